@@ -1,0 +1,78 @@
+// The PDF writer: pages of a given size in points, each holding images placed at a rectangle
+// and clipped, and optionally invisible words for searching and copying. The first finished
+// page creates the file; each later page appends its objects; Finish writes the page tree,
+// catalogue, cross-reference table and trailer. A page that fails leaves the file as it was
+// before it (no file after a failed first page); a Finish that fails removes the file.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "paginor/OutputFile.h"
+#include "toolbox/MacTypes.h"
+
+// An image as stored in the file: Flate (8 bits grey or RGB, or 1 bit with 1 = black) or DCT.
+struct PDFImage {
+  SInt32 width = 0;
+  SInt32 height = 0;
+  bool rgb = false;
+  bool bilevel = false;
+  bool dct = false;
+  std::vector<UInt8> stream;
+};
+
+// Points, origin at the page's lower left corner.
+struct PDFRect {
+  double x = 0, y = 0, width = 0, height = 0;
+};
+
+// A word of the invisible text layer, stretched over its box.
+struct PDFWord {
+  std::string utf8;
+  PDFRect box;
+};
+
+class PDFWriter {
+ public:
+  explicit PDFWriter(std::string path);
+  // An unfinished file is removed.
+  ~PDFWriter();
+  PDFWriter(const PDFWriter&) = delete;
+  PDFWriter& operator=(const PDFWriter&) = delete;
+
+  // The glyph-less TrueType program the text layer's font embeds (none: not embedded).
+  void SetTextFontProgram(std::vector<UInt8> trueType);
+
+  void BeginPage(double width, double height);
+  void DrawImage(PDFImage image, const PDFRect& place, const PDFRect& clip);
+  void DrawInvisibleText(const std::vector<PDFWord>& words);
+  OSErr EndPage();
+  OSErr Finish();
+
+  int PageCount() const { return int(mPageObjects.size()); }
+
+ private:
+  struct PendingPage {
+    double width = 0, height = 0;
+    std::vector<PDFImage> images;
+    std::string content;
+    bool usesFont = false;
+  };
+
+  int NewObject(std::string* out);
+  void AddStream(std::string* out, const std::string& dictionary, const std::vector<UInt8>& data);
+  void AddFont(std::string* out);
+  OSErr WriteBatch(const std::string& bytes);
+
+  std::string mPath;
+  OutputFile mFile;
+  std::vector<UInt8> mFontProgram;
+  PendingPage mPage;
+  std::vector<long long> mOffsets;  // by object number - 1; 0 for objects written at Finish
+  std::vector<int> mPageObjects;
+  int mFontObject = 0;
+  bool mFinished = false;
+};
+
+// zlib's deflate of `size` bytes; false without memory.
+bool PDFDeflate(const UInt8* bytes, size_t size, std::vector<UInt8>* out);
