@@ -142,21 +142,22 @@ void PDFWriter::DrawInvisibleText(const std::vector<PDFTextLine>& lines) {
   mPage.usesFont = true;
 }
 
-int PDFWriter::NewObject(std::string* out) {
+int PDFWriter::NewObject(Batch* out) {
   const long long base = mFile.IsOpen() ? mFile.Length() : 0;
-  mOffsets.push_back(base + static_cast<long long>(out->size()));
+  mOffsets.push_back(base + static_cast<long long>(out->Size()));
   const int object = int(mOffsets.size());
-  *out += std::to_string(object) + " 0 obj\n";
+  out->text += std::to_string(object) + " 0 obj\n";
   return object;
 }
 
-void PDFWriter::AddStream(std::string* out, const std::string& dictionary, const std::vector<UInt8>& data) {
-  *out += "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n";
-  out->append(reinterpret_cast<const char*>(data.data()), data.size());
-  *out += "\nendstream\nendobj\n";
+void PDFWriter::AddStream(Batch* out, const std::string& dictionary, std::vector<UInt8> data) {
+  out->text += "<< " + dictionary + " /Length " + std::to_string(data.size()) + " >>\nstream\n";
+  out->streamBytes += data.size();
+  out->streams.emplace_back(out->text.size(), std::move(data));
+  out->text += "\nendstream\nendobj\n";
 }
 
-void PDFWriter::AddFont(std::string* out) {
+void PDFWriter::AddFont(Batch* out) {
   int program = 0;
   if (!mFontProgram.empty()) {
     program = NewObject(out);
@@ -164,7 +165,7 @@ void PDFWriter::AddFont(std::string* out) {
               PDFDeflate(mFontProgram.data(), mFontProgram.size()));
   }
   const int descriptor = NewObject(out);
-  *out += "<< /Type /FontDescriptor /FontName /GlyphLessFont /Flags 5 /FontBBox [0 0 500 1000] /ItalicAngle 0"
+  out->text += "<< /Type /FontDescriptor /FontName /GlyphLessFont /Flags 5 /FontBBox [0 0 500 1000] /ItalicAngle 0"
           " /Ascent 1000 /Descent 0 /CapHeight 1000 /StemV 80" +
           (program ? " /FontFile2 " + Ref(program) : std::string()) + " >>\nendobj\n";
   // Every character code draws the program's one glyph.
@@ -173,26 +174,23 @@ void PDFWriter::AddFont(std::string* out) {
   const int glyphMap = NewObject(out);
   AddStream(out, "/Filter /FlateDecode", PDFDeflate(toGlyph.data(), toGlyph.size()));
   const int cidFont = NewObject(out);
-  *out += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont /CIDSystemInfo << /Registry (Adobe)"
+  out->text += "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /GlyphLessFont /CIDSystemInfo << /Registry (Adobe)"
           " /Ordering (Identity) /Supplement 0 >> /FontDescriptor " +
           Ref(descriptor) + " /DW 500 /CIDToGIDMap " + Ref(glyphMap) + " >>\nendobj\n";
   const std::string map = ToUnicodeMap();
   const int toUnicode = NewObject(out);
   AddStream(out, "/Filter /FlateDecode", PDFDeflate(reinterpret_cast<const UInt8*>(map.data()), map.size()));
   mFontObject = NewObject(out);
-  *out += "<< /Type /Font /Subtype /Type0 /BaseFont /GlyphLessFont /Encoding /Identity-H /DescendantFonts [" +
+  out->text += "<< /Type /Font /Subtype /Type0 /BaseFont /GlyphLessFont /Encoding /Identity-H /DescendantFonts [" +
           Ref(cidFont) + "] /ToUnicode " + Ref(toUnicode) + " >>\nendobj\n";
 }
 
-std::string PDFWriter::PageObjects(int* pageObject) {
-  std::string batch = mFile.IsOpen() ? std::string() : std::string(kHeader);
-  // Room for the images at once: a page's images can be most of a hundred megabytes.
-  size_t streams = 0;
-  for (const PDFImage& image : mPage.images) streams += image.stream.size();
-  batch.reserve(batch.size() + streams + 4096 * (mPage.images.size() + 1));
+PDFWriter::Batch PDFWriter::PageObjects(int* pageObject) {
+  Batch batch;
+  if (!mFile.IsOpen()) batch.text = kHeader;
   std::string xobjects;
   for (size_t i = 0; i < mPage.images.size(); ++i) {
-    const PDFImage& image = mPage.images[i];
+    PDFImage& image = mPage.images[i];
     const int object = NewObject(&batch);
     std::string dictionary = "/Type /XObject /Subtype /Image /Width " + std::to_string(image.width) + " /Height " +
                              std::to_string(image.height);
@@ -202,7 +200,10 @@ std::string PDFWriter::PageObjects(int* pageObject) {
       dictionary += std::string(" /ColorSpace ") + (image.rgb ? "/DeviceRGB" : "/DeviceGray") + " /BitsPerComponent 8";
     if (image.whiteIsClear && !image.bilevel) dictionary += image.rgb ? " /Mask [255 255 255 255 255 255]" : " /Mask [255 255]";
     dictionary += image.dct ? " /Filter /DCTDecode" : " /Filter /FlateDecode";
-    AddStream(&batch, dictionary, image.stream);
+    if (image.pngRows)
+      dictionary += " /DecodeParms << /Predictor 12 /Colors " + std::string(image.rgb ? "3" : "1") + " /Columns " +
+                    std::to_string(image.width) + " >>";
+    AddStream(&batch, dictionary, std::move(image.stream));
     xobjects += " /Im" + std::to_string(i) + " " + Ref(object);
   }
   if (mPage.usesFont && mFontObject == 0) AddFont(&batch);
@@ -212,7 +213,7 @@ std::string PDFWriter::PageObjects(int* pageObject) {
             PDFDeflate(reinterpret_cast<const UInt8*>(mPage.content.data()), mPage.content.size()));
 
   *pageObject = NewObject(&batch);
-  batch += "<< /Type /Page /Parent " + Ref(kPagesObject) + " /MediaBox [0 0 " + Num(mPage.width) + " " +
+  batch.text += "<< /Type /Page /Parent " + Ref(kPagesObject) + " /MediaBox [0 0 " + Num(mPage.width) + " " +
            Num(mPage.height) + "] /Resources << /XObject <<" + xobjects + " >>" +
            (mPage.usesFont ? " /Font << /F0 " + Ref(mFontObject) + " >>" : std::string()) + " >> /Contents " +
            Ref(contentObject) + " >>\nendobj\n";
@@ -237,7 +238,7 @@ OSErr PDFWriter::EndPage() {
   OSErr err = noErr;
   int pageObject = 0;
   try {
-    const std::string batch = PageObjects(&pageObject);
+    const Batch batch = PageObjects(&pageObject);
     mPage = PendingPage{};
     if (!created) err = CreateFile();
     if (err == noErr) err = WriteBatch(batch);
@@ -264,12 +265,22 @@ OSErr PDFWriter::CreateFile() {
   return FSCreateTempBeside(mPath, [this](const std::string& path) { return mFile.Create(path); }, &temp);
 }
 
-OSErr PDFWriter::WriteBatch(const std::string& bytes) { return mFile.Append(bytes.data(), bytes.size()); }
+OSErr PDFWriter::WriteBatch(const Batch& batch) {
+  size_t from = 0;
+  for (const auto& [at, data] : batch.streams) {
+    OSErr err = mFile.Append(batch.text.data() + from, at - from);
+    if (err == noErr) err = mFile.Append(data.data(), data.size());
+    if (err != noErr) return err;
+    from = at;
+  }
+  return mFile.Append(batch.text.data() + from, batch.text.size() - from);
+}
 
 OSErr PDFWriter::Finish() {
   if (mFinished || mPageObjects.empty()) return noErr;
   const long long base = mFile.Length();
-  std::string tail;
+  Batch batch;
+  std::string& tail = batch.text;
   mOffsets[kCatalogObject - 1] = base;
   tail += "1 0 obj\n<< /Type /Catalog /Pages " + Ref(kPagesObject) + " >>\nendobj\n";
   mOffsets[kPagesObject - 1] = base + static_cast<long long>(tail.size());
@@ -287,7 +298,7 @@ OSErr PDFWriter::Finish() {
   tail += "trailer\n<< /Size " + std::to_string(mOffsets.size() + 1) + " /Root " + Ref(kCatalogObject) +
           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 
-  OSErr err = WriteBatch(tail);
+  OSErr err = WriteBatch(batch);
   if (err == noErr) err = mFile.Close();
   if (err == noErr) err = RenameWithoutReplacing(mFile.Path(), mPath);
   if (err != noErr) {

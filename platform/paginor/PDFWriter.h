@@ -22,6 +22,8 @@ struct PDFImage {
   std::vector<UInt8> stream;
   // White pixels let what lies below show through (a layer drawn over other images).
   bool whiteIsClear = false;
+  // Each row of the Flate stream starts with a PNG filter byte.
+  bool pngRows = false;
 };
 
 // Points, origin at the page's lower left corner.
@@ -69,13 +71,22 @@ class PDFWriter {
     bool usesFont = false;
   };
 
+  // Bytes bound for the file: the text, with each stream going in at its offset in it, so a
+  // page's images are written from where they lie rather than copied into one string.
+  struct Batch {
+    std::string text;
+    std::vector<std::pair<size_t, std::vector<UInt8>>> streams;
+    size_t streamBytes = 0;
+    size_t Size() const { return text.size() + streamBytes; }
+  };
+
   // The objects of the pending page (after the file's header when it is the first).
-  std::string PageObjects(int* pageObject);
-  int NewObject(std::string* out);
-  void AddStream(std::string* out, const std::string& dictionary, const std::vector<UInt8>& data);
-  void AddFont(std::string* out);
+  Batch PageObjects(int* pageObject);
+  int NewObject(Batch* out);
+  void AddStream(Batch* out, const std::string& dictionary, std::vector<UInt8> data);
+  void AddFont(Batch* out);
   OSErr CreateFile();
-  OSErr WriteBatch(const std::string& bytes);
+  OSErr WriteBatch(const Batch& batch);
 
   std::string mPath;
   OutputFile mFile;

@@ -21,17 +21,37 @@ std::map<GrafPtr, pmPrintPort*>& OpenPages() {
 
 }  // namespace
 
-// Compresses rows as they come.
+// Compresses rows as they come. Each row goes in as its difference from the row above (PNG's
+// Up filter), which at the fastest level makes a photograph smaller and quicker than plain rows
+// at the default level: a page's stream costs a fraction of its time in the writer.
 class pmPrintPort::Deflater {
  public:
-  Deflater() { mOk = deflateInit(&mStream, Z_DEFAULT_COMPRESSION) == Z_OK; }
+  // The output has room for `mostRows` at once, so it never moves while it grows: only what
+  // is written of that room is ever touched.
+  Deflater(size_t rowBytes, size_t mostRows) : mAbove(rowBytes) {
+    mOk = deflateInit(&mStream, Z_BEST_SPEED) == Z_OK;
+    if (mOk) mOut.reserve(deflateBound(&mStream, uLong((rowBytes + 1) * mostRows)));
+  }
   ~Deflater() { deflateEnd(&mStream); }
   Deflater(const Deflater&) = delete;
   Deflater& operator=(const Deflater&) = delete;
 
-  bool Add(const std::vector<UInt8>& bytes, bool last) {
-    mStream.next_in = const_cast<Bytef*>(bytes.data());
-    mStream.avail_in = uInt(bytes.size());
+  // Whole rows of rowBytes each.
+  bool Add(const std::vector<UInt8>& rows, bool last) {
+    const size_t rowBytes = mAbove.size();
+    const size_t count = rowBytes ? rows.size() / rowBytes : 0;
+    mFiltered.resize(count * (rowBytes + 1));
+    UInt8* to = mFiltered.data();
+    for (size_t y = 0; y < count; ++y) {
+      const UInt8* row = rows.data() + y * rowBytes;
+      const UInt8* above = y ? row - rowBytes : mAbove.data();
+      *to++ = kPNGUp;
+      for (size_t x = 0; x < rowBytes; ++x) to[x] = UInt8(row[x] - above[x]);
+      to += rowBytes;
+    }
+    if (count) std::memcpy(mAbove.data(), rows.data() + (count - 1) * rowBytes, rowBytes);
+    mStream.next_in = mFiltered.data();
+    mStream.avail_in = uInt(mFiltered.size());
     int status;
     do {
       mStream.next_out = mChunk.data();
@@ -45,15 +65,20 @@ class pmPrintPort::Deflater {
   std::vector<UInt8> Take() { return std::move(mOut); }
 
  private:
+  static constexpr UInt8 kPNGUp = 2;
   z_stream mStream{};
+  std::vector<UInt8> mAbove;
+  std::vector<UInt8> mFiltered;
   std::vector<UInt8> mChunk = std::vector<UInt8>(65536);
   std::vector<UInt8> mOut;
   bool mOk = false;
 };
 
 struct pmPrintPort::OpenImage {
-  Rect onPage{};
-  bool grey = false;
+  OpenImage(const Rect& page, bool isGrey, int mostRows)
+      : onPage(page), grey(isGrey), deflater(size_t(page.right - page.left) * (isGrey ? 1 : 3), size_t(mostRows)) {}
+  Rect onPage;
+  bool grey;
   Deflater deflater;
 };
 
@@ -173,9 +198,8 @@ void pmPrintPort::AddImage(const BitMap* srcBits, const Rect& srcRect, const Rec
                          mImage->onPage.right == onPage.right && mImage->onPage.bottom == onPage.top;
   if (!continues) {
     FinishImage();
-    mImage = std::make_unique<OpenImage>();
-    mImage->onPage = Rect{onPage.top, onPage.left, onPage.top, onPage.right};
-    mImage->grey = grey;
+    mImage = std::make_unique<OpenImage>(Rect{onPage.top, onPage.left, onPage.top, onPage.right}, grey,
+                                         OnPage(area).bottom - onPage.top);
   }
   // Unscaled rows of direct pixels are read where they lie; anything else is scaled as
   // CopyBits scales, a band at a time.
@@ -225,6 +249,7 @@ void pmPrintPort::FinishImage() {
   image.width = open->onPage.right - open->onPage.left;
   image.height = open->onPage.bottom - open->onPage.top;
   image.rgb = !open->grey;
+  image.pngRows = true;
   image.stream = open->deflater.Take();
   mWriter->DrawImage(std::move(image), ToPoints(open->onPage), ToPoints(OnPage(area)));
 }
@@ -249,7 +274,7 @@ OSErr pmPrintPort::AddDrawnLayer() {
     }
   }
   if (drawn.top >= drawn.bottom) return noErr;
-  Deflater deflater;
+  Deflater deflater(size_t(drawn.right - drawn.left) * 3, size_t(drawn.bottom - drawn.top));
   std::vector<UInt8> rows;
   for (int top = drawn.top; top < drawn.bottom; top += kBandRows) {
     const Rect band = RowsOf(drawn, top, std::min<int>(top + kBandRows, drawn.bottom));
@@ -262,6 +287,7 @@ OSErr pmPrintPort::AddDrawnLayer() {
   layer.height = drawn.bottom - drawn.top;
   layer.rgb = true;
   layer.whiteIsClear = true;
+  layer.pngRows = true;
   layer.stream = deflater.Take();
   mWriter->DrawImage(std::move(layer), ToPoints(OnPage(drawn)), ToPoints(OnPage(bounds)));
   return noErr;

@@ -9,10 +9,21 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace fs = std::filesystem;
 
 namespace wxtest {
+
+namespace {
+
+// Never destroyed: the test framework's environments, holding folders, go after statics do.
+std::set<ScratchDir*>& LiveScratchDirs() {
+  static auto* live = new std::set<ScratchDir*>;
+  return *live;
+}
+
+}  // namespace
 
 ScratchDir::ScratchDir() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -22,9 +33,16 @@ ScratchDir::ScratchDir() {
   std::string templ = (fs::temp_directory_path() / ("wx-" + stem + "-XXXXXX")).string();
   if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a scratch folder");
   mPath = templ;
+  LiveScratchDirs().insert(this);
 }
 
 ScratchDir::~ScratchDir() {
+  Remove();
+  LiveScratchDirs().erase(this);
+}
+
+void ScratchDir::Remove() {
+  if (mPath.empty()) return;
   std::error_code ec;
   // Make every folder writable again first, in case a test took write permission away.
   for (auto it = fs::recursive_directory_iterator(mPath, ec); !ec && it != fs::recursive_directory_iterator();
@@ -32,6 +50,11 @@ ScratchDir::~ScratchDir() {
     if (it->is_directory(ec) && !it->is_symlink(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(mPath, ec);
+  mPath.clear();
+}
+
+void RemoveScratchFolders() {
+  for (ScratchDir* dir : LiveScratchDirs()) dir->Remove();
 }
 
 fs::path OutputDir(const std::string& area) {

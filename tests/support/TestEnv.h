@@ -21,8 +21,16 @@ class ScratchDir {
   std::filesystem::path operator/(const std::string& name) const { return mPath / name; }
 
  private:
+  friend void RemoveScratchFolders();
+  void Remove();
+
   std::filesystem::path mPath;
 };
+
+// Removes every scratch folder still held: a death test's process ends inside its statement,
+// where no destructor runs. Only in the "threadsafe" style, whose process made its own folders:
+// a forked one holds its parent's.
+void RemoveScratchFolders();
 
 // <build>/test-output/<area>, created on demand: keep one sample of each checked file here.
 std::filesystem::path OutputDir(const std::string& area);

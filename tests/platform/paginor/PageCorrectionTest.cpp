@@ -241,6 +241,7 @@ TEST_F(PageCorrection, MissingOrientationDataFailsTheOpen) {
                              QSRC_close() == kPaginorSequenceErr &&
                              QSRD_spdetect(&page.image, &orientation, nullptr) == kPaginorLanguageDataErr;
         const bool skewStillWorks = QSRC_exopen(nullptr, kPaginorFlagSkew, 0) == noErr && QSRC_close() == noErr;
+        wxtest::RemoveScratchFolders();
         std::exit(refused && skewStillWorks ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");

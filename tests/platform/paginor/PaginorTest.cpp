@@ -364,7 +364,9 @@ TEST_F(Paginor, TheEnginesAreLoadedOnlyWhenAJobNeedsThem) {
         QSRC_exmodeset(kPaginorModeNormal, 2, 0);
         const bool text = QSRC_exopen((dir / "text.pdf").c_str(), kPaginorFlagText, 0) == noErr &&
                           QSRC_spmake(&page.image, 0) == noErr && QSRC_close() == noErr;
-        std::exit(plain && without && skew && leptonicaOnly && text && Loaded("libtesseract") ? 0 : 1);
+        const bool ok = plain && without && skew && leptonicaOnly && text && Loaded("libtesseract");
+        wxtest::RemoveScratchFolders();
+        std::exit(ok ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -383,6 +385,7 @@ TEST_F(Paginor, TextIsRecognisedOnOneThread) {
       return -1;
     void* omp = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
     auto* limit = omp ? reinterpret_cast<int (*)()>(dlsym(omp, "omp_get_thread_limit")) : nullptr;
+    wxtest::RemoveScratchFolders();
     return limit ? limit() : -1;
   };
   EXPECT_EXIT(std::exit(limitAfterATextPage(nullptr) == 1 ? 0 : 1), ::testing::ExitedWithCode(0), "");

@@ -363,6 +363,51 @@ TEST_F(Printing, RowsCopiedOneByOneAreOneImageAsTheImageCopiedWhole) {
   EXPECT_EQ(documents[0], documents[1]);
 }
 
+// Rows arriving in bands of any height come out as the very pixels copied, each row told
+// from the one above it whichever band that was in.
+TEST_F(Printing, AnImageCopiedInBandsKeepsEveryPixel) {
+  WX_REQUIRE_TOOL("pdfimages");
+  PrinterEnvironment env(folder.string(), NoServer());
+  constexpr int kWidth = 301, kHeight = 200;
+  const Rect bounds{0, 0, kHeight, kWidth};
+  GWorldPtr world = nullptr;
+  ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
+  PixMapHandle pixels = GetGWorldPixMap(world);
+  auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pixels));
+  std::vector<UInt8> expected;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      UInt8* p = base + y * GetPixRowBytes(pixels) + x * 4;
+      const unsigned mix = unsigned(x * 7919 + y * 104729) * 2654435761u;
+      for (int c = 1; c <= 3; ++c) expected.push_back(p[c] = UInt8(mix >> (8 * c)));
+    }
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  ASSERT_EQ(PrintOnePage(
+                session, [](PMPageFormat) {},
+                [&](GrafPtr port) {
+                  const int bands[] = {0, 1, 6, 70, 71, 199, kHeight};
+                  for (size_t b = 0; b + 1 < std::size(bands); ++b) {
+                    const Rect src{SInt16(bands[b]), 0, SInt16(bands[b + 1]), kWidth};
+                    Rect dst = src;
+                    OffsetRect(&dst, 40, 30);
+                    CopyBits(GetPortBitMapForCopyBits(world), GetPortBitMapForCopyBits(port), &src, &dst, srcCopy,
+                             nullptr);
+                  }
+                }),
+            noErr);
+  PMRelease(session);
+  DisposeGWorld(world);
+  const fs::path pdf = folder / "Print 1.pdf";
+  ASSERT_EQ(ListImages(pdf).size(), 1u);
+  ASSERT_EQ(wxtest::Run("pdfimages '" + pdf.string() + "' '" + (dir / "image").string() + "'"), 0);
+  const std::vector<UInt8> ppm = wxtest::ReadBytes(dir / "image-000.ppm");
+  const std::string header = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
+  ASSERT_GE(ppm.size(), header.size());
+  EXPECT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header);
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), ppm.begin() + long(header.size()), ppm.end()));
+}
+
 TEST_F(Printing, TheFolderPrinterNeverReplacesADocument) {
   PrinterEnvironment env(folder.string(), NoServer());
   wxtest::WriteBytes(folder / "Print 1.pdf", {'k', 'e', 'e', 'p'});

@@ -130,6 +130,7 @@ TEST_F(ScannerFault, EndsTheRunWithAnAlertThatSaysWhatHappenedAndWritesNothing) 
             EXPECT_EQ(RunToTheAlert(function.layout), wxtest::ResourceText(410, fault.item));
             EXPECT_EQ(wxscan::FilesIn(mOut), 0u) << "nothing half-written is left";
             std::fflush(nullptr);
+            wxtest::RemoveScratchFolders();
             _exit(::testing::Test::HasFailure() ? 1 : 0);  // the run's objects stay: no leak check
           },
           ::testing::ExitedWithCode(0), "");
