@@ -1,11 +1,11 @@
 #include "printing/pmPrintPort.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 
+#include "printing/pmFlate.h"
 #include "quickdraw/qdPort.h"
 #include "toolbox/MacErrors.h"
 
@@ -22,57 +22,47 @@ std::map<GrafPtr, pmPrintPort*>& OpenPages() {
 }  // namespace
 
 // Compresses rows as they come. Each row goes in as its difference from the row above (PNG's
-// Up filter), which leaves runs of near-zero bytes: matched as runs at the fastest level, a
-// photograph comes out smaller and in a third of the time of plain rows at the default level,
-// and a text page a quarter larger in half the time.
+// Up filter), which leaves runs of near-zero bytes for the stream's runs to take.
 class pmPrintPort::Deflater {
  public:
-  // The output has room for `mostRows` at once, so it never moves while it grows: only what
-  // is written of that room is ever touched.
-  Deflater(size_t rowBytes, size_t mostRows) : mAbove(rowBytes) {
-    mOk = deflateInit2(&mStream, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_RLE) == Z_OK;
-    if (mOk) mOut.reserve(deflateBound(&mStream, uLong((rowBytes + 1) * mostRows)));
-  }
-  ~Deflater() { deflateEnd(&mStream); }
-  Deflater(const Deflater&) = delete;
-  Deflater& operator=(const Deflater&) = delete;
+  Deflater(size_t rowBytes, size_t mostRows) : mAbove(rowBytes), mFlate((rowBytes + 1) * mostRows) {}
 
-  // Whole rows of rowBytes each.
-  bool Add(const std::vector<UInt8>& rows, bool last) {
-    const size_t rowBytes = mAbove.size();
-    const size_t count = rowBytes ? rows.size() / rowBytes : 0;
-    mFiltered.resize(count * (rowBytes + 1));
-    UInt8* to = mFiltered.data();
-    for (size_t y = 0; y < count; ++y) {
-      const UInt8* row = rows.data() + y * rowBytes;
-      const UInt8* above = y ? row - rowBytes : mAbove.data();
-      *to++ = kPNGUp;
-      for (size_t x = 0; x < rowBytes; ++x) to[x] = UInt8(row[x] - above[x]);
-      to += rowBytes;
+  // Whole rows of rowBytes each; false when memory ran out.
+  bool Add(const std::vector<UInt8>& rows) noexcept {
+    try {
+      const size_t rowBytes = mAbove.size();
+      const size_t count = rowBytes ? rows.size() / rowBytes : 0;
+      mFiltered.resize(count * (rowBytes + 1));
+      UInt8* to = mFiltered.data();
+      for (size_t y = 0; y < count; ++y) {
+        const UInt8* row = rows.data() + y * rowBytes;
+        const UInt8* above = y ? row - rowBytes : mAbove.data();
+        *to++ = kPNGUp;
+        for (size_t x = 0; x < rowBytes; ++x) to[x] = UInt8(row[x] - above[x]);
+        to += rowBytes;
+      }
+      if (count) std::memcpy(mAbove.data(), rows.data() + (count - 1) * rowBytes, rowBytes);
+      mFlate.Add(mFiltered.data(), mFiltered.size());
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
     }
-    if (count) std::memcpy(mAbove.data(), rows.data() + (count - 1) * rowBytes, rowBytes);
-    mStream.next_in = mFiltered.data();
-    mStream.avail_in = uInt(mFiltered.size());
-    int status;
-    do {
-      mStream.next_out = mChunk.data();
-      mStream.avail_out = uInt(mChunk.size());
-      status = deflate(&mStream, last ? Z_FINISH : Z_NO_FLUSH);
-      mOut.insert(mOut.end(), mChunk.data(), mChunk.data() + (mChunk.size() - mStream.avail_out));
-      if (status == Z_STREAM_ERROR) mOk = false;
-    } while (mOk && (mStream.avail_in > 0 || (last && status != Z_STREAM_END)));
-    return mOk;
   }
-  std::vector<UInt8> Take() { return std::move(mOut); }
+  // The whole stream; false when memory ran out.
+  bool Finish(std::vector<UInt8>* stream) noexcept {
+    try {
+      *stream = mFlate.Finish();
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+  }
 
  private:
   static constexpr UInt8 kPNGUp = 2;
-  z_stream mStream{};
   std::vector<UInt8> mAbove;
   std::vector<UInt8> mFiltered;
-  std::vector<UInt8> mChunk = std::vector<UInt8>(65536);
-  std::vector<UInt8> mOut;
-  bool mOk = false;
+  pmFlate mFlate;
 };
 
 struct pmPrintPort::OpenImage {
@@ -213,7 +203,7 @@ void pmPrintPort::AddImage(const BitMap* srcBits, const Rect& srcRect, const Rec
       srcRect.bottom - srcRect.top == dstRect.bottom - dstRect.top && SectRect(&from, &source.bounds, &inside) &&
       EqualRect(&inside, &from)) {
     AppendRows(source, from, false, &rows);
-    if (!mImage->deflater.Add(rows, false)) mError = memFullErr;
+    if (!mImage->deflater.Add(rows)) mError = memFullErr;
   }
   for (int top = visible.top; rows.empty() && top < visible.bottom && mError == noErr; top += kBandRows) {
     const Rect band = RowsOf(visible, top, std::min<int>(top + kBandRows, visible.bottom));
@@ -231,7 +221,7 @@ void pmPrintPort::AddImage(const BitMap* srcBits, const Rect& srcRect, const Rec
     std::vector<UInt8> bandRows;
     AppendRows(qdPixelsOfPort(world), band, grey, &bandRows);
     DisposeGWorld(world);
-    if (!mImage->deflater.Add(bandRows, false)) mError = memFullErr;
+    if (!mImage->deflater.Add(bandRows)) mError = memFullErr;
   }
   mImage->onPage.bottom = onPage.bottom;
 }
@@ -240,18 +230,17 @@ void pmPrintPort::FinishImage() {
   if (!mImage) return;
   const std::unique_ptr<OpenImage> open = std::move(mImage);
   if (mError != noErr) return;
-  if (!open->deflater.Add({}, true)) {
+  PDFImage image;
+  if (!open->deflater.Finish(&image.stream)) {
     mError = memFullErr;
     return;
   }
   Rect area;
   GetPortBounds(mWorld, &area);
-  PDFImage image;
   image.width = open->onPage.right - open->onPage.left;
   image.height = open->onPage.bottom - open->onPage.top;
   image.rgb = !open->grey;
   image.pngRows = true;
-  image.stream = open->deflater.Take();
   mWriter->DrawImage(std::move(image), ToPoints(open->onPage), ToPoints(OnPage(area)));
 }
 
@@ -281,15 +270,15 @@ OSErr pmPrintPort::AddDrawnLayer() {
     const Rect band = RowsOf(drawn, top, std::min<int>(top + kBandRows, drawn.bottom));
     rows.clear();
     AppendRows(qdPixelsOfPort(mWorld), band, false, &rows);
-    if (!deflater.Add(rows, band.bottom == drawn.bottom)) return memFullErr;
+    if (!deflater.Add(rows)) return memFullErr;
   }
   PDFImage layer;
+  if (!deflater.Finish(&layer.stream)) return memFullErr;
   layer.width = drawn.right - drawn.left;
   layer.height = drawn.bottom - drawn.top;
   layer.rgb = true;
   layer.whiteIsClear = true;
   layer.pngRows = true;
-  layer.stream = deflater.Take();
   mWriter->DrawImage(std::move(layer), ToPoints(OnPage(drawn)), ToPoints(OnPage(bounds)));
   return noErr;
 }

@@ -244,6 +244,8 @@ TEST_F(FileRun, PagesGoIntoANewCopyOfTheChosenPDFAndItsFolderIsShown) {
   RunToTheEnd();
   ASSERT_EQ(Written(mOut).size(), 1u);
   fs::rename(Written(mOut)[0], chosen);
+  // The first run's opener is a process of its own: its line must be in before the log goes.
+  ASSERT_EQ(Lines("opener", 1), std::vector<std::string>{mOut.string()});
   fs::remove(mRoot / "opener.log");
   delete Dialog();
   ASSERT_EQ(Pages(chosen), 1);
