@@ -26,6 +26,39 @@ bool CopiesWidePages(SInt32 width) {
   return version >= kFirstSystemCopyingWide || width <= kWidestCopyOnOldSystems;
 }
 
+// What the draw under way matches each row with, and the port's own procedures it hands the
+// row on to. One draw at a time: the procedures' calls carry no context.
+struct RowMatching {
+  CGrafPtr port;
+  CQDProcsPtr portProcs;
+  CQDProcs procs;
+  CColorSync* matcher;
+};
+RowMatching* gRowMatching = nullptr;
+
+void MatchedBits(const BitMap* srcBits, const Rect* srcRect, const Rect* dstRect, SInt16 mode, RgnHandle mask) {
+  RowMatching& m = *gRowMatching;
+  auto* pixels = const_cast<PixMap*>(reinterpret_cast<const PixMap*>(srcBits));
+  if (m.matcher && (srcBits->rowBytes & kPixMapFlag) && pixels->pixelSize == 32) m.matcher->ColorMatchForPixMap(pixels);
+  if (m.portProcs && m.portProcs->bitsProc) {
+    m.portProcs->bitsProc(srcBits, srcRect, dstRect, mode, mask);
+    return;
+  }
+  SetPortGrafProcs(m.port, m.portProcs);
+  CopyBits(srcBits, GetPortBitMapForCopyBits(m.port), srcRect, dstRect, mode, mask);
+  SetPortGrafProcs(m.port, &m.procs);
+}
+
+// The screen's matching for pages from the installed profile `sourceName`, or null when
+// either profile is missing.
+std::unique_ptr<CColorSync> ScreenMatcher(const LStr255& sourceName) {
+  FSSpec profile{};
+  if (!CColorSync::FindProfile(sourceName, profile)) return nullptr;
+  CMProfileRef screen = nullptr;
+  if (CColorSync::GetProfileForMainDisplay(&screen) != noErr || !screen) return nullptr;
+  return std::make_unique<CColorSync>(profile, screen);
+}
+
 }  // namespace
 
 std::unique_ptr<LGWorld> Decode(const FSSpec& file, const FitFunc& fit, bool draw) {
@@ -52,20 +85,39 @@ std::unique_ptr<LGWorld> Decode(const FSSpec& file, const FitFunc& fit, bool dra
   return page;
 }
 
-std::unique_ptr<LGWorld> Decode(const FSSpec& file) {
-  return Decode(file, [](SInt32 w, SInt32 h) { return Rect{0, 0, SInt16(h), SInt16(w)}; }, true);
-}
-
 void MatchToScreen(LGWorld* picture, const LStr255& sourceName) {
-  FSSpec profile{};
-  if (!CColorSync::FindProfile(sourceName, profile)) return;
-  CMProfileRef screen = nullptr;
-  if (CColorSync::GetProfileForMainDisplay(&screen) != noErr || !screen) return;
-  CColorSync matcher(profile, screen);
+  const std::unique_ptr<CColorSync> matcher = ScreenMatcher(sourceName);
+  if (!matcher) return;
   PixMapHandle pixels = GetGWorldPixMap(picture->GetMacGWorld());
   LockPixels(pixels);
-  matcher.ColorMatchForPixMap(*pixels);
+  matcher->ColorMatchForPixMap(*pixels);
   UnlockPixels(pixels);
+}
+
+bool DrawMatched(const FSSpec& file, const Rect& bounds, const LStr255& sourceName) {
+  GraphicsImportComponent importer = nullptr;
+  if (GetGraphicsImporterForFile(&file, &importer) != noErr || !importer) return false;
+  const std::unique_ptr<CColorSync> matcher = ScreenMatcher(sourceName);
+  CGrafPtr port = nullptr;
+  GDHandle device = nullptr;
+  GetGWorld(&port, &device);
+  RowMatching matching{port, GetPortGrafProcs(port), {}, matcher.get()};
+  SetStdCProcs(&matching.procs);
+  if (matching.portProcs) matching.procs = *matching.portProcs;
+  matching.procs.bitsProc = MatchedBits;
+  RowMatching* const outer = gRowMatching;
+  gRowMatching = &matching;
+  SetPortGrafProcs(port, &matching.procs);
+  // The pixels a copy of the full-size page to `bounds` would take, read row by row.
+  GraphicsImportSetQuality(importer, codecLowQuality);
+  GraphicsImportSetBoundsRect(importer, &bounds);
+  GraphicsImportSetGWorld(importer, port, device);
+  const bool drawn = GraphicsImportDraw(importer) == noErr;
+  SetPortGrafProcs(port, matching.portProcs);
+  gRowMatching = outer;
+  SetGWorld(port, device);
+  CloseComponent(importer);
+  return drawn;
 }
 
 LGWorld* NewWorld(const Rect& bounds) {

@@ -24,11 +24,13 @@ LGWorld* NewWorld(const Rect& bounds);
 // when the importer cannot decode it. On systems that cannot copy wide pages the world stays
 // blank unless `draw`. Throws as NewWorld.
 std::unique_ptr<LGWorld> Decode(const FSSpec& file, const FitFunc& fit, bool draw);
-// The page at its natural size, or null when the importer cannot decode it.
-std::unique_ptr<LGWorld> Decode(const FSSpec& file);
 // Matches the picture from the installed profile named `sourceName` to the screen's; left
 // as it is when either profile is missing.
 void MatchToScreen(LGWorld* picture, const LStr255& sourceName);
+// Draws the page into the current port at `bounds` row by row, each row matched as
+// MatchToScreen matches a whole picture, so the page is never whole in memory: the pixels a
+// matched full-size page copied to `bounds` would show. False when it cannot be decoded.
+bool DrawMatched(const FSSpec& file, const Rect& bounds, const LStr255& sourceName);
 // The loaded picture, or null when the file cannot be decoded or no world can be had.
 LGWorld* Load(const FSSpec& file, long rotation, const LStr255& sourceName, const FitFunc& fit);
 // `picture` turned clockwise by `degrees` into a new world from temporary memory only;

@@ -57,7 +57,7 @@ TEST(PreviewPicture, EveryKindOfPreviewPageDraws) {
 
 // How the picture was made before: the page at full size, then scaled by CopyBits.
 std::unique_ptr<LGWorld> ShrunkFromFullSize(const FSSpec& file, const Rect& target) {
-  std::unique_ptr<LGWorld> page = PreviewPicture::Decode(file);
+  std::unique_ptr<LGWorld> page = PreviewPicture::Decode(file, Natural, true);
   if (!page) return nullptr;
   std::unique_ptr<LGWorld> picture(PreviewPicture::NewWorld(target));
   page->CopyImage(picture->GetMacGWorld(), target);
@@ -175,6 +175,57 @@ TEST_F(PreviewMatching, APageIsMatchedFromItsInstalledProfileToTheScreen) {
       }
     }
   }
+}
+
+// Counts the rows a port's own procedure takes, as a printer's port takes every copy.
+int gRowsTaken = 0;
+void TakeRow(const BitMap*, const Rect*, const Rect*, SInt16, RgnHandle) { ++gRowsTaken; }
+
+// Drawn row by row, each row matched on its way, a page shows what the matched full-size page
+// copied to the rectangle shows, shrunk or enlarged; a port with a procedure of its own gets
+// every row through it, and keeps it afterwards.
+TEST_F(PreviewMatching, APageDrawnRowByRowIsTheMatchedFullSizePageCopied) {
+  constexpr int kW = 37, kH = 23;
+  std::vector<std::vector<uint8_t>> rows(kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      for (int c = 0; c < 3; ++c) rows[size_t(y)].push_back(uint8_t((x * 29 + y * 53 + c * 97) * 7));
+  ASSERT_TRUE(wxtest::WritePage(mRoot / "page.tif", kW, kH, 24, 2, rows));
+  const FSSpec page = wxtest::SpecOf(mRoot / "page.tif");
+  const LStr255 source("AdobeRGB1998.icc");
+  std::unique_ptr<LGWorld> full = PreviewPicture::Decode(page, Natural, true);
+  ASSERT_NE(full, nullptr);
+  PreviewPicture::MatchToScreen(full.get(), source);
+  const Rect natural = Natural(kW, kH);
+  for (const Rect& bounds : {Rect{3, 2, 14, 22}, Rect{0, 0, 50, 61}}) {
+    SCOPED_TRACE(testing::Message() << (bounds.right - bounds.left) << " x " << (bounds.bottom - bounds.top));
+    const Rect area{0, 0, 60, 70};
+    LGWorld expected(area, 32, 0), drawn(area, 32, 0);
+    CGrafPtr port;
+    GDHandle device;
+    GetGWorld(&port, &device);
+    SetGWorld(expected.GetMacGWorld(), nullptr);
+    CopyBits(GetPortBitMapForCopyBits(full->GetMacGWorld()), GetPortBitMapForCopyBits(expected.GetMacGWorld()),
+             &natural, &bounds, srcCopy, nullptr);
+    SetGWorld(drawn.GetMacGWorld(), nullptr);
+    ASSERT_TRUE(PreviewPicture::DrawMatched(page, bounds, source));
+    SetGWorld(port, device);
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 70; ++x) ASSERT_EQ(PixelAt(&expected, x, y), PixelAt(&drawn, x, y)) << x << ", " << y;
+
+    CQDProcs own;
+    SetStdCProcs(&own);
+    own.bitsProc = TakeRow;
+    SetPortGrafProcs(drawn.GetMacGWorld(), &own);
+    gRowsTaken = 0;
+    SetGWorld(drawn.GetMacGWorld(), nullptr);
+    ASSERT_TRUE(PreviewPicture::DrawMatched(page, bounds, source));
+    SetGWorld(port, device);
+    EXPECT_EQ(gRowsTaken, bounds.bottom - bounds.top);
+    EXPECT_EQ(GetPortGrafProcs(drawn.GetMacGWorld()), &own);
+    SetPortGrafProcs(drawn.GetMacGWorld(), nullptr);
+  }
+  EXPECT_FALSE(PreviewPicture::DrawMatched(wxtest::SpecOf(mRoot / "missing.tif"), natural, source));
 }
 
 }  // namespace

@@ -122,14 +122,10 @@ void CPicturePane::PrintPanelSelf(const PanelSpec&) {
                      static_cast<SInt16>(-oy + pagegeom::ToPaper(mFrameSize.height, f)),
                      static_cast<SInt16>(-ox + pagegeom::ToPaper(mFrameSize.width, f))};
   ClipRect(&dest);
-  // The page at full size, as the display copy was matched, for this page only.
-  std::unique_ptr<LGWorld> page;
-  try {
-    page = PreviewPicture::Decode(mScan->imageFile);
-  } catch (const LException&) {
-  }
-  if (page) PreviewPicture::MatchToScreen(page.get(), LStr255(mScan->sourceName));
-  CopyImageLocked(page ? page.get() : mImage, dest, srcCopy, nullptr);
+  // The page read at its printed size straight into the printer's port, as the display copy
+  // was matched; the display copy stands in when the page cannot be read.
+  if (!PreviewPicture::DrawMatched(mScan->imageFile, dest, LStr255(mScan->sourceName)))
+    CopyImageLocked(mImage, dest, srcCopy, nullptr);
 }
 
 void CPicturePane::AdjustMouseSelf(Point portPt, const EventRecord&, RgnHandle) {

@@ -564,7 +564,8 @@ TEST_F(PanesTest, APageKeepsADisplayCopyAndPrintsFromTheFullSizePage) {
 TEST_F(PanesTest, ThePictureOnTheScreenIsTheFullSizePageCopiedToItsFrame) {
   const ScanData page = Page("stripes", 1500, 1000, 300, true);
   Load({page});
-  std::unique_ptr<LGWorld> full = PreviewPicture::Decode(page.imageFile);
+  std::unique_ptr<LGWorld> full = PreviewPicture::Decode(
+      page.imageFile, [](SInt32 w, SInt32 h) { return Rect{0, 0, SInt16(h), SInt16(w)}; }, true);
   ASSERT_NE(full, nullptr);
   for (const SInt16 width : {SInt16(0), SInt16(233), SInt16(-1)}) {
     SCOPED_TRACE(width);
