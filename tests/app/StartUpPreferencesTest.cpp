@@ -152,15 +152,17 @@ TEST_F(StartUpPreferencesTest, AReadOnlyPreferencesFolderIsReportedAndSigtermEnd
                               fs::perms::others_read | fs::perms::others_exec);
   unsetenv("WX_DISPLAY");
   const pid_t child = Launch(false, true);
-  // Started (a second of processor used), then idle: under a third of the processor over two
-  // seconds running, within a generous bound.
+  // Once a window of it is up, idle: under a third of the processor over two seconds running,
+  // within a generous bound. (How much processor the start takes depends on the scanners
+  // SANE probes, so it says nothing of having started.)
   const long tick = sysconf(_SC_CLK_TCK);
   int idleSeconds = 0;
   for (int i = 0; i < 90 && idleSeconds < 2; ++i) {
+    const bool shown = !ProgramWindows().empty();
     const long before = CpuTicks(child);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const long after = CpuTicks(child);
-    idleSeconds = after >= tick && after - before < tick / 3 ? idleSeconds + 1 : 0;
+    idleSeconds = shown && after - before < tick / 3 ? idleSeconds + 1 : 0;
   }
   const bool idle = idleSeconds >= 2;
   EXPECT_TRUE(idle) << "the program spins while it waits";
