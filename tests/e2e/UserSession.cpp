@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/twain/sane/SaneTestConfig.h"
 #include "support/Xvfb.h"
 
 namespace wxe2e {
@@ -200,8 +201,8 @@ void UserSession::Choose(int x, int y, int toX, int toY) {
 bool UserSession::ScanReference(const std::string& args, const fs::path& to) {
   const std::vector<fs::path> configs = FilesIn(mRoot.path(), "test.conf");
   if (configs.size() != 1) return false;
-  return wxtest::Run("SANE_CONFIG_DIR=" + Quoted(configs[0].parent_path().string()) + " scanimage -d test:0 " + args +
-                     " --format=tiff > " + Quoted(to.string())) == 0;
+  return wxsane::RunScanImage("SANE_CONFIG_DIR=" + Quoted(configs[0].parent_path().string()),
+                              "-d test:0 " + args + " --format=tiff > " + Quoted(to.string())) == 0;
 }
 
 void UserSession::Key(const std::string& keys) { Xdotool("key --delay 100 " + keys); }

@@ -209,6 +209,8 @@ TEST_F(SaneBridgeTest, AConfiguredFeederGivesEverySheetInOneScan) {
       {"feeder, every sheet asked", true, -1, 10},
       {"feeder, three sheets asked", true, 3, 3},
       {"feeder, one sheet asked", true, 1, 1},
+      // The device keeps its source between sessions: the flatbed must be chosen back.
+      {"flatbed after the feeder", false, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -103,13 +103,31 @@ inline bool ReadPnm(const std::filesystem::path& path, Pnm* out) {
   return static_cast<size_t>(in.gcount()) == out->data.size();
 }
 
+// A scanimage run can stall for good: at a frame's end the test backend cancels its reader
+// thread wherever it is, and one cancelled inside the C library (malloc, the loader) leaves
+// a lock held. Such a run is stopped after `seconds` and made again; a run that failed is not.
+inline constexpr int kScanImageSeconds = 20;
+inline constexpr int kScanImageAttempts = 3;
+
+// `arguments` of scanimage, with `prefix` before it (environment settings); its exit status.
+inline int RunScanImage(const std::string& prefix, const std::string& arguments, int seconds = kScanImageSeconds) {
+  const std::string command =
+      "{ " + prefix + " timeout -k 5 " + std::to_string(seconds) + " scanimage " + arguments + "; }";
+  int status = 0;
+  for (int attempt = 0; attempt < kScanImageAttempts; ++attempt) {
+    status = wxtest::Run(command);
+    if (status != 124 && status != 128 + 9) break;
+  }
+  return status;
+}
+
 // Scans the test device with scanimage; `area` in millimetres from the top left.
 inline bool ScanImage(const std::string& mode, int depth, int resolution, double widthMM, double heightMM,
-                      const std::filesystem::path& out, Pnm* pnm) {
-  std::ostringstream cmd;
-  cmd << "{ scanimage -d test:0 --format=pnm --mode " << mode << " --depth " << depth << " --resolution " << resolution
-      << " -l 0 -t 0 -x " << widthMM << " -y " << heightMM << " > " << out << " 2>/dev/null; }";
-  return wxtest::Run(cmd.str()) == 0 && ReadPnm(out, pnm);
+                      const std::filesystem::path& out, Pnm* pnm, int seconds = kScanImageSeconds) {
+  std::ostringstream args;
+  args << "-d test:0 --format=pnm --mode " << mode << " --depth " << depth << " --resolution " << resolution
+       << " -l 0 -t 0 -x " << widthMM << " -y " << heightMM << " > " << out << " 2>/dev/null";
+  return RunScanImage("", args.str(), seconds) == 0 && ReadPnm(out, pnm);
 }
 
 }  // namespace wxsane
