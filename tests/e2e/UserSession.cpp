@@ -10,8 +10,11 @@
 #include <map>
 #include <sstream>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/twain/sane/SaneTestConfig.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 
 namespace wxe2e {
@@ -233,13 +236,12 @@ std::string UserSession::TextIn(const Rect& area) {
 }
 
 bool UserSession::WaitForStillScreen(double seconds) {
-  std::string before;
+  std::vector<uint32_t> before;
   return WaitUntil(
       [&] {
-        std::string now;
-        wxtest::Run("xwd -root -silent -display " + wxtest::Xvfb::Get().name() + " | md5sum", &now);
-        const bool still = now == before;
-        before = now;
+        std::vector<uint32_t> now = wxtest::XGrabScreen(wxtest::Xvfb::Get().name()).pixels;
+        const bool still = !now.empty() && now == before;
+        before = std::move(now);
         return still;
       },
       seconds);

@@ -12,6 +12,7 @@
 #include "output/export/PageRecords.h"
 #include "preview/CPreviewPicPane.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "tests/preview/PageFiles.h"
 #include "tests/support/HeadlessApp.h"
@@ -30,15 +31,9 @@ class PreviewOnScreen : public wxtest::HeadlessApp {
 
   // The screen's pixel at a global point, as 0xRRGGBB.
   static UInt32 ScreenPixel(Point global) {
-    wxtest::ScratchDir scratch;
-    const std::string dump = (scratch / "screen.xwd").string();
-    EXPECT_EQ(0, wxtest::Run("xwd -root -silent -display " + wxtest::Xvfb::Get().name() + " -out '" + dump + "'"));
-    std::string rgb;
-    wxtest::Run("convert xwd:'" + dump + "' -crop 1x1+" + std::to_string(global.h) + "+" + std::to_string(global.v) +
-                    " -depth 8 rgb:-",
-                &rgb);
-    if (rgb.size() != 3) return 0xFFFFFFFF;
-    return (UInt32(UInt8(rgb[0])) << 16) | (UInt32(UInt8(rgb[1])) << 8) | UInt8(rgb[2]);
+    const wxtest::XPixels screen = wxtest::XGrabScreen(wxtest::Xvfb::Get().name());
+    if (global.h < 0 || global.v < 0 || global.h >= screen.width || global.v >= screen.height) return 0xFFFFFFFF;
+    return screen.at(global.h, global.v);
   }
 
   static void LetTheScreenShow() {

@@ -8,6 +8,7 @@
 #include "display/Display.h"
 #include "framework/LWindow.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/TestDriver.h"
 
@@ -27,11 +28,9 @@ int ShootDialog(LWindow* dialog, const std::string& area, const std::string& nam
   const std::string png = (OutputDir(area) / name).string();
   const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(bounds.left) +
                            "+" + std::to_string(bounds.top);
-  ScratchDir scratch;
-  const std::string dump = (scratch / "screen.xwd").string();
   std::string said;
-  EXPECT_EQ(Run("xwd -root -silent -display " + display + " -out '" + dump + "' 2>&1", &said), 0) << said;
-  EXPECT_EQ(Run("convert xwd:'" + dump + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said), 0) << said;
+  EXPECT_TRUE(XKeepScreen(display, png));
+  EXPECT_EQ(Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said), 0) << said;
   std::string raw;
   Run("convert '" + png + "' -depth 8 rgb:-", &raw);
   int w = 0, h = 0;

@@ -7,6 +7,7 @@
 #include "display/Display.h"
 #include "framework/LWindow.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/TestDriver.h"
 
@@ -26,14 +27,12 @@ int ShootWindow(LWindow* window, const std::string& name) {
   const std::string png = (OutputDir("dialogs") / name).string();
   const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(bounds.left) +
                            "+" + std::to_string(bounds.top);
-  ScratchDir scratch;
-  const std::string dump = (scratch / "screen.xwd").string();
   std::string said;
-  if (Run("xwd -root -silent -display " + display + " -out '" + dump + "' 2>&1", &said) != 0) {
-    ADD_FAILURE() << said;
+  if (!XKeepScreen(display, png)) {
+    ADD_FAILURE() << "the screen " << display << " could not be read";
     return -1;
   }
-  if (Run("convert xwd:'" + dump + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said) != 0) {
+  if (Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said) != 0) {
     ADD_FAILURE() << said;
     return -1;
   }

@@ -98,6 +98,11 @@ bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path) {
   return ok;
 }
 
+bool XKeepScreen(const std::string& display, const std::filesystem::path& path) {
+  const XPixels screen = XGrabScreen(display);
+  return screen.width > 0 && XKeepPNG(screen, path);
+}
+
 bool XMovePointer(const std::string& display, int x, int y) {
   return Run("DISPLAY=" + display + " xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y)) == 0;
 }

@@ -27,6 +27,9 @@ struct XPixels {
 XPixels XGrabScreen(const std::string& display);
 // Keeps the picture as a PNG for a person to look at.
 bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path);
+// The whole screen as a PNG. Read from the root window alone: a dump that walks the windows
+// (xwd) fails when one of them goes away meanwhile.
+bool XKeepScreen(const std::string& display, const std::filesystem::path& path);
 
 // Real pointer input through the XTEST extension.
 bool XMovePointer(const std::string& display, int x, int y);

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "../AppTestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 
 namespace wxapp {
@@ -35,8 +36,7 @@ fs::path Artwork(const char* file) { return fs::path(WX_SOURCE_DIR_DEFAULT) / "r
 // The screen as a PNG kept under `name` in the test output.
 fs::path Shoot(const std::string& name) {
   const fs::path png = wxtest::OutputDir("app") / (name + ".png");
-  EXPECT_EQ(0, wxtest::Run("xwd -root -silent -display " + wxtest::Xvfb::Get().name() + " | convert xwd:- '" +
-                           png.string() + "'"));
+  EXPECT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
   return png;
 }
 
@@ -153,8 +153,13 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     const char* hover;
     const char* pressed;  // null where an icon is drawn over it
   };
-  // The icon of an application button stands on its hover artwork as it does when idle.
-  const int mailInk = IconInk(Shoot("main-window-idle"), 141);
+  // The icon of an application button stands on its hover artwork as it does when idle. It
+  // may come up after the artwork: looked for again a while.
+  int mailInk = 0;
+  for (int i = 0; i < 300 && mailInk <= 50; ++i) {
+    mailInk = IconInk(Shoot("main-window-idle"), 141);
+    if (mailInk <= 50) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
   ASSERT_GT(mailInk, 50);
   const SCase cases[] = {
       {"copy", 21, "copy-hover.png", "copy-pressed.png"},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../AppTestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/TestDriver.h"
 
@@ -26,8 +27,7 @@ constexpr SInt16 kTop = 100, kLeft = 100;
 std::vector<UInt8> Screenshot(const std::string& name) {
   const fs::path png = wxtest::OutputDir("app") / (name + ".png");
   const fs::path raw = fs::temp_directory_path() / ("wx-screen-" + std::to_string(getpid()) + ".rgb");
-  const std::string xwd = "xwd -root -silent -display " + wxtest::Xvfb::Get().name();
-  EXPECT_EQ(0, wxtest::Run(xwd + " | convert xwd:- '" + png.string() + "'"));
+  EXPECT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
   EXPECT_EQ(0, wxtest::Run("convert '" + png.string() + "' -depth 8 'rgb:" + raw.string() + "'"));
   std::vector<UInt8> bytes = wxtest::ReadBytes(raw);
   fs::remove(raw);

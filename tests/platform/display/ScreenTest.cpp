@@ -12,6 +12,7 @@
 #include "quickdraw/QuickDraw.h"
 #include "quickdraw/QuickDrawText.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/Events.h"
 #include "windows/MacWindows.h"
@@ -37,8 +38,7 @@ class Screen : public ::testing::Test {
   std::vector<uint32_t> Screenshot(int* width, int* height, const std::string& keepAs) {
     wxtest::ScratchDir dir;
     std::string png = (dir / "screen.png").string();
-    std::string cmd = "xwd -root -silent -display " + wxtest::Xvfb::Get().name() + " | convert xwd:- '" + png + "'";
-    EXPECT_EQ(wxtest::Run(cmd), 0);
+    EXPECT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
     if (!keepAs.empty()) wxtest::Run("cp '" + png + "' '" + (wxtest::OutputDir("quickdraw") / keepAs).string() + "'");
     std::string size, raw;
     wxtest::Run("identify -format '%w %h' '" + png + "'", &size);

@@ -13,6 +13,7 @@
 #include "display/Display.h"
 #include "framework/LWindow.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/TestDriver.h"
 
@@ -54,8 +55,8 @@ ScreenResult ShowAndCompare(LApplication* app, const std::string& display, const
     for (int i = 0; i < 20; ++i) DpyCurrent().Poll();
     QDFlushPortBuffer(GetWindowPort(dialog->GetMacWindow()), nullptr);
     wxtest::Run("xdpyinfo -display " + display + " >/dev/null 2>&1");
-    if (wxtest::Run("xwd -root -silent -display " + display + " | convert xwd:- -crop " + crop + " +repage '" + png +
-                    "'") != 0)
+    if (!wxtest::XKeepScreen(display, png) ||
+        wxtest::Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "'") != 0)
       continue;
     std::string raw;
     wxtest::Run("convert '" + png + "' -depth 8 rgb:-", &raw);

@@ -4,6 +4,8 @@
 
 #include "SettingDialogTestEnv.h"
 #include "support/DialogShot.h"
+#include "support/XScreen.h"
+#include "support/Xvfb.h"
 #include "tests/output/DialogTestEnv.h"
 
 namespace wxapp {
@@ -51,8 +53,8 @@ TEST_F(SettingDialogOnScreen, TheDialogIsOnTheScreenBeforeTheScannersAreListed) 
   const std::string crop = std::to_string(bounds.right - bounds.left) + "x" + std::to_string(bounds.bottom - bounds.top) +
                            "+" + std::to_string(bounds.left) + "+" + std::to_string(bounds.top);
   const std::string png = (wxtest::OutputDir("dialogs") / "settings-while-listing.png").string();
-  ASSERT_EQ(0, wxtest::Run("xwd -root -silent -display " + wxtest::Xvfb::Get().name() + " | convert xwd:- -crop " +
-                           crop + " +repage '" + png + "'"));
+  ASSERT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
+  ASSERT_EQ(0, wxtest::Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "'"));
   std::string drawn;  // the share of pixels that are not black
   wxtest::Run("convert '" + png + "' -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:",
               &drawn);
