@@ -28,7 +28,6 @@ class OnScreen : public Base {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     Base::SetUp();

@@ -111,7 +111,6 @@ const SArtwork kBadges[] = {{"mark-1.png", 21, 34}, {"mark-last.png", 141, 34}, 
 class ButtonArtworkTest : public AppTest {
  protected:
   void SetUp() override {
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_TOOL("xdotool");
     WX_REQUIRE_XVFB();

@@ -94,7 +94,6 @@ class ScreenTest : public AppTest {
 
 TEST_F(ScreenTest, TheExecutableShowsTheShapedWindow) {
   WX_REQUIRE_XVFB();
-  if (!wxtest::HaveTool("xwd")) GTEST_SKIP() << "'xwd' is not installed";
   const std::vector<UInt8> bare = Screenshot("screen-bare");
   ASSERT_EQ(size_t(kScreenWidth * kScreenHeight * 3), bare.size());
   const pid_t child = fork();
@@ -118,7 +117,6 @@ TEST_F(ScreenTest, TheExecutableShowsTheShapedWindow) {
 
 TEST_F(ScreenTest, TheCollapsedWindowIsItsTitleStrip) {
   WX_REQUIRE_XVFB();
-  if (!wxtest::HaveTool("xwd")) GTEST_SKIP() << "'xwd' is not installed";
   const std::vector<UInt8> bare = Screenshot("screen-bare-2");
   ASSERT_TRUE(DpyUseScreen());
   Start();

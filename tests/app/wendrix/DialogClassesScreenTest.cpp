@@ -185,7 +185,6 @@ class EveryDialog : public testing::TestWithParam<SCase> {
 
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     const char letter = GetParam().language;

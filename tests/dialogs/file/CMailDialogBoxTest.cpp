@@ -474,7 +474,6 @@ class MailOnScreen : public MailDialog {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     MailDialog::SetUp();

@@ -359,7 +359,6 @@ class OcrOnScreen : public OcrDialog {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     OcrDialog::SetUp();

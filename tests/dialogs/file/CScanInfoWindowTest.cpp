@@ -307,7 +307,6 @@ class ScanInfoOnScreen : public ScanInfoWindow {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     ScanInfoWindow::SetUp();

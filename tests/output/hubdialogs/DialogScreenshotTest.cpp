@@ -30,7 +30,6 @@ class DialogOnScreen : public wxtest::DialogTest {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     wxtest::DialogTest::SetUp();

@@ -34,7 +34,7 @@ class Screen : public ::testing::Test {
     DpyUseHeadless();
   }
 
-  // The X screen's pixels (0x00RRGGBB) through xwd and ImageMagick.
+  // The X screen's pixels (0x00RRGGBB), kept as a PNG through ImageMagick.
   std::vector<uint32_t> Screenshot(int* width, int* height, const std::string& keepAs) {
     wxtest::ScratchDir dir;
     std::string png = (dir / "screen.png").string();
@@ -79,7 +79,6 @@ void DrawScene(WindowRef w) {
 }
 
 TEST_F(Screen, AWindowShowsItsPortPixels) {
-  WX_REQUIRE_TOOL("xwd");
   WX_REQUIRE_TOOL("convert");
   WindowRef w = nullptr;
   Rect bounds = R(50, 40, 170, 120);
@@ -124,7 +123,6 @@ long LShapeDef(short, WindowRef window, short message, long param) {
 }
 
 TEST_F(Screen, FramelessWindowIsShapedByItsRegion) {
-  WX_REQUIRE_TOOL("xwd");
   WX_REQUIRE_TOOL("convert");
   WindowDefSpec def;
   def.defType = kWindowDefProcPtr;

@@ -22,7 +22,6 @@ namespace {
 class ScreenTest : public FrameworkFixture {
  protected:
   void SetUp() override {
-    WX_REQUIRE_TOOL("xwd");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     FrameworkFixture::SetUp();
