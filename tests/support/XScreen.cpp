@@ -4,14 +4,23 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <chrono>
+#include <thread>
+
 #include "support/TestEnv.h"
 
 namespace wxtest {
 
 namespace {
 
+// A busy server turns a connection away for a moment: asked again for up to two seconds.
 struct XConnection {
-  explicit XConnection(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {}
+  explicit XConnection(const std::string& display) : dpy(XOpenDisplay(display.c_str())) {
+    for (int i = 0; i < 20 && !dpy; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      dpy = XOpenDisplay(display.c_str());
+    }
+  }
   ~XConnection() {
     if (dpy) XCloseDisplay(dpy);
   }
