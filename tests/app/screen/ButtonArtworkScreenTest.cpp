@@ -152,12 +152,13 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     const char* hover;
     const char* pressed;  // null where an icon is drawn over it
   };
-  // The icon of an application button stands on its hover artwork as it does when idle. It
-  // may come up after the artwork: looked for again a while.
-  int mailInk = 0;
+  // The icon of an application button stands on its hover artwork as it does when idle: its
+  // ink is counted once the button around it is drawn, and looked for again a while.
+  ASSERT_TRUE(Shows("main-window-idle", {{"app-normal.png", 141, 65, true}}));
+  int mailInk = IconInk(wxtest::OutputDir("app") / "main-window-idle.png", 141);
   for (int i = 0; i < 300 && mailInk <= 50; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     mailInk = IconInk(Shoot("main-window-idle"), 141);
-    if (mailInk <= 50) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_GT(mailInk, 50);
   const SCase cases[] = {
@@ -173,7 +174,13 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     const std::string hovered = std::string("main-window-hovered-") + c.name;
     EXPECT_TRUE(Shows(hovered, {{c.hover, c.left, 65, c.pressed == nullptr}}));
     if (!c.pressed) {
-      EXPECT_EQ(IconInk(wxtest::OutputDir("app") / (hovered + ".png"), c.left), mailInk) << "the icon is not drawn";
+      // A shot may fall between the button's artwork and its icon reaching the screen.
+      int ink = IconInk(wxtest::OutputDir("app") / (hovered + ".png"), c.left);
+      for (int i = 0; i < 100 && ink != mailInk; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ink = IconInk(Shoot(hovered), c.left);
+      }
+      EXPECT_EQ(ink, mailInk) << "the icon is not drawn";
     }
     Pointer("mousedown 1");
     if (c.pressed) {
