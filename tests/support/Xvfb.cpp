@@ -26,7 +26,10 @@ Xvfb::Xvfb() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", nullptr);
+    // -noreset: the server would start again each time its last client went, turning the
+    // next connection away meanwhile, between a test's short-lived clients.
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
+           nullptr);
     _exit(127);
   }
   close(fds[1]);
