@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -92,7 +94,10 @@ XPixels XGrabScreen(const std::string& display) {
 }
 
 bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path) {
-  const std::filesystem::path raw = path.string() + ".rgb";
+  // Test programs run side by side may keep pictures of one name: each writes under names of
+  // its own and renames the picture into place whole.
+  const std::string own = "." + std::to_string(getpid());
+  const std::filesystem::path raw = path.string() + own + ".rgb", png = path.string() + own + ".png";
   std::vector<uint8_t> bytes;
   bytes.reserve(screen.pixels.size() * 3);
   for (uint32_t p : screen.pixels) {
@@ -102,9 +107,11 @@ bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path) {
   }
   WriteBytes(raw, bytes);
   const bool ok = Run("convert -size " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-                      " -depth 8 'rgb:" + raw.string() + "' '" + path.string() + "'") == 0;
+                      " -depth 8 'rgb:" + raw.string() + "' '" + png.string() + "'") == 0;
   std::filesystem::remove(raw);
-  return ok;
+  std::error_code error;
+  if (ok) std::filesystem::rename(png, path, error);
+  return ok && !error;
 }
 
 bool XKeepScreen(const std::string& display, const std::filesystem::path& path) {

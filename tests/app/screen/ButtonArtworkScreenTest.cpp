@@ -33,10 +33,19 @@ struct SArtwork {
 
 fs::path Artwork(const char* file) { return fs::path(WX_SOURCE_DIR_DEFAULT) / "resources" / "artwork" / file; }
 
-// The screen as a PNG kept under `name` in the test output.
+// Where this program keeps its shot of `name`: the two tests here run side by side and take
+// shots of the same names.
+fs::path Shot(const std::string& name) {
+  static const wxtest::ScratchDir shots;
+  return shots / (name + ".png");
+}
+
+// The screen as a PNG, also kept under `name` in the test output for a person to look at.
 fs::path Shoot(const std::string& name) {
-  const fs::path png = wxtest::OutputDir("app") / (name + ".png");
+  const fs::path png = Shot(name);
   EXPECT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
+  std::error_code ignored;
+  fs::copy_file(png, wxtest::OutputDir("app") / png.filename(), fs::copy_options::overwrite_existing, ignored);
   return png;
 }
 
@@ -155,7 +164,7 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
   // The icon of an application button stands on its hover artwork as it does when idle: its
   // ink is counted once the button around it is drawn, and looked for again a while.
   ASSERT_TRUE(Shows("main-window-idle", {{"app-normal.png", 141, 65, true}}));
-  int mailInk = IconInk(wxtest::OutputDir("app") / "main-window-idle.png", 141);
+  int mailInk = IconInk(Shot("main-window-idle"), 141);
   for (int i = 0; i < 300 && mailInk <= 50; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     mailInk = IconInk(Shoot("main-window-idle"), 141);
@@ -175,7 +184,7 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     EXPECT_TRUE(Shows(hovered, {{c.hover, c.left, 65, c.pressed == nullptr}}));
     if (!c.pressed) {
       // A shot may fall between the button's artwork and its icon reaching the screen.
-      int ink = IconInk(wxtest::OutputDir("app") / (hovered + ".png"), c.left);
+      int ink = IconInk(Shot(hovered), c.left);
       for (int i = 0; i < 100 && ink != mailInk; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ink = IconInk(Shoot(hovered), c.left);
