@@ -26,11 +26,7 @@ int ShootDialog(LWindow* dialog, const std::string& area, const std::string& nam
   dialog->GetGlobalBounds(bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   const std::string png = (OutputDir(area) / name).string();
-  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(bounds.left) +
-                           "+" + std::to_string(bounds.top);
-  std::string said;
-  EXPECT_TRUE(XKeepScreen(display, png));
-  EXPECT_EQ(Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said), 0) << said;
+  EXPECT_TRUE(XKeepScreenArea(display, bounds.left, bounds.top, width, height, png));
   std::string raw;
   Run("convert '" + png + "' -depth 8 rgb:-", &raw);
   int w = 0, h = 0;

@@ -25,15 +25,8 @@ int ShootWindow(LWindow* window, const std::string& name) {
   window->GetGlobalBounds(bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   const std::string png = (OutputDir("dialogs") / name).string();
-  const std::string crop = std::to_string(width) + "x" + std::to_string(height) + "+" + std::to_string(bounds.left) +
-                           "+" + std::to_string(bounds.top);
-  std::string said;
-  if (!XKeepScreen(display, png)) {
+  if (!XKeepScreenArea(display, bounds.left, bounds.top, width, height, png)) {
     ADD_FAILURE() << "the screen " << display << " could not be read";
-    return -1;
-  }
-  if (Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "' 2>&1", &said) != 0) {
-    ADD_FAILURE() << said;
     return -1;
   }
   std::string raw;

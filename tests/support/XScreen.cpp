@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -117,6 +118,21 @@ bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path) {
 bool XKeepScreen(const std::string& display, const std::filesystem::path& path) {
   const XPixels screen = XGrabScreen(display);
   return screen.width > 0 && XKeepPNG(screen, path);
+}
+
+bool XKeepScreenArea(const std::string& display, int left, int top, int width, int height,
+                     const std::filesystem::path& path) {
+  const XPixels screen = XGrabScreen(display);
+  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+  const int x1 = std::min(left + width, screen.width), y1 = std::min(top + height, screen.height);
+  if (x1 <= x0 || y1 <= y0) return false;
+  XPixels area;
+  area.width = x1 - x0;
+  area.height = y1 - y0;
+  for (int y = y0; y < y1; ++y)
+    area.pixels.insert(area.pixels.end(), screen.pixels.begin() + long(y) * screen.width + x0,
+                       screen.pixels.begin() + long(y) * screen.width + x1);
+  return XKeepPNG(area, path);
 }
 
 bool XMovePointer(const std::string& display, int x, int y) {

@@ -30,6 +30,9 @@ bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path);
 // The whole screen as a PNG. Read from the root window alone: a dump that walks the windows
 // (xwd) fails when one of them goes away meanwhile.
 bool XKeepScreen(const std::string& display, const std::filesystem::path& path);
+// The part of the screen from (left, top), width x height, cut to the screen, as a PNG.
+bool XKeepScreenArea(const std::string& display, int left, int top, int width, int height,
+                     const std::filesystem::path& path);
 
 // Real pointer input through the XTEST extension.
 bool XMovePointer(const std::string& display, int x, int y);

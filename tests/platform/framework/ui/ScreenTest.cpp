@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -43,8 +42,6 @@ ScreenResult ShowAndCompare(LApplication* app, const std::string& display, const
   Rect bounds;
   dialog->GetGlobalBounds(bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  char crop[64];
-  std::snprintf(crop, sizeof crop, "%dx%d+%d+%d", width, height, bounds.left, bounds.top);
   int portWidth = 0, portHeight = 0;
   std::vector<UInt32> port = wxdriver::WindowPixels(dialog->GetMacWindow(), &portWidth, &portHeight);
   if (portWidth != width || portHeight != height) return kSizeDiffers;
@@ -54,9 +51,7 @@ ScreenResult ShowAndCompare(LApplication* app, const std::string& display, const
     for (int i = 0; i < 20; ++i) DpyCurrent().Poll();
     QDFlushPortBuffer(GetWindowPort(dialog->GetMacWindow()), nullptr);
     wxtest::Run("xdpyinfo -display " + display + " >/dev/null 2>&1");
-    if (!wxtest::XKeepScreen(display, png) ||
-        wxtest::Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "'") != 0)
-      continue;
+    if (!wxtest::XKeepScreenArea(display, bounds.left, bounds.top, width, height, png)) continue;
     std::string raw;
     wxtest::Run("convert '" + png + "' -depth 8 rgb:-", &raw);
     if (raw.size() != port.size() * 3) {

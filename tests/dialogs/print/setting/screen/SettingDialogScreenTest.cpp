@@ -50,11 +50,9 @@ TEST_F(SettingDialogOnScreen, TheDialogIsOnTheScreenBeforeTheScannersAreListed) 
   }
   Rect bounds;
   Dialog()->GetGlobalBounds(bounds);
-  const std::string crop = std::to_string(bounds.right - bounds.left) + "x" + std::to_string(bounds.bottom - bounds.top) +
-                           "+" + std::to_string(bounds.left) + "+" + std::to_string(bounds.top);
   const std::string png = (wxtest::OutputDir("dialogs") / "settings-while-listing.png").string();
-  ASSERT_TRUE(wxtest::XKeepScreen(wxtest::Xvfb::Get().name(), png));
-  ASSERT_EQ(0, wxtest::Run("convert '" + png + "' -crop " + crop + " +repage '" + png + "'"));
+  ASSERT_TRUE(wxtest::XKeepScreenArea(wxtest::Xvfb::Get().name(), bounds.left, bounds.top,
+                                      bounds.right - bounds.left, bounds.bottom - bounds.top, png));
   std::string drawn;  // the share of pixels that are not black
   wxtest::Run("convert '" + png + "' -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:",
               &drawn);
