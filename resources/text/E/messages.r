@@ -53,6 +53,33 @@ strings 400 "Messages" {
     "There is not enough free disk space for this scan."                        # 48
     "The page is too large for a PDF file. Choose a smaller area or a lower resolution."  # 49
     "No scanner is chosen. Click Settings and choose your scanner."                 # 50
+    # scanner devices
+    ""                                                                          # 51 (not used)
+    ""                                                                          # 52 (not used)
+    ""                                                                          # 53 (not used)
+    # button events and instances
+    ""                                                                          # 54 (not used)
+    ""                                                                          # 55 (not used)
+    # windows and input
+    ""                                                                          # 56 (not used)
+    ""                                                                          # 57 (not used)
+    # desktop folders, entries and openers
+    ""                                                                          # 58 (not used)
+    ""                                                                          # 59 (not used)
+    ""                                                                          # 60 (not used)
+    # printing and languages
+    ""                                                                          # 61 (not used)
+    ""                                                                          # 62 (not used)
+    ""                                                                          # 63 (not used)
+    # preferences and signals
+    ""                                                                          # 64 (not used)
+    ""                                                                          # 65 (not used)
+    ""                                                                          # 66 (not used)
+    # disk and damaged files
+    ""                                                                          # 67 (not used)
+    ""                                                                          # 68 (not used)
+    ""                                                                          # 69 (not used)
+    ""                                                                          # 70 (not used)
 }
 
 # Texts around the document size and the choosers.

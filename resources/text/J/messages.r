@@ -53,6 +53,33 @@ strings 400 "Messages" {
     "このスキャンに必要なディスクの空き容量が足りません。"                      # 48
     "ページがPDFファイルには大きすぎます。範囲を小さくするか、解像度を下げてください。"  # 49
     "スキャナが選択されていません。「設定」をクリックしてスキャナを選択してください。"  # 50
+    # scanner devices
+    ""                                                                          # 51 (not used)
+    ""                                                                          # 52 (not used)
+    ""                                                                          # 53 (not used)
+    # button events and instances
+    ""                                                                          # 54 (not used)
+    ""                                                                          # 55 (not used)
+    # windows and input
+    ""                                                                          # 56 (not used)
+    ""                                                                          # 57 (not used)
+    # desktop folders, entries and openers
+    ""                                                                          # 58 (not used)
+    ""                                                                          # 59 (not used)
+    ""                                                                          # 60 (not used)
+    # printing and languages
+    ""                                                                          # 61 (not used)
+    ""                                                                          # 62 (not used)
+    ""                                                                          # 63 (not used)
+    # preferences and signals
+    ""                                                                          # 64 (not used)
+    ""                                                                          # 65 (not used)
+    ""                                                                          # 66 (not used)
+    # disk and damaged files
+    ""                                                                          # 67 (not used)
+    ""                                                                          # 68 (not used)
+    ""                                                                          # 69 (not used)
+    ""                                                                          # 70 (not used)
 }
 
 # Texts around the document size and the choosers.
