@@ -1,7 +1,5 @@
 #include "prefs/PrefFile.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -111,18 +109,7 @@ OSErr PFReplace(const FSSpec& temp, const FSSpec& target) {
   std::string from, to;
   OSErr err = FSpGetPOSIXPath(&temp, &from);
   if (err == noErr) err = FSpGetPOSIXPath(&target, &to);
-  if (err != noErr) return err;
-  if (std::rename(from.c_str(), to.c_str()) == 0) return noErr;
-  switch (errno) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return permErr;
-    case ENOSPC:
-      return dskFulErr;
-    default:
-      return ioErr;
-  }
+  return err == noErr ? FSDurableRename(from, to) : err;
 }
 
 OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size) {

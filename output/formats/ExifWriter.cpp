@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/RecordAccess.h"
@@ -351,6 +352,13 @@ long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const Ex
   if (err == noErr) err = FreeNameBeside(jpeg, "WXExif%04d.new", &fresh);
   if (err == noErr) err = WriteNewFile(fresh, info, rewritten);
   if (err != noErr) return err;
+  std::string freshPath;
+  err = FSpGetPOSIXPath(&fresh, &freshPath);
+  if (err == noErr) err = FSSyncFile(freshPath);
+  if (err != noErr) {
+    FSpDelete(&fresh);
+    return err;
+  }
 
   // The old file steps aside before the new one takes its name, and comes back if that fails.
   err = FreeNameBeside(jpeg, "WXExif%04d.old", &parked);
@@ -366,5 +374,5 @@ long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const Ex
     return err;
   }
   FSpDelete(&parked);
-  return kExifNoErr;
+  return FSSyncFolderOf(freshPath);
 }

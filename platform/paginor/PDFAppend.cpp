@@ -213,7 +213,7 @@ OSErr WriteResult(AppendJob& job) {
     FpGetFinderInfo(job.path, info);
     err = FpSetFinderInfo(written, info);
   }
-  if (err == noErr && rename(written.c_str(), job.path.c_str()) != 0) err = FpErrno(errno);
+  if (err == noErr) err = FSDurableRename(written, job.path);
   if (err != noErr) unlink(written.c_str());
   return err;
 }

@@ -1,6 +1,7 @@
 #include "toolbox/FileReplacement.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,9 +113,34 @@ OSErr FSBeginReplacementUnicode(const FSRef* parentRef, UniCharCount nameLength,
   return err;
 }
 
+namespace {
+
+// A file system that cannot sync (EINVAL) keeps nothing in a cache to lose.
+OSErr Sync(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags | O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FpErrno(errno);
+  const int synced = fsync(fd);
+  const int err = errno;
+  close(fd);
+  return synced == 0 || err == EINVAL ? OSErr(noErr) : FpErrno(err);
+}
+
+}  // namespace
+
+OSErr FSSyncFile(const std::string& path) { return Sync(path, 0); }
+
+OSErr FSSyncFolderOf(const std::string& path) { return Sync(FpParent(path), O_DIRECTORY); }
+
+OSErr FSDurableRename(const std::string& from, const std::string& to) {
+  OSErr err = FSSyncFile(from);
+  if (err == noErr && rename(from.c_str(), to.c_str()) != 0) err = FpErrno(errno);
+  if (err == noErr) err = FSSyncFolderOf(to);
+  return err;
+}
+
 OSErr FSCommitReplacement(FSReplacement* replacement) {
   OSErr err = FSCheckReplaceable(replacement->target);
-  if (err == noErr && rename(replacement->temp.c_str(), replacement->target.c_str()) != 0) err = FpErrno(errno);
+  if (err == noErr) err = FSDurableRename(replacement->temp, replacement->target);
   if (err != noErr) {
     FSAbandonReplacement(replacement);
     return err;

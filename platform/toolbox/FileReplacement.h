@@ -44,3 +44,12 @@ OSErr FSBeginReplacementUnicode(const FSRef* parentRef, UniCharCount nameLength,
 OSErr FSCommitReplacement(FSReplacement* replacement);
 // Removes the temporary file: the target stays as it was.
 void FSAbandonReplacement(FSReplacement* replacement);
+
+// A rename survives a power loss only once the file's data is on the disk before it and the
+// folder's entry after it.
+// Puts the data of the file at `path` on the disk.
+OSErr FSSyncFile(const std::string& path);
+// Puts the entries of the folder holding `path` on the disk.
+OSErr FSSyncFolderOf(const std::string& path);
+// Gives the file `from` the name `to` (replacing what is there), both synced to the disk.
+OSErr FSDurableRename(const std::string& from, const std::string& to);
