@@ -12,7 +12,7 @@
 namespace {
 
 #define WX_GIO_CALLS(X)                                                                                    \
-  X(g_desktop_app_info_new_from_filename) X(g_app_info_should_show) X(g_app_info_launch)                  \
+  X(g_desktop_app_info_new_from_filename) X(g_desktop_app_info_get_is_hidden) X(g_app_info_should_show) X(g_app_info_launch)                  \
   X(g_app_launch_context_new) X(g_app_launch_context_setenv) X(g_file_new_for_path) X(g_list_append)      \
   X(g_list_free_full) X(g_object_unref) X(g_error_free)
 struct GioCalls {
@@ -37,6 +37,7 @@ class AppInfo {
   AppInfo& operator=(const AppInfo&) = delete;
 
   const GioCalls* gio() const { return mGio; }
+  GDesktopAppInfo* desktop() const { return mInfo; }
   GAppInfo* get() const { return reinterpret_cast<GAppInfo*>(mInfo); }
 
  private:
@@ -50,7 +51,9 @@ bool DesktopAppCanLaunch(const std::string& path) { return AppInfo(path).get() !
 
 bool DesktopAppIsShown(const std::string& path) {
   AppInfo info(path);
-  return info.get() && info.gio()->g_app_info_should_show(info.get());
+  // Hidden means deleted, which should_show leaves to the caller.
+  return info.get() && !info.gio()->g_desktop_app_info_get_is_hidden(info.desktop()) &&
+         info.gio()->g_app_info_should_show(info.get());
 }
 
 OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths,
