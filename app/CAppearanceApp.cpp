@@ -12,6 +12,7 @@
 #include "app/CExifEditText.h"
 #include "app/CCPopupButton.h"
 #include "app/CMainWindow.h"
+#include "app/COpenerAlerts.h"
 #include "app/CPicture.h"
 #include "app/CPictureButton.h"
 #include "app/CPopupButton.h"
@@ -206,6 +207,7 @@ void CAppearanceApp::StartUp() {
   sAppMainThread = mMainThread.get();
   mYield = std::make_unique<LYieldAttachment>(-1);
   AddAttachment(mYield.get(), nullptr, false);
+  mOpenerAlerts = std::make_unique<COpenerAlerts>();
   CWXUtility::DeleteTempFiles();
   ObeyCommand(cmd_New, nullptr);
 }

@@ -10,6 +10,7 @@
 #include "framework/LApplication.h"
 
 class CMainWindow;
+class COpenerAlerts;
 class LYieldAttachment;
 class UMainThread;
 
@@ -53,5 +54,6 @@ class CAppearanceApp : public LApplication {
   AppClassList mOutsideClasses;
   std::unique_ptr<UMainThread> mMainThread;
   std::unique_ptr<LYieldAttachment> mYield;
+  std::unique_ptr<COpenerAlerts> mOpenerAlerts;
   bool mStarted = false;
 };

@@ -17,7 +17,7 @@
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextUtils.h"
 
-FDSources CPreferences::sSources{nullptr, IsMetric() != 0};
+FDSources CPreferences::sSources{nullptr, IsMetric() != 0, true};
 
 namespace {
 

@@ -45,10 +45,10 @@ long ConfiguredProductID(RecordBytes all) {
   return FDProductID(PREF_SETTING::kTWAIN.get(setting), model);
 }
 
-void DefaultFolder(RecordBytes rec, PrefSpec field) {
+void DefaultFolder(RecordBytes rec, PrefSpec field, const FDSources& src) {
   field.clear(rec);
   FSSpec folder{};
-  if (CWXUtility::Get_Default_Dir(&folder)) field.set(rec, folder);
+  if (src.makeFolders && CWXUtility::Get_Default_Dir(&folder)) field.set(rec, folder);
 }
 
 // The default base file name, and a history holding it alone.
@@ -145,7 +145,7 @@ void FileRecord(RecordBytes all, uint32_t k, const FileReset& how, const FDSourc
   SetStringItem(rec, R::kButtonName, kButtonNames, 6);
   DefaultNameAndHistory(rec, R::kDefaultFileName, R::kHistory, 5000);
   R::kFileName.set(rec, kEmptyName);
-  DefaultFolder(rec, R::kFolder);
+  DefaultFolder(rec, R::kFolder, src);
   if (k == 0 && how.siteApp) SiteApplication(rec, R::kTargetApp, 5002);
   R::kTag.set(rec, kButtonTagBase + 2);
   CustomSize(rec, R::kCustomSize, src);
@@ -169,7 +169,7 @@ RecordBytes ScanRecord(RecordBytes all, bool scan2, const FDSources& src) {
   R::kCheckDYIN.set(rec, 1);
   SetStringItem(rec, R::kButtonName, kButtonNames, scan2 ? 8 : 7);
   DefaultNameAndHistory(rec, R::kDefaultFileName, R::kHistory, scan2 ? 7000 : 6000);
-  DefaultFolder(rec, R::kFolder);
+  DefaultFolder(rec, R::kFolder, src);
   SiteApplication(rec, R::kTargetApp, scan2 ? 5001 : 5000);
   R::kTag.set(rec, scan2 ? 0 : kButtonTagBase + 1);
   CustomSize(rec, R::kCustomSize, src);
@@ -196,7 +196,7 @@ uint32_t FDLanguageValue() {
 
 void FDSetDefault(RecordBytes all, const FDSources& src) {
   FDScannerDriver(all, src);
-  FDSetting(all);
+  FDSetting(all, src);
   FDCopy(all, src);
   FDPrint(all, src);
   FDMail(all, src);
@@ -226,7 +226,7 @@ RecordBytes FDScannerDriver(RecordBytes all, const FDSources& src) {
   return setting;
 }
 
-RecordBytes FDSetting(RecordBytes all) {
+RecordBytes FDSetting(RecordBytes all, const FDSources& src) {
   using R = PREF_SETTING;
   RecordBytes rec = PREF_ALL::kSetting.in(all);
   Str255 model;
@@ -244,7 +244,7 @@ RecordBytes FDSetting(RecordBytes all) {
   R::kQuitOption.set(rec, 0);
   R::kCheckDone.set(rec, 0);
   FSSpec temp{}, base{};
-  if (CWXUtility::Get_Default_TempDir(&temp, &base)) {
+  if (src.makeFolders && CWXUtility::Get_Default_TempDir(&temp, &base)) {
     R::kTempFolder.set(rec, temp);
     R::kTempBase.set(rec, base);
   }
@@ -301,7 +301,7 @@ RecordBytes FDMail(RecordBytes all, const FDSources& src) {
   SetStringItem(rec, R::kButtonName, kButtonNames, 3);
   DefaultNameAndHistory(rec, R::kDefaultFileName, R::kHistory, 2000);
   R::kFileName.set(rec, kEmptyName);
-  DefaultFolder(rec, R::kFolder);
+  DefaultFolder(rec, R::kFolder, src);
   R::kMailApp.clear(rec);
   R::kTag.set(rec, kButtonTagBase + 3);
   CustomSize(rec, R::kCustomSize, src);
@@ -328,7 +328,7 @@ RecordBytes FDOCR(RecordBytes all, const FDSources& src) {
   R::kCheckDYIN.set(rec, 1);
   SetStringItem(rec, R::kButtonName, kButtonNames, 4);
   DefaultNameAndHistory(rec, R::kDefaultFileName, R::kHistory, 3000);
-  DefaultFolder(rec, R::kFolder);
+  DefaultFolder(rec, R::kFolder, src);
   SiteApplication(rec, R::kOCRApp, 5003);
   R::kTag.set(rec, 0);
   CustomSize(rec, R::kCustomSize, src);
@@ -349,7 +349,7 @@ RecordBytes FDSave(RecordBytes all, const FDSources& src) {
   SetStringItem(rec, R::kButtonName, kButtonNames, 5);
   DefaultNameAndHistory(rec, R::kDefaultFileName, R::kHistory, 4000);
   R::kFileName.set(rec, kEmptyName);
-  DefaultFolder(rec, R::kFolder);
+  DefaultFolder(rec, R::kFolder, src);
   R::kTag.set(rec, 0);
   CustomSize(rec, R::kCustomSize, src);
   PDFDefaults(R::kPDF.in(rec), PDFVariant::kMailSave);

@@ -16,6 +16,9 @@ struct FDSources {
   // there is no list.
   std::function<bool(std::vector<std::vector<unsigned char>>* names)> dataSources;
   bool metric = true;
+  // Whether the default output and temporary folders are made where missing and named in
+  // the record; false leaves those fields empty, for a writer that must not make folders.
+  bool makeFolders = true;
 };
 
 // Product ID of a model as the hub's driver query gives it without plug-in or source lists:
@@ -27,7 +30,7 @@ uint32_t FDLanguageValue();
 
 void FDSetDefault(RecordBytes all, const FDSources& src);
 RecordBytes FDScannerDriver(RecordBytes all, const FDSources& src);
-RecordBytes FDSetting(RecordBytes all);
+RecordBytes FDSetting(RecordBytes all, const FDSources& src = FDSources{});
 RecordBytes FDCopy(RecordBytes all, const FDSources& src);
 RecordBytes FDPrint(RecordBytes all, const FDSources& src);
 RecordBytes FDMail(RecordBytes all, const FDSources& src);

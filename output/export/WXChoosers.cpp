@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "appservices/LaunchServices.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/PrefRecords.h"
@@ -100,6 +101,8 @@ Boolean ClassicAppFilterProc(AEDesc* item, void* info, void*, NavFilterModes) {
   if (isFolder) return BundlePackageType(spec) == 'APPL';
   FInfo finfo{};
   if (FSpGetFInfo(&spec, &finfo) != noErr || finfo.fdType != 'APPL') return false;
+  std::string path;
+  if (FSpGetPOSIXPath(&spec, &path) == noErr && !LSPathIsOffered(path)) return false;
   return IsMacOSXNativeAppl(spec) != 2;
 }
 
@@ -143,7 +146,8 @@ long ChooseApplication(FSSpec& chosen, unsigned char*) {
   SInt16 vRefNum = 0;
   SInt32 dirID = 0;
   FSSpec apps{};
-  if (FindFolder(kLocalDomain, kApplicationsFolderType, false, &vRefNum, &dirID) == noErr &&
+  // The user's own applications folder, where the user's entries go.
+  if (FindFolder(kUserDomain, kApplicationsFolderType, kCreateFolder, &vRefNum, &dirID) == noErr &&
       FSMakeFSSpec(vRefNum, dirID, kNoName, &apps) == noErr)
     chooser.SetDefaultLocation(apps);
   chooser.SetObjectFilterProc(ClassicAppFilterProc);

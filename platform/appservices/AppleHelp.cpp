@@ -1,22 +1,17 @@
 #include "appservices/AppleHelp.h"
 
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <dirent.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "appservices/Openers.h"
 #include "corefoundation/CoreFoundation.h"
 
 #include "toolbox/FilePaths.h"
 #include "toolbox/MacErrors.h"
-
-extern char** environ;
 
 namespace {
 
@@ -106,14 +101,6 @@ OSStatus AHGotoPage(const char* bookName, const char* path, const char* anchor) 
   const std::string file = FpJoin(book->second, page);
   if (!IsFile(file)) return fnfErr;
 
-  const char* opener = std::getenv("WX_OPENER");
-  if (!opener || !*opener) opener = "xdg-open";
-  const std::string url = AHPageURL(file, anchor);
-  char* argv[] = {const_cast<char*>(opener), const_cast<char*>(url.c_str()), nullptr};
-  pid_t pid = 0;
-  if (posix_spawnp(&pid, opener, nullptr, nullptr, argv, environ) != 0) return kAHInternalErr;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return kAHInternalErr;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? OSStatus(noErr) : kAHInternalErr;
+  OpenerStart(OpenerKind::kPage, AHPageURL(file, anchor), file);
+  return noErr;
 }

@@ -1,9 +1,8 @@
 // Help books: a help book is a folder of HTML pages (a bundle with Contents/Info.plist, or a
 // plain folder), opened in the desktop's browser.
 //
-// The opener is the program named by the environment variable WX_OPENER (default xdg-open),
-// run with the page's file URL; the call waits for it to hand the page over and fails when
-// it reports an error.
+// The page's file URL goes to the desktop's opener (appservices/Openers.h), which runs beside
+// the program; an opener that fails leaves a failure naming the page's file.
 #pragma once
 
 #include <string>
@@ -18,7 +17,7 @@ enum : OSStatus { kAHInternalErr = -10790, kAHInternalErrNoBook = -10791 };
 OSStatus AHRegisterHelpBook(const FSRef* bookFolder);
 // Opens `path` (relative to the book; null or empty: "index.html") of the registered book
 // `bookName` (UTF-8), at `anchor` when one is given. fnfErr when the page is missing,
-// kAHInternalErrNoBook for a book never registered.
+// kAHInternalErrNoBook for a book never registered. Does not wait for the opener.
 OSStatus AHGotoPage(const char* bookName, const char* path, const char* anchor);
 
 // The file URL that AHGotoPage hands to the opener (for tests and diagnostics).

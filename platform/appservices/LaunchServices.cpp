@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <vector>
 
+#include "appservices/DesktopApps.h"
 #include "corefoundation/CFBundle.h"
 #include "toolbox/DesktopEntry.h"
 #include "toolbox/FilePaths.h"
@@ -71,16 +73,42 @@ OSType CreatorOf(const std::string& path) {
   return FinderInfoOf(path).fdCreator;
 }
 
-// The Applications folders, the user's before the system's.
+// The applications folders: the user's, then those of XDG_DATA_DIRS in their order.
 std::vector<std::string> ApplicationFolders() {
-  std::vector<std::string> folders;
-  for (SInt16 domain : {kUserDomain, kSystemDomain}) {
-    std::string folder;
-    if (FindFolderPath(domain, kApplicationsFolderType, kDontCreateFolder, &folder) == noErr &&
-        std::find(folders.begin(), folders.end(), folder) == folders.end())
-      folders.push_back(folder);
-  }
+  std::vector<std::string> folders{FolderDataHome() + "/applications"};
+  for (const std::string& data : FolderDataDirs())
+    if (std::find(folders.begin(), folders.end(), data + "/applications") == folders.end())
+      folders.push_back(data + "/applications");
   return folders;
+}
+
+// The desktops named by XDG_CURRENT_DESKTOP, lower case, most specific first.
+std::vector<std::string> CurrentDesktops() {
+  const char* value = std::getenv("XDG_CURRENT_DESKTOP");
+  const std::string list = value ? Lower(value) : std::string();
+  std::vector<std::string> desktops;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) desktops.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return desktops;
+}
+
+// The mimeapps.list files in the order the freedesktop MIME applications rules read them:
+// in each folder the current desktops' own lists before the common one.
+std::vector<std::string> MimeAppsLists() {
+  std::vector<std::string> folders{FolderConfigHome()};
+  for (const std::string& config : FolderConfigDirs()) folders.push_back(config);
+  for (const std::string& applications : ApplicationFolders()) folders.push_back(applications);
+  std::vector<std::string> lists;
+  for (const std::string& folder : folders) {
+    for (const std::string& desktop : CurrentDesktops()) lists.push_back(folder + "/" + desktop + "-mimeapps.list");
+    lists.push_back(folder + "/mimeapps.list");
+  }
+  return lists;
 }
 
 std::vector<std::string> SortedEntries(const std::string& folder) {
@@ -88,7 +116,7 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   if (DIR* dir = opendir(folder.c_str())) {
     while (dirent* entry = readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name != "." && name != ".." && name != "mimeapps.list") names.push_back(name);
+      if (name != "." && name != ".." && !EndsWith(name, "mimeapps.list")) names.push_back(name);
     }
     closedir(dir);
   }
@@ -98,11 +126,8 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
 
 // The desktop-entry ids mimeapps.list gives as defaults for `mimeType`, in preference order.
 std::vector<std::string> DefaultHandlers(const std::string& mimeType) {
-  const std::string root = FolderSystemPrefix();
-  const std::string lists[] = {FolderConfigHome() + "/mimeapps.list", FolderDataHome() + "/applications/mimeapps.list",
-                               root + "/etc/xdg/mimeapps.list", root + "/usr/share/applications/mimeapps.list"};
   std::vector<std::string> ids;
-  for (const std::string& list : lists) {
+  for (const std::string& list : MimeAppsLists()) {
     std::ifstream in(list);
     std::string line;
     bool inDefaults = false;
@@ -129,7 +154,8 @@ std::vector<std::string> DefaultHandlers(const std::string& mimeType) {
 // The MIME type the shared MIME database's globs give for `extension`, or "".
 std::string MimeTypeForExtension(const std::string& extension) {
   const std::string pattern = "*." + Lower(extension);
-  const std::string folders[] = {FolderDataHome() + "/mime", FolderSystemPrefix() + "/usr/share/mime"};
+  std::vector<std::string> folders{FolderDataHome() + "/mime"};
+  for (const std::string& data : FolderDataDirs()) folders.push_back(data + "/mime");
   std::string best;
   int bestWeight = -1;
   for (const std::string& folder : folders) {
@@ -232,6 +258,8 @@ bool LSPathIsApplication(const std::string& path, bool* native) {
   *native = DesktopIsProgramFile(path);
   return *native;
 }
+
+bool LSPathIsOffered(const std::string& path) { return !EndsWith(path, ".desktop") || DesktopAppIsShown(path); }
 
 OSStatus LSCopyItemInfoForRef(const FSRef* item, LSRequestedInfo whichInfo, LSItemInfoRecord* info) {
   if (!item || !info) return paramErr;

@@ -11,7 +11,7 @@
 
 #include "appservices/AppleEvents.h"
 #include "appservices/LaunchServices.h"
-#include "toolbox/DesktopEntry.h"
+#include "appservices/DesktopApps.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
@@ -116,7 +116,15 @@ std::string OwnSignatureVariable() {
   return std::string(kLauncherVariable) + "=" + text;
 }
 
+bool IsDesktopEntry(const std::string& path) {
+  return path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0;
+}
+
 OSErr Start(Process& p, const std::vector<std::string>& paths) {
+  if (IsDesktopEntry(p.appPath)) {
+    p.waitingToStart = false;
+    return DesktopAppLaunch(p.appPath, paths, {OwnSignatureVariable()});
+  }
   std::vector<std::vector<std::string>> commands;
   if (!ProcessCommandsFor(p.appPath, paths, &commands)) return connectionInvalid;
   p.waitingToStart = false;
@@ -137,9 +145,6 @@ bool IsFolder(const std::string& path) {
 bool ProcessCommandsFor(const std::string& appPath, const std::vector<std::string>& paths,
                         std::vector<std::vector<std::string>>* commands) {
   commands->clear();
-  DesktopEntry entry;
-  if (appPath.size() > 8 && appPath.compare(appPath.size() - 8, 8, ".desktop") == 0 && DesktopEntryRead(appPath, &entry))
-    return DesktopEntryCommands(entry, paths, commands);
   std::string program = IsFolder(appPath) ? LSBundleExecutable(appPath) : appPath;
   if (program.empty()) return false;
   std::vector<std::string> command{program};
@@ -280,7 +285,7 @@ OSErr LaunchApplication(LaunchPBPtr pb) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return fnfErr;
   std::vector<std::vector<std::string>> commands;
-  if (!ProcessCommandsFor(path, {}, &commands)) return fnfErr;
+  if (IsDesktopEntry(path) ? !DesktopAppCanLaunch(path) : !ProcessCommandsFor(path, {}, &commands)) return fnfErr;
   Table& t = TheTable();
   Process p;
   p.psn = Allocate(t);

@@ -115,7 +115,8 @@ void ProcessResetTable();
 // Starts `argv` detached (own session, standard input from /dev/null, reaped at once) with
 // `environment` added ("NAME=value"). connectionInvalid when the program cannot be started.
 OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
-// The command lines that open `paths` with the application at `appPath` (an executable, a
-// ".desktop" entry or a bundle folder). False when it is none of them.
+// The command lines that open `paths` with the application at `appPath` (an executable or a
+// bundle folder; a ".desktop" entry is started by appservices/DesktopApps.h). False when it is
+// none of them.
 bool ProcessCommandsFor(const std::string& appPath, const std::vector<std::string>& paths,
                         std::vector<std::vector<std::string>>* commands);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "appservices/AppleEvents.h"
+#include "appservices/Openers.h"
 #include "appservices/Processes.h"
 #include "appservices/aeItems.h"
 #include "windows/Events.h"
@@ -65,12 +66,7 @@ OSErr DocumentPaths(const AppleEvent& event, std::vector<std::string>* paths) {
 }
 
 OSErr OpenWithOpener(const std::vector<std::string>& paths) {
-  const char* opener = std::getenv("WX_OPENER");
-  const std::string program = opener && *opener ? opener : "xdg-open";
-  for (const std::string& path : paths) {
-    OSErr err = ProcessSpawnDetached({program, path}, {});
-    if (err != noErr) return err;
-  }
+  for (const std::string& path : paths) OpenerStart(OpenerKind::kItem, path, path);
   return noErr;
 }
 

@@ -8,7 +8,6 @@
 #include <fstream>
 #include <vector>
 
-#include "toolbox/FilePaths.h"
 
 namespace {
 
@@ -152,45 +151,6 @@ bool DesktopEntryCanRun(const DesktopEntry& entry) {
   if (!entry.tryExec.empty() && !DesktopFindProgram(entry.tryExec, &found)) return false;
   std::vector<std::string> args;
   return SplitExec(entry.exec, &args) && DesktopFindProgram(args[0], &found);
-}
-
-bool DesktopEntryCommands(const DesktopEntry& entry, const std::vector<std::string>& paths,
-                          std::vector<std::vector<std::string>>* commands) {
-  commands->clear();
-  std::vector<std::string> args;
-  if (!SplitExec(entry.exec, &args)) return false;
-  bool perFile = false;
-  for (const std::string& a : args)
-    if (a == "%f" || a == "%u") perFile = true;
-  // One run per path for the single-file codes; one run for everything otherwise.
-  const size_t runs = perFile && !paths.empty() ? paths.size() : 1;
-  for (size_t run = 0; run < runs; ++run) {
-    std::vector<std::string> command;
-    for (const std::string& a : args) {
-      if (a == "%F" || a == "%U") {
-        for (const std::string& p : paths) command.push_back(a == "%F" ? p : FpFileURL(p));
-        continue;
-      }
-      if (a == "%f" || a == "%u") {
-        if (!paths.empty()) command.push_back(a == "%f" ? paths[run] : FpFileURL(paths[run]));
-        continue;
-      }
-      std::string expanded;
-      for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != '%' || i + 1 >= a.size()) {
-          expanded += a[i];
-          continue;
-        }
-        const char code = a[++i];
-        if (code == '%') expanded += '%';
-        else if (code == 'c') expanded += entry.name;
-        // Other codes (%i, %k, deprecated ones) stand for nothing here.
-      }
-      if (!expanded.empty() || a.empty()) command.push_back(expanded);
-    }
-    commands->push_back(std::move(command));
-  }
-  return true;
 }
 
 bool DesktopIsProgramFile(const std::string& path) {

@@ -23,11 +23,6 @@ bool DesktopEntryRead(const std::string& path, DesktopEntry* entry);
 // Whether the entry is an application that can run here: Type=Application, not Hidden,
 // and its TryExec and Exec programs found.
 bool DesktopEntryCanRun(const DesktopEntry& entry);
-// The command lines that open `paths` with the entry: one with every path for %F/%U, one
-// per path for %f/%u (one without a path when there are none); field codes that do not
-// apply are dropped. False when the Exec line is malformed.
-bool DesktopEntryCommands(const DesktopEntry& entry, const std::vector<std::string>& paths,
-                          std::vector<std::vector<std::string>>* commands);
 // `program` when it is a path to an executable file, else its first match on PATH.
 bool DesktopFindProgram(const std::string& program, std::string* path);
 

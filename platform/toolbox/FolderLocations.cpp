@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <string_view>
 
 #include "toolbox/ConfigHome.h"
@@ -16,7 +17,8 @@ namespace {
 std::string gApplicationDirOverride;
 std::string gInstallPrefixOverride;
 
-// Where the user's and the system's folders are, read from the environment in this one place.
+// Where the user's and the system's folders are, read from the environment and the user's
+// folder list in this one place.
 struct Locations {
   std::string home;
   std::string config;    // XDG_CONFIG_HOME
@@ -34,25 +36,50 @@ std::string EnvOr(const char* name, const std::string& fallback) {
   return v.empty() ? fallback : v;
 }
 
+// The folder `name` (XDG_PICTURES_DIR, ...) that xdg-user-dirs wrote in `<config>/user-dirs.dirs`,
+// or "". Its lines read NAME="$HOME/Folder" or NAME="/absolute/path"; with `root` set, an
+// absolute path lies below the root as every other folder does.
+std::string UserDirsFolder(const Locations& l, const std::string& name, const std::string& root) {
+  std::ifstream in(l.config + "/user-dirs.dirs");
+  std::string line, found;
+  while (std::getline(in, line)) {
+    if (line.compare(0, name.size() + 2, name + "=\"") != 0 || line.size() < name.size() + 3 || line.back() != '"') continue;
+    std::string value;
+    for (size_t i = name.size() + 2; i + 1 < line.size(); ++i) {
+      if (line[i] == '\\' && i + 2 < line.size()) ++i;
+      value += line[i];
+    }
+    if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+      found = l.home + value.substr(5);
+    else if (!value.empty() && value[0] == '/')
+      found = root + value;
+  }
+  while (found.size() > 1 && found.back() == '/') found.pop_back();
+  return found;
+}
+
 Locations CurrentLocations() {
   Locations l;
   std::string root = Env("WENDRIX_ROOT");
+  std::string pictures, documents;
   if (!root.empty()) {
     l.home = root;
     l.config = ConfigHomeFromEnvironment();
     l.data = root + "/.local/share";
-    l.pictures = root + "/Pictures";
-    l.documents = root + "/Documents";
     l.temp = root + "/tmp";
     l.system = root;
-    return l;
+  } else {
+    l.home = EnvOr("HOME", "/");
+    l.config = ConfigHomeFromEnvironment();
+    l.data = EnvOr("XDG_DATA_HOME", l.home + "/.local/share");
+    l.temp = EnvOr("TMPDIR", "/tmp");
+    pictures = Env("XDG_PICTURES_DIR");
+    documents = Env("XDG_DOCUMENTS_DIR");
   }
-  l.home = EnvOr("HOME", "/");
-  l.config = ConfigHomeFromEnvironment();
-  l.data = EnvOr("XDG_DATA_HOME", l.home + "/.local/share");
-  l.pictures = EnvOr("XDG_PICTURES_DIR", l.home + "/Pictures");
-  l.documents = EnvOr("XDG_DOCUMENTS_DIR", l.home + "/Documents");
-  l.temp = EnvOr("TMPDIR", "/tmp");
+  if (pictures.empty()) pictures = UserDirsFolder(l, "XDG_PICTURES_DIR", root);
+  if (documents.empty()) documents = UserDirsFolder(l, "XDG_DOCUMENTS_DIR", root);
+  l.pictures = pictures.empty() ? l.home + "/Pictures" : pictures;
+  l.documents = documents.empty() ? l.home + "/Documents" : documents;
   return l;
 }
 
@@ -159,6 +186,27 @@ std::string FolderEventDir() {
   MakeFolders(l.temp, 01777);
   return l.temp;
 }
+
+// The folders of a search-path variable (XDG_DATA_DIRS, ...), `fallback` when it is unset;
+// below the root like every other folder.
+static std::vector<std::string> SearchPath(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  const std::string list = value && *value ? value : fallback;
+  const std::string prefix = FolderSystemPrefix();
+  std::vector<std::string> folders;
+  size_t start = 0;
+  while (start < list.size()) {
+    size_t end = list.find(':', start);
+    if (end == std::string::npos) end = list.size();
+    const std::string folder = list.substr(start, end - start);
+    if (!folder.empty() && folder[0] == '/') folders.push_back(prefix + folder);
+    start = end + 1;
+  }
+  return folders;
+}
+
+std::vector<std::string> FolderDataDirs() { return SearchPath("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
+std::vector<std::string> FolderConfigDirs() { return SearchPath("XDG_CONFIG_DIRS", "/etc/xdg"); }
 
 std::string FolderConfigHome() { return CurrentLocations().config; }
 std::string FolderDataHome() { return CurrentLocations().data; }

@@ -2,18 +2,20 @@
 // folder ID table.
 //
 // Every location lies below one root. By default the root is the user's home (with the XDG
-// variables and TMPDIR honoured) and system folders lie below '/'. When the environment
+// variables, the folders xdg-user-dirs names in $XDG_CONFIG_HOME/user-dirs.dirs and TMPDIR
+// honoured) and system folders lie below '/'. When the environment
 // variable WENDRIX_ROOT is set, it stands in for all of them: home, XDG folders, TMPDIR and
 // the system prefix are all inside it, so a test points everything into a scratch folder.
 //
 // | folder                        | Linux location (defaults)                              |
 // | Preferences                   | $XDG_CONFIG_HOME/wendrix (~/.config/wendrix)           |
-// | Pictures                      | $XDG_PICTURES_DIR, else ~/Pictures                     |
-// | Documents                     | $XDG_DOCUMENTS_DIR, else ~/Documents                   |
+// | Pictures                      | $XDG_PICTURES_DIR, else user-dirs.dirs, else ~/Pictures |
+// | Documents                     | $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents |
 // | Temporary items               | $TMPDIR/wendrix-$UID                                   |
 // | Trash                         | $XDG_DATA_HOME/Trash/files (the freedesktop trash)     |
 // | ColorSync profiles            | user ~/.local/share/icc, local /usr/local/share/color/icc, system /usr/share/color/icc |
 // | Applications                  | user ~/.local/share/applications, else /usr/share/applications |
+//                                   (searched: the user's, then each of $XDG_DATA_DIRS)
 // | Frameworks                    | /usr/lib                                               |
 // | Application Support           | $XDG_DATA_HOME (~/.local/share)                        |
 #pragma once
@@ -80,6 +82,10 @@ std::string FolderMapOriginalPath(const std::string& path);
 std::string FolderConfigHome();
 std::string FolderDataHome();
 std::string FolderSystemPrefix();
+// The system's data and configuration folders of XDG_DATA_DIRS (default /usr/local/share and
+// /usr/share) and XDG_CONFIG_DIRS (default /etc/xdg), in their order, below the root when set.
+std::vector<std::string> FolderDataDirs();
+std::vector<std::string> FolderConfigDirs();
 // The application's own support folder ($XDG_DATA_HOME/wendrix), created on demand.
 std::string FolderSupportDir();
 // Where that folder is, without making it (for readers, to whom a missing folder is empty).

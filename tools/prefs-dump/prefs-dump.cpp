@@ -108,8 +108,17 @@ class Printer {
 
 void Dump(RecordBytes all) { Printer::Dump<PREF_ALL>(all, "PREF_ALL"); }
 
+constexpr const char* kUsage =
+    "usage: prefs-dump FILE\n"
+    "       prefs-dump --factory LANG [MODEL] > FILE\n"
+    "       prefs-dump --help\n"
+    "FILE: prints every record of a preferences file, field by field.\n"
+    "--factory: writes the factory-default file for language letter LANG (J, E, F or G) and\n"
+    "scanner model MODEL to the standard output; it makes no folder, so the output\n"
+    "and temporary folder fields are left empty.\n";
+
 int Usage() {
-  std::cerr << "usage: prefs-dump FILE\n       prefs-dump --factory LANG [MODEL] > FILE\n";
+  std::cerr << kUsage;
   return 2;
 }
 
@@ -165,6 +174,8 @@ int WriteFactory(const std::string& language, const std::string& model) {
   }
 
   FDSources sources;
+  // Writing the one file asked for: no folder is made to be named in it.
+  sources.makeFolders = false;
   sources.dataSources = [&model](std::vector<std::vector<unsigned char>>* names) {
     if (model.empty()) return false;
     std::vector<unsigned char> name(1, static_cast<unsigned char>(model.size()));
@@ -189,6 +200,10 @@ int WriteFactory(const std::string& language, const std::string& model) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::cout << kUsage;
+    return std::cout.flush() ? 0 : 1;
+  }
   if (argc == 2 && std::strcmp(argv[1], "--factory") != 0) return DumpFileAt(argv[1]);
   if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--factory") == 0)
     return WriteFactory(argv[2], argc == 4 ? argv[3] : "");

@@ -64,8 +64,8 @@ strings 400 "Messages" {
     ""                                                                          # 56 (not used)
     ""                                                                          # 57 (not used)
     # desktop folders, entries and openers
-    ""                                                                          # 58 (not used)
-    ""                                                                          # 59 (not used)
+    "The help could not be opened in a web browser. Open this page by hand: %s" # 58
+    "No file manager could show this item. Open it by hand: %s"                 # 59
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)

@@ -64,8 +64,8 @@ strings 400 "Messages" {
     ""                                                                          # 56 (not used)
     ""                                                                          # 57 (not used)
     # desktop folders, entries and openers
-    ""                                                                          # 58 (not used)
-    ""                                                                          # 59 (not used)
+    "L'aide n'a pas pu s'ouvrir dans un navigateur web. Ouvrez cette page vous-même : %s"  # 58
+    "Aucun gestionnaire de fichiers n'a pu afficher cet élément. Ouvrez-le vous-même : %s"  # 59
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)

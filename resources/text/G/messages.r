@@ -64,8 +64,8 @@ strings 400 "Messages" {
     ""                                                                          # 56 (not used)
     ""                                                                          # 57 (not used)
     # desktop folders, entries and openers
-    ""                                                                          # 58 (not used)
-    ""                                                                          # 59 (not used)
+    "Die Hilfe konnte in keinem Webbrowser geöffnet werden. Öffnen Sie diese Seite selbst: %s"  # 58
+    "Kein Dateimanager konnte dieses Objekt anzeigen. Öffnen Sie es selbst: %s" # 59
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)

@@ -64,8 +64,8 @@ strings 400 "Messages" {
     ""                                                                          # 56 (not used)
     ""                                                                          # 57 (not used)
     # desktop folders, entries and openers
-    ""                                                                          # 58 (not used)
-    ""                                                                          # 59 (not used)
+    "ヘルプを Web ブラウザで開けませんでした。次のページを手動で開いてください：%s"  # 58
+    "ファイルマネージャで表示できませんでした。次の項目を手動で開いてください：%s"  # 59
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)

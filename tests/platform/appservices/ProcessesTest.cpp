@@ -4,6 +4,7 @@
 
 #include "AppServicesFixture.h"
 #include "appservices/AppleEvents.h"
+#include "appservices/Openers.h"
 #include "toolbox/Aliases.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
@@ -202,8 +203,14 @@ TEST_F(Processes, TheFileManagerOpensItemsWithTheOpener) {
   ASSERT_EQ(AESend(&event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
   EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "|" + folder.string() + "#\n");
 
+  // No file manager: the hand-off is made, and its failure names the folder.
   setenv("WX_OPENER", (mRoot / "no-such-opener").c_str(), 1);
-  EXPECT_EQ(AESend(&event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), connectionInvalid);
+  EXPECT_EQ(AESend(&event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr), noErr);
+  OpenerKind kind = OpenerKind::kPage;
+  std::string shown;
+  ASSERT_TRUE(OpenerTakeFailure(&kind, &shown));
+  EXPECT_EQ(kind, OpenerKind::kItem);
+  EXPECT_EQ(shown, folder.string());
   AEDisposeDesc(&event);
   AEDisposeDesc(&target);
 }
