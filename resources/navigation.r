@@ -18,3 +18,11 @@ layout 1120 "Chooser" {
         }
     }
 }
+
+# Why a location typed in the chooser cannot be followed: a link back to itself, a link to
+# nothing, a place the user may not open.
+strings 1120 "Chooser" {
+    "${NAV_LINK_LOOPS}"
+    "${NAV_LINK_DANGLES}"
+    "${NAV_NOT_PERMITTED}"
+}

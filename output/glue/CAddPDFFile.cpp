@@ -1,9 +1,15 @@
 #include "output/glue/CAddPDFFile.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <future>
 #include <string>
 
 #include "framework/Dialogs.h"
+#include "framework/LApplication.h"
 #include "framework/LStr255.h"
 #include "framework/UDesktop.h"
 #include "output/hubdialogs/WXAlert.h"
@@ -11,6 +17,7 @@
 #include "output/hub/WXText.h"
 #include "output/glue/FrameworkPaths.h"
 #include "paginor/Paginor.h"
+#include "quickdraw/qdBusyCursor.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 
@@ -67,15 +74,51 @@ SInt32 CheckHeader(const FSSpec& pdf) {
   return err != noErr ? err : VESK_checkHeader(path.c_str());
 }
 
+// The largest damaged PDF whose repair is tried: the framework's recovery reads all of it.
+constexpr off_t kMaxRepairBytes = off_t(64) << 20;
+
+// Runs `work` (calls of the framework on one file) on a helper thread while this one shows
+// the watch and looks for a quit request, which stops the framework's reading: userCanceledErr
+// then.
+OSErr RunWatched(const std::function<OSErr()>& work) {
+  VESK_cancelOpens(false);
+  std::future<OSErr> running = std::async(std::launch::async, work);
+  qdBusyCursor watch;
+  bool cancelled = false;
+  while (running.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) {
+    watch.Waiting();
+    if (!cancelled && LApplication::QuitRequested()) {
+      VESK_cancelOpens(true);
+      cancelled = true;
+    }
+  }
+  const OSErr result = running.get();
+  VESK_cancelOpens(false);
+  return cancelled ? OSErr(userCanceledErr) : result;
+}
+
+// The chosen PDF read in place as it stands, without the framework's recovery; a file that
+// needs the recovery is refused when it is too large for it.
+SInt32 CheckSound(const FSSpec& pdf) {
+  std::string path;
+  const OSErr err = FrameworkPathOf(pdf, &path);
+  if (err != noErr) return err;
+  const OSErr sound = RunWatched([&] { return VESK_checkSound(path.c_str()); });
+  if (sound != kPaginorNeedsRepairErr) return sound;
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && st.st_size <= kMaxRepairBytes ? OSErr(noErr) : OSErr(kPaginorCannotAppendErr);
+}
+
 // Opens and closes the copy with the framework, which never writes it.
 SInt32 TryFramework(const FSSpec& copy) {
   std::string path;
   OSErr err = FrameworkPathOf(copy, &path);
   if (err != noErr) return err;
-  UInt32 handle = 0;
-  err = VESK_open(path.c_str(), 0, &handle);
-  if (err != noErr) return err;
-  return VESK_close(&handle);
+  return RunWatched([&] {
+    UInt32 handle = 0;
+    const OSErr opened = VESK_open(path.c_str(), 0, &handle);
+    return opened != noErr ? opened : VESK_close(&handle);
+  });
 }
 
 void DeleteScratch(const FSSpec& scratch) {
@@ -140,6 +183,12 @@ long CAddPDFFile::CheckPDFFile(FSSpec& pdf) {
     ShowError(kCannotChangeItem);
     return 0;
   }
+  const SInt32 sound = CheckSound(pdf);
+  if (sound == userCanceledErr) return 0;
+  if (sound != noErr) {
+    ShowError(sound == kPaginorCannotAppendErr ? kCannotChangeItem : kOpenFailedItem);
+    return 0;
+  }
   // A copy that cannot fit is refused before a byte of it is written.
   FSSpec folder{};
   const unsigned char noName[] = {0};
@@ -153,6 +202,7 @@ long CAddPDFFile::CheckPDFFile(FSSpec& pdf) {
   const SInt32 result = TryFramework(scratch);
   DeleteScratch(scratch);
   if (result == noErr) return 1;
+  if (result == userCanceledErr) return 0;
   ShowError(result == kPaginorCannotAppendErr ? kCannotChangeItem : kOpenFailedItem);
   return 0;
 }

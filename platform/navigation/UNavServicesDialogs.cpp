@@ -1,11 +1,16 @@
 #include "navigation/UNavServicesDialogs.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
 #include "framework/LCaption.h"
 #include "framework/LException.h"
 #include "framework/LEditText.h"
+#include "framework/LStr255.h"
 #include "framework/LPopupButton.h"
 #include "framework/LScroller.h"
 #include "framework/LWindow.h"
@@ -35,6 +40,21 @@ T* Pane(LWindow* dialog, PaneIDT id) {
 }
 
 std::string HomeFolder() { return FolderRoot(); }
+
+// Items of the chooser's string list: why a typed location cannot be followed.
+enum : SInt16 { kNoReason = 0, kLinkLoops = 1, kLinkDangles = 2, kNotPermitted = 3 };
+
+SInt16 UnfollowableReason(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    const int mode = S_ISDIR(st.st_mode) ? R_OK | X_OK : R_OK;
+    return access(path.c_str(), mode) != 0 && errno == EACCES ? kNotPermitted : kNoReason;
+  }
+  if (errno == ELOOP) return kLinkLoops;
+  if (errno == EACCES) return kNotPermitted;
+  struct stat lst;
+  return errno == ENOENT && lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) ? kLinkDangles : kNoReason;
+}
 
 // One dialog's browsing state: the shown folder and what it lists.
 class Browser {
@@ -80,11 +100,16 @@ class Browser {
     if (!field->GetText().empty()) {
       std::string typed;
       if (!ScriptToUTF8(field->GetText(), &typed)) return false;
-      const fs::path path = fs::path(mFolder) / typed;
+      const std::string path = (fs::path(mFolder) / typed).lexically_normal().string();
+      // What cannot be followed keeps its text, to be mended, and says why.
+      if (const SInt16 reason = UnfollowableReason(path)) {
+        Pane<LCaption>(mDialog, kMessage)->SetDescriptor(LStr255(kNavChooserLayout, reason));
+        return false;
+      }
+      NavItem item;
+      if (!NavMakeItem(path, mPackages, &item)) return false;
       const Str255 empty = {0};
       field->SetDescriptor(empty);
-      NavItem item;
-      if (!NavMakeItem(path.lexically_normal().string(), mPackages, &item)) return false;
       return Take(item, chosen);
     }
     const NavItem* selected = Pane<LNavItemTable>(mDialog, kItems)->SelectedItem();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@
 #include "toolbox/MacErrors.h"
 
 namespace {
+
+std::atomic<bool> gCancelOpens{false};
 
 // A file qpdf reads through the File Manager's forks (so the read hooks reach it), a block at
 // a time. A failed read is kept for the caller and ends qpdf's work with an exception.
@@ -87,6 +90,7 @@ class ForkInputSource : public InputSource {
  private:
   // The block at the position; false at the end of the file.
   bool Fill() {
+    if (gCancelOpens) Fail(userCanceledErr);
     size_t got = 0;
     const OSErr err = ForkReadAt(mFd, mBlock.data(), mBlock.size(), off_t(mPosition), &got);
     if (err != noErr) Fail(err);
@@ -153,9 +157,10 @@ OSErr CheckHeader(int fd) {
   return found ? OSErr(noErr) : OSErr(kPaginorCannotAppendErr);
 }
 
-// kPaginorCannotAppendErr for what qpdf cannot read even with its recovery, for encrypted
-// files and for files that are not PDFs; fnfErr and ioErr from reading.
-OSErr Load(const std::string& path, std::unique_ptr<LoadedPDF>* out) {
+// kPaginorCannotAppendErr for what qpdf cannot read (with its recovery when `recover`, else
+// kPaginorNeedsRepairErr where only the recovery could), for encrypted files and for files that
+// are not PDFs; fnfErr and ioErr from reading.
+OSErr LoadOnce(const std::string& path, bool recover, std::unique_ptr<LoadedPDF>* out) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? OSErr(fnfErr) : OSErr(ioErr);
   auto loaded = std::make_unique<LoadedPDF>();
@@ -166,14 +171,22 @@ OSErr Load(const std::string& path, std::unique_ptr<LoadedPDF>* out) {
   if (err != noErr) return err;
   try {
     loaded->pdf.setSuppressWarnings(true);
+    loaded->pdf.setAttemptRecovery(recover);
     loaded->pdf.processInputSource(loaded->file);
     if (loaded->pdf.isEncrypted()) return kPaginorCannotAppendErr;
     QPDFPageDocumentHelper(loaded->pdf).getAllPages();
   } catch (const std::exception&) {
-    return loaded->file->Error() != noErr ? loaded->file->Error() : OSErr(kPaginorCannotAppendErr);
+    if (loaded->file->Error() != noErr) return loaded->file->Error();
+    return recover ? OSErr(kPaginorCannotAppendErr) : OSErr(kPaginorNeedsRepairErr);
   }
   *out = std::move(loaded);
   return noErr;
+}
+
+// A sound file is settled without the recovery, which reads the whole file for objects.
+OSErr Load(const std::string& path, std::unique_ptr<LoadedPDF>* out) {
+  const OSErr err = LoadOnce(path, false, out);
+  return err == kPaginorNeedsRepairErr ? LoadOnce(path, true, out) : err;
 }
 
 // A name beside `target` that nothing uses yet, created empty with the target's permissions.
@@ -230,6 +243,16 @@ OSErr VESK_checkHeader(const char* path) {
     return err;
   });
 }
+
+OSErr VESK_checkSound(const char* path) {
+  return NoThrow([&]() -> OSErr {
+    if (!path) return paramErr;
+    std::unique_ptr<LoadedPDF> loaded;
+    return LoadOnce(path, false, &loaded);
+  });
+}
+
+void VESK_cancelOpens(Boolean cancel) { gCancelOpens = cancel != 0; }
 
 OSErr VESK_open(const char* targetPath, SInt32, UInt32* handle) {
   return NoThrow([&]() -> OSErr {

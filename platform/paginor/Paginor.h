@@ -66,6 +66,7 @@ enum : OSErr {
   kPaginorLanguageDataErr = -4103,  // language or orientation data is not installed
   kPaginorEngineErr = -4104,        // recognition or detection engine failed, or its library is not installed
   kPaginorBadHandleErr = -4105,     // no such append job
+  kPaginorNeedsRepairErr = -4106,   // the PDF reads only through qpdf's recovery, which scans it whole
   kPaginorFolderErr = -120,         // the output file's folder is missing (dirNFErr)
 };
 
@@ -113,10 +114,17 @@ OSErr QSRF_spfreeimage(PATIMG* image);
 // take it; kPaginorCannotAppendErr when none does, fnfErr when the file is missing. Reads
 // nothing more.
 OSErr VESK_checkHeader(const char* path);
+// noErr when qpdf reads the PDF at `path` as it stands, without its recovery (which settles a
+// sound file at once); kPaginorNeedsRepairErr when only the recovery could read it; otherwise
+// as VESK_open. Never writes the file.
+OSErr VESK_checkSound(const char* path);
 // Opens an existing PDF for appending: kPaginorCannotAppendErr when it is encrypted or
-// unreadable, fnfErr when it is missing, ioErr for other read errors. The file is never
-// written by VESK_open.
+// unreadable, fnfErr when it is missing, ioErr for other read errors. A file that needs it is
+// read through qpdf's recovery. The file is never written by VESK_open.
 OSErr VESK_open(const char* targetPath, SInt32 mode, UInt32* handle);
+// While set (from any thread), a VESK_open or VESK_checkSound under way stops at its next read
+// of the file with userCanceledErr, and new ones stop at their first.
+void VESK_cancelOpens(Boolean cancel);
 // Appends every page of the PDF at `sourcePath` after the target's pages (in memory).
 OSErr VESK_addPDF(UInt32 handle, const char* sourcePath);
 // Writes the target when at least one add succeeded and none failed (to a new file renamed

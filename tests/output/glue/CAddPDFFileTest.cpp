@@ -133,7 +133,7 @@ TEST_F(AddPDF, ShippedPDFsTakeTwoNewPagesAfterTheirOwn) {
 
 // What CheckPDFFile says of a PDF: 1, or 0 with an item of the error list. The checked PDF
 // never changes and no scratch copy stays in the temporary folder.
-enum class Case { Good, Encrypted, EncryptedWithPassword, Garbage, BrokenXref, Truncated, Missing, DiskFull, Huge };
+enum class Case { Good, Encrypted, EncryptedWithPassword, Garbage, BrokenXref, Truncated, Missing, DiskFull, Huge, LongDamaged };
 
 struct CheckCase {
   Case kind;
@@ -143,7 +143,7 @@ struct CheckCase {
 
 std::string CaseName(Case kind) {
   static const char* const kNames[] = {"Good", "Encrypted", "EncryptedWithPassword", "Garbage", "BrokenXref",
-                                       "Truncated", "Missing", "DiskFull", "Huge"};
+                                       "Truncated", "Missing", "DiskFull", "Huge", "LongDamaged"};
   return kNames[static_cast<int>(kind)];
 }
 
@@ -194,12 +194,20 @@ TEST_P(CheckPDF, AnswersAndLeavesEverythingAsItWas) {
       std::ofstream(pdf).close();
       fs::resize_file(pdf, uintmax_t(4) << 30);
       break;
+    case Case::LongDamaged:
+      // A sound PDF followed by a gigabyte of nothing: its end is lost, and only a search of
+      // the whole file for objects could read it.
+      fs::copy_file(good, pdf);
+      fs::resize_file(pdf, fs::file_size(good) + (uintmax_t(1) << 30));
+      break;
   }
-  const std::vector<uint8_t> before = c.kind == Case::Huge ? std::vector<uint8_t>{} : wxtest::ReadBytes(pdf);
+  const bool huge = c.kind == Case::Huge || c.kind == Case::LongDamaged;
+  const uintmax_t size = c.kind == Case::Missing ? 0 : fs::file_size(pdf);
+  const std::vector<uint8_t> before = huge ? std::vector<uint8_t>{} : wxtest::ReadBytes(pdf);
   const fs::path temp = TempFolder();
   if (c.kind == Case::DiskFull) FSTestSetWriteLimit(1000);
   // The check's work stays small: a megabyte read and none written would fail it.
-  if (c.kind == Case::Huge) {
+  if (huge) {
     FSTestSetReadLimit(1 << 20);
     FSTestSetWriteLimit(0);
   }
@@ -210,8 +218,8 @@ TEST_P(CheckPDF, AnswersAndLeavesEverythingAsItWas) {
   if (c.item) {
     EXPECT_EQ(shown, Item(400, static_cast<SInt16>(c.item)));
   }
-  if (c.kind == Case::Huge)
-    EXPECT_EQ(fs::file_size(pdf), uintmax_t(4) << 30);
+  if (huge)
+    EXPECT_EQ(fs::file_size(pdf), size);
   else
     EXPECT_EQ(wxtest::ReadBytes(pdf), before);
   EXPECT_TRUE(fs::is_empty(temp)) << "a scratch copy was left";
@@ -227,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckPDF,
                                            CheckCase{Case::EncryptedWithPassword, 0, 35},
                                            CheckCase{Case::Garbage, 0, 35}, CheckCase{Case::BrokenXref, 1, 0},
                                            CheckCase{Case::Truncated, 1, 0}, CheckCase{Case::Missing, 0, 35},
-                                           CheckCase{Case::DiskFull, 0, 47}, CheckCase{Case::Huge, 0, 35}),
+                                           CheckCase{Case::DiskFull, 0, 47}, CheckCase{Case::Huge, 0, 35},
+                                           CheckCase{Case::LongDamaged, 0, 35}),
                          [](const auto& info) { return CaseName(info.param.kind); });
 
 TEST_F(AddPDF, APDFTheUserMayNotWriteIsRefusedBeforeAnyCopy) {

@@ -100,6 +100,13 @@ OSErr VESK_checkHeader(const char* path) {
   return noErr;
 }
 
+OSErr VESK_checkSound(const char* path) {
+  Get().calls.push_back({"VESK_checkSound", {}, PathOf(path)});
+  return Get().veskSoundResult;
+}
+
+void VESK_cancelOpens(Boolean cancel) { Get().calls.push_back({"VESK_cancelOpens", {cancel}, std::nullopt}); }
+
 OSErr VESK_open(const char* targetPath, SInt32 mode, UInt32* handle) {
   Get().calls.push_back({"VESK_open", {mode}, PathOf(targetPath)});
   *handle = Get().veskOpenResult == noErr ? 1 : 0;

@@ -27,6 +27,7 @@ struct State {
   double skew = 0.0;
   OSErr correctResult = noErr;
   OSErr closeResult = noErr;
+  OSErr veskSoundResult = noErr;
   OSErr veskOpenResult = noErr;
   OSErr veskAddResult = noErr;
   OSErr veskCloseResult = noErr;

@@ -12,10 +12,12 @@
 #include "framework/FrameworkDriver.h"
 #include "framework/LScroller.h"
 #include "framework/LWindow.h"
+#include "framework/LPane.h"
 #include "navigation/NavigationDriver.h"
 #include "support/DialogShot.h"
 #include "support/HeadlessApp.h"
 #include "support/TestEnv.h"
+#include "toolbox/Resources.h"
 
 namespace fs = std::filesystem;
 using namespace wxframework;
@@ -159,6 +161,56 @@ INSTANTIATE_TEST_SUITE_P(
                     {{S::Select, "Viewer.app"}, {S::Choose, ""}},
                     true,
                     "apps/Viewer.app"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A typed location that cannot be followed stays typed, the message says why, and the
+// chooser waits for the next answer.
+struct UnfollowableCase {
+  const char* name;
+  std::function<void(const fs::path& docs)> make;  // makes docs/x.pdf
+  SInt16 reason;                                   // item of the chooser's strings
+};
+
+class UnfollowableTable : public Chooser, public ::testing::WithParamInterface<UnfollowableCase> {};
+
+TEST_P(UnfollowableTable, SaysWhyAndKeepsTheTypedText) {
+  const UnfollowableCase& c = GetParam();
+  const fs::path docs = dir / "docs";
+  c.make(docs);
+  std::string message, typed;
+  QueueDialogAction([](LWindow* d) { wxnavigation::TypeLocation(d, "x.pdf"); });
+  AnswerNextDialog(msg_OK);
+  QueueDialogAction([&](LWindow* d) {
+    Str255 text;
+    FindPaneAs<LPane>(d, 'MSG ')->GetDescriptor(text);
+    message.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+    FindPaneAs<LPane>(d, 'LOCN')->GetDescriptor(text);
+    typed.assign(reinterpret_cast<const char*>(text + 1), text[0]);
+  });
+  AnswerNextDialog(msg_Cancel);
+  LFileChooser chooser;
+  chooser.SetDefaultLocation(wxtest::SpecAt(docs));
+  FSSpec chosen{};
+  EXPECT_FALSE(chooser.AskChooseOneFile(LFileTypeList(), chosen));
+  ClearDialogActions();
+  Str255 reason;
+  GetIndString(reason, kNavChooserLayout, c.reason);
+  ASSERT_GT(reason[0], 0);
+  EXPECT_EQ(message, std::string(reinterpret_cast<const char*>(reason + 1), reason[0]));
+  EXPECT_EQ(typed, "x.pdf");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnfollowableTable,
+    ::testing::Values(
+        UnfollowableCase{"LinkToItself", [](const fs::path& d) { fs::create_symlink("x.pdf", d / "x.pdf"); }, 1},
+        UnfollowableCase{"LinksInACircle",
+                         [](const fs::path& d) {
+                           fs::create_symlink("y.pdf", d / "x.pdf");
+                           fs::create_symlink("x.pdf", d / "y.pdf");
+                         },
+                         1},
+        UnfollowableCase{"LinkToNothing", [](const fs::path& d) { fs::create_symlink("gone.pdf", d / "x.pdf"); }, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShownCase {

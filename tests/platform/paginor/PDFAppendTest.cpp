@@ -203,6 +203,29 @@ TEST_F(PDFAppend, DamagedFilesQpdfRecoversAreAppendedTo) {
   }
 }
 
+// A sound file is settled from its ends; a damaged one is said to need the recovery after a
+// look at them, however long it is, and a stopped open reads nothing more.
+TEST_F(PDFAppend, TheSoundCheckReadsLittleAndAStoppedOpenEndsAtOnce) {
+  WX_REQUIRE_TOOL("qpdf");
+  const fs::path longDamaged = dir / "long damaged.pdf";
+  fs::copy_file(added, longDamaged);
+  fs::resize_file(longDamaged, fs::file_size(added) + (uintmax_t(1) << 30));
+  FSTestSetReadLimit(1 << 20);
+  EXPECT_EQ(VESK_checkSound(added.c_str()), noErr);
+  EXPECT_EQ(VESK_checkSound(longDamaged.c_str()), kPaginorNeedsRepairErr);
+  FSTestSetReadLimit(-1);
+  EXPECT_EQ(fs::file_size(longDamaged), fs::file_size(added) + (uintmax_t(1) << 30));
+
+  VESK_cancelOpens(true);
+  UInt32 handle = 0;
+  EXPECT_EQ(VESK_open(longDamaged.c_str(), 0, &handle), userCanceledErr);
+  EXPECT_EQ(VESK_checkSound(added.c_str()), userCanceledErr);
+  VESK_cancelOpens(false);
+  EXPECT_EQ(handle, 0u);
+  ASSERT_EQ(VESK_open(added.c_str(), 0, &handle), noErr);
+  EXPECT_EQ(VESK_close(&handle), noErr);
+}
+
 TEST_F(PDFAppend, ACopyCutAfterItsLastPageHasNoTrailerToRecoverFrom) {
   WX_REQUIRE_TOOL("qpdf");
   if (!fs::exists(kMieSpecification)) GTEST_SKIP() << kMieSpecification << " is missing";
