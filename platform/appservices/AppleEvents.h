@@ -103,6 +103,7 @@ enum : OSErr {
   errAEBadListItem = -1705,
   errAENotAppleEvent = -1707,
   errAEEventNotHandled = -1708,
+  errAETimeout = -1712,
   errAEUnknownSendMode = -1715,
   errAEUnknownAddressType = -1716,
   connectionInvalid = -609,

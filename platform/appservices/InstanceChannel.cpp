@@ -10,38 +10,52 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "appservices/Processes.h"
 #include "appservices/aeItems.h"
 #include "windows/Events.h"
 #include "toolbox/FileReplacement.h"
-#include "toolbox/Folders.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/RecordAccess.h"
 
 namespace {
 
-constexpr char kSocketName[] = "wendrix.sock";
-constexpr char kLockName[] = "wendrix.lock";
 // A message: signature (u32), length (u32), then the Apple event's flat bytes.
 constexpr size_t kHeader = 8;
 constexpr size_t kMaxMessage = 64 * 1024;
 constexpr int kTimeoutMs = 5000;
+// How long a launch waits for an instance that starts or quits to answer or end.
+constexpr auto kAnswerWait = std::chrono::seconds(30);
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 int sListener = -1;
+int sLifeLock = -1;
 std::string sListeningPath;
 ino_t sListeningInode = 0;
 
-std::string Folder() {
-  std::string folder;
-  if (FindFolderPath(kUserDomain, kTemporaryFolderType, kCreateFolder, &folder) != noErr) return std::string();
-  // Only this user may reach the socket.
-  struct stat st;
-  if (stat(folder.c_str(), &st) != 0 || st.st_uid != getuid()) return std::string();
-  if ((st.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0) return std::string();
-  return folder;
+// The display this process shows on, as its instance's files are named: a display's
+// screens share one instance; a slash cannot stand in a name.
+std::string DisplayKey() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string key = x && *x ? x : wayland && *wayland ? std::string("wayland-") + wayland : "headless";
+  const size_t colon = key.find_last_of(':');
+  if (x && *x && colon != std::string::npos) {
+    const size_t dot = key.find('.', colon);
+    if (dot != std::string::npos) key.erase(dot);
+  }
+  for (char& c : key)
+    if (c == '/') c = '_';
+  return key;
+}
+
+std::string PathIn(const std::string& folder, const char* ending) {
+  return folder.empty() ? std::string() : folder + "/wendrix-" + DisplayKey() + ending;
 }
 
 // The socket's address. A path longer than an address holds is reached through the
@@ -175,80 +189,123 @@ void Receive(int fd) {
 
 void RemoveSocketAtExit() { AEStopListening(); }
 
-// Holds the lock file while a launch decides whether it is the first.
-class LaunchLock {
- public:
-  explicit LaunchLock(const std::string& folder) {
-    mFd = open((folder + "/" + kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (mFd >= 0) {
-      while (flock(mFd, LOCK_EX) != 0 && errno == EINTR) {
-      }
-    }
-  }
-  ~LaunchLock() {
-    if (mFd >= 0) close(mFd);
-  }
-  LaunchLock(const LaunchLock&) = delete;
-  LaunchLock& operator=(const LaunchLock&) = delete;
-  bool Held() const { return mFd >= 0; }
+// The lock an instance holds for its whole life, opened (not taken): -1 with errno set.
+int OpenLifeLock(const std::string& folder) {
+  return open(PathIn(folder, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
 
- private:
-  int mFd = -1;
-};
+// True while some process holds `fd`'s lock: an instance runs, starts or quits.
+bool HeldElsewhere(int fd) {
+  int r;
+  while ((r = flock(fd, LOCK_SH | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  if (r != 0) return true;
+  flock(fd, LOCK_UN);
+  return false;
+}
+
+bool TakeLock(int fd) {
+  int r;
+  while ((r = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+  }
+  return r == 0;
+}
 
 }  // namespace
 
-std::string AEInstanceSocketPath() {
-  const std::string folder = Folder();
-  return folder.empty() ? std::string() : folder + "/" + kSocketName;
+std::string AEInstanceSocketPath() { return PathIn(FolderRuntimeDir(nullptr), ".sock"); }
+
+std::string AEInstanceLockPath() { return PathIn(FolderRuntimeDir(nullptr), ".lock"); }
+
+bool AEInstanceRunning() {
+  const std::string folder = FolderRuntimeDir(nullptr);
+  if (folder.empty()) return false;
+  const int fd = OpenLifeLock(folder);
+  if (fd < 0) return false;
+  const bool held = HeldElsewhere(fd);
+  close(fd);
+  struct stat st;
+  return held && lstat(PathIn(folder, ".sock").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
 OSErr AESendReopenToRunningInstance(OSType senderSignature) {
-  int fd = Connect(AEInstanceSocketPath());
-  if (fd < 0) return connectionInvalid;
-  OSErr err = SendReopen(fd, senderSignature);
-  close(fd);
-  return err;
+  const std::string folder = FolderRuntimeDir(nullptr);
+  const int lock = folder.empty() ? -1 : OpenLifeLock(folder);
+  if (lock < 0) return connectionInvalid;
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  OSErr result = connectionInvalid;
+  // An instance that starts answers once it listens; one that quits refuses until it ends.
+  while (HeldElsewhere(lock)) {
+    if (const int fd = Connect(PathIn(folder, ".sock")); fd >= 0) {
+      const OSErr err = SendReopen(fd, senderSignature);
+      close(fd);
+      if (err == noErr) {
+        result = noErr;
+        break;
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      result = errAETimeout;
+      break;
+    }
+    std::this_thread::sleep_for(kRetryPause);
+  }
+  close(lock);
+  return result;
 }
 
 InstanceRole AEClaimSingleInstance(std::string* message) {
-  const std::string folder = Folder();
-  const std::string path = folder.empty() ? std::string() : folder + "/" + kSocketName;
+  std::string error;
+  const std::string folder = FolderRuntimeDir(&error);
+  const std::string path = PathIn(folder, ".sock");
   sockaddr_un address;
   FolderFd folderFd;
-  if (!MakeAddress(path, &address, &folderFd.fd)) {
-    if (message) *message = "the temporary-items folder is unusable for a socket: " + folder;
+  if (folder.empty() || !MakeAddress(path, &address, &folderFd.fd)) {
+    if (message) *message = folder.empty() ? error : "the folder is unusable for a socket: " + folder;
     return InstanceRole::kFailed;
   }
-  LaunchLock lock(folder);
-  if (!lock.Held()) {
-    if (message) *message = "cannot lock " + folder + "/" + kLockName + ": " + std::strerror(errno);
+  const int lock = OpenLifeLock(folder);
+  if (lock < 0) {
+    if (message) *message = "cannot open " + PathIn(folder, ".lock") + ": " + std::strerror(errno);
     return InstanceRole::kFailed;
   }
-  if (int fd = Connect(path); fd >= 0) {
-    OSType launcher = ProcessLauncherSignature();
-    OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf));
-    close(fd);
-    if (err == noErr) return InstanceRole::kHandedOver;
-    // A live instance that refused the event keeps its socket.
-    if (message) *message = "the running instance at " + path + " refused the reopen event";
-    return InstanceRole::kFailed;
+  // The lock's holder is the display's instance: it answers once it listens, and one that
+  // quits refuses until it has ended, when this launch becomes the instance in its place.
+  const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  while (!TakeLock(lock)) {
+    if (const int fd = Connect(path); fd >= 0) {
+      OSType launcher = ProcessLauncherSignature();
+      const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf));
+      close(fd);
+      if (err == noErr) {
+        close(lock);
+        return InstanceRole::kHandedOver;
+      }
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      close(lock);
+      if (message) *message = "the instance running on display " + DisplayKey() + " neither answers nor ends (" + path + ")";
+      return InstanceRole::kFailed;
+    }
+    std::this_thread::sleep_for(kRetryPause);
   }
-  // Nobody listens: whatever socket is there was left by an instance that died.
+  // Nobody holds the lock: whatever socket is there was left by an instance that died.
   unlink(path.c_str());
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0) {
     if (message) *message = "cannot listen on " + path + ": " + std::strerror(errno);
     if (fd >= 0) close(fd);
+    close(lock);
     return InstanceRole::kFailed;
   }
   chmod(path.c_str(), 0600);
   struct stat st;
   sListeningInode = stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
   sListener = fd;
+  sLifeLock = lock;
   sListeningPath = path;
-  // The one running instance owns the folder: what killed writers left in it goes now.
-  FSRemoveStaleTemps(folder);
+  // What killed writers left in the temporary folder goes now (a living writer's file stays).
+  if (std::string temp; FindFolderPath(kUserDomain, kTemporaryFolderType, kCreateFolder, &temp) == noErr) FSRemoveStaleTemps(temp);
   static bool sRegistered = false;
   if (!sRegistered) {
     std::atexit(RemoveSocketAtExit);
@@ -271,8 +328,9 @@ void AEStopListening() {
   struct stat st;
   if (stat(sListeningPath.c_str(), &st) == 0 && st.st_ino == sListeningInode) unlink(sListeningPath.c_str());
   sListeningPath.clear();
+  close(sLifeLock);
+  sLifeLock = -1;
 }
-
 void AEPollInstanceChannel() {
   if (sListener < 0) return;
   for (;;) {

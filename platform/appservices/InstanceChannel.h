@@ -1,10 +1,12 @@
-// The single-instance channel: the first instance of the application listens on a
-// Unix-domain socket in the user's temporary-items folder (a folder of mode 0700, so only
-// this user reaches it; peer credentials are checked as well). A later launch hands the
-// first one a reopen-application event and ends; the scanner-button tool does the same.
+// The single-instance channel: one instance per user and display. The first instance on a
+// display listens on a Unix-domain socket named after the display in the user's runtime
+// folder (a folder of mode 0700, so only this user reaches it; peer credentials are checked
+// as well). A later launch on that display hands it a reopen-application event and ends;
+// the scanner-button tool does the same. A launch on another display gets its own instance.
 //
-// A socket left by an instance that died is replaced; a lock file beside it makes sure two
-// launches at once cannot both become the first.
+// The instance holds a lock file beside the socket for its whole life: two launches at once
+// cannot both become the first, a socket left by an instance that died is replaced, and a
+// launch that meets an instance quitting waits for it to end and takes its place.
 #pragma once
 
 #include <string>
@@ -22,13 +24,17 @@ enum class InstanceRole {
 // kProcessSignatureSelf) and returns kHandedOver. Otherwise listens, posts the
 // open-application event as the first high-level event, and returns kFirst.
 InstanceRole AEClaimSingleInstance(std::string* message);
-// Sends a reopen-application event from `senderSignature` to the running instance:
-// noErr, or connectionInvalid when none listens.
+// Sends a reopen-application event from `senderSignature` to this display's instance,
+// waiting for one that starts to listen: noErr; connectionInvalid when none runs (or one has
+// just ended quitting); errAETimeout when one neither answered nor ended in 30 seconds.
 OSErr AESendReopenToRunningInstance(OSType senderSignature);
-// The socket's path in the temporary-items folder (a longer path than a socket address
-// holds is reached through the folder's descriptor).
+// True when this display's instance holds its lock and its socket is there.
+bool AEInstanceRunning();
+// The socket's and the lock's paths in the runtime folder (a longer path than a socket
+// address holds is reached through the folder's descriptor).
 std::string AEInstanceSocketPath();
-// Stops listening and removes the socket (also done at exit).
+std::string AEInstanceLockPath();
+// Stops listening, removes the socket and lets the lock go (also done at exit).
 void AEStopListening();
 // Takes the events waiting on the socket into this process's queue (the Event Manager
 // calls this before it looks for events).

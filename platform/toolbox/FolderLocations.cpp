@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string_view>
 
@@ -26,6 +27,7 @@ struct Locations {
   std::string pictures;  // XDG_PICTURES_DIR
   std::string documents;  // XDG_DOCUMENTS_DIR
   std::string temp;      // TMPDIR
+  std::string runtime;   // XDG_RUNTIME_DIR: "" where it names no folder of this user
   std::string system;    // prefix of /usr/...: "" for the real system
 };
 
@@ -75,12 +77,21 @@ Locations CurrentLocations() {
     l.temp = EnvOr("TMPDIR", "/tmp");
     pictures = Env("XDG_PICTURES_DIR");
     documents = Env("XDG_DOCUMENTS_DIR");
+    const std::string runtime = Env("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (runtime.size() > 1 && runtime[0] == '/' && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+        st.st_uid == getuid())
+      l.runtime = runtime;
   }
   if (pictures.empty()) pictures = UserDirsFolder(l, "XDG_PICTURES_DIR", root);
   if (documents.empty()) documents = UserDirsFolder(l, "XDG_DOCUMENTS_DIR", root);
   l.pictures = pictures.empty() ? l.home + "/Pictures" : pictures;
   l.documents = documents.empty() ? l.home + "/Documents" : documents;
   return l;
+}
+
+std::string RuntimePath(const Locations& l) {
+  return l.runtime.empty() ? l.temp + "/wendrix-" + std::to_string(getuid()) : l.runtime + "/wendrix";
 }
 
 bool IsDirectory(const std::string& path) {
@@ -181,12 +192,27 @@ std::string FolderApplicationDir() {
 void FolderSetApplicationDir(const std::string& path) { gApplicationDirOverride = path; }
 void FolderSetInstallPrefix(const std::string& path) { gInstallPrefixOverride = path; }
 
-std::string FolderEventDir() {
-  Locations l = CurrentLocations();
-  MakeFolders(l.temp, 01777);
-  return l.temp;
+std::string FolderRuntimeDir(std::string* error) {
+  const Locations l = CurrentLocations();
+  const std::string folder = RuntimePath(l);
+  MakeFolders(folder, 0700);
+  // Another user's folder, or a link to one, would let that user read or hold back our names.
+  struct stat st;
+  std::string problem;
+  if (lstat(folder.c_str(), &st) != 0)
+    problem = std::string("cannot make it: ") + std::strerror(errno);
+  else if (!S_ISDIR(st.st_mode))
+    problem = "it is not a folder";
+  else if (st.st_uid != getuid())
+    problem = "it belongs to another user";
+  else if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+    problem = std::string("cannot make it private: ") + std::strerror(errno);
+  if (problem.empty()) return folder;
+  if (error) *error = "the folder " + folder + " is unusable: " + problem;
+  return std::string();
 }
 
+<<<<<<< HEAD
 // The folders of a search-path variable (XDG_DATA_DIRS, ...), `fallback` when it is unset;
 // below the root like every other folder.
 static std::vector<std::string> SearchPath(const char* variable, const char* fallback) {
@@ -207,6 +233,9 @@ static std::vector<std::string> SearchPath(const char* variable, const char* fal
 
 std::vector<std::string> FolderDataDirs() { return SearchPath("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
 std::vector<std::string> FolderConfigDirs() { return SearchPath("XDG_CONFIG_DIRS", "/etc/xdg"); }
+=======
+std::string FolderEventDir() { return FolderRuntimeDir(nullptr); }
+>>>>>>> h/instance
 
 std::string FolderConfigHome() { return CurrentLocations().config; }
 std::string FolderDataHome() { return CurrentLocations().data; }
@@ -223,7 +252,10 @@ std::string FolderMapOriginalPath(const std::string& path) {
   };
   for (const Original& o : kOriginals) {
     if (path.compare(0, o.prefix.size(), o.prefix) != 0) continue;
-    if (path.size() == o.prefix.size() || path[o.prefix.size()] == '/') return o.folder() + path.substr(o.prefix.size());
+    if (path.size() != o.prefix.size() && path[o.prefix.size()] != '/') continue;
+    // An unusable folder maps to nothing: the original path names nothing here.
+    const std::string folder = o.folder();
+    return folder.empty() ? path : folder + path.substr(o.prefix.size());
   }
   return path;
 }

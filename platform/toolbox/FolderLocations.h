@@ -12,6 +12,7 @@
 // | Pictures                      | $XDG_PICTURES_DIR, else user-dirs.dirs, else ~/Pictures |
 // | Documents                     | $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents |
 // | Temporary items               | $TMPDIR/wendrix-$UID                                   |
+// | Runtime (instances, button events) | $XDG_RUNTIME_DIR/wendrix, else $TMPDIR/wendrix-$UID |
 // | Trash                         | $XDG_DATA_HOME/Trash/files (the freedesktop trash)     |
 // | ColorSync profiles            | user ~/.local/share/icc, local /usr/local/share/color/icc, system /usr/share/color/icc |
 // | Applications                  | user ~/.local/share/applications, else /usr/share/applications |
@@ -71,7 +72,12 @@ std::string FolderProgramPath(const std::string& name);
 // The application's folder: the main bundle, with "Plug-Ins" and "Frameworks" in it; the
 // executable's own folder for a program outside a runtime tree.
 std::string FolderApplicationDir();
-// The scanner-button event folder: TMPDIR (below the root when WENDRIX_ROOT is set).
+// The user's private runtime folder, made when missing: $XDG_RUNTIME_DIR/wendrix where that
+// variable names a folder of this user, else <temporary>/wendrix-$UID (below the root when
+// WENDRIX_ROOT is set). Checked to be a folder of this user, not a link, and set to 0700;
+// "" with `error` saying why when it cannot be.
+std::string FolderRuntimeDir(std::string* error);
+// The scanner-button event folder: the runtime folder ("" when unusable).
 std::string FolderEventDir();
 // The platform's original absolute paths on this system: "/Tmp/..." lies in the event
 // folder, "/Library/Application Support/..." in the local domain's Application Support

@@ -77,7 +77,8 @@ TEST_F(ButtonToolTest, WithNoApplicationRunningTheToolLaunchesOneAsTheButtonServ
   const fs::path app = mRoot.path() / "recorder";
   std::ofstream(app) << "#!/bin/sh\necho \"launched by $WX_LAUNCHER_SIGNATURE\" >> '" << record.string() << "'\n";
   fs::permissions(app, fs::perms::owner_all);
-  ASSERT_EQ(0, wxtest::Run("'" + kTool + "' --device 'Dremlo Model A' --button 2 --app '" + app.string() + "'"));
+  // The stand-in ends without becoming the instance: the tool says the push reached nobody.
+  EXPECT_EQ(1, wxtest::Run("'" + kTool + "' --device 'Dremlo Model A' --button 2 --app '" + app.string() + "' 2>/dev/null"));
   std::string line;
   for (int i = 0; i < 300 && line.empty(); ++i) {
     std::ifstream in(record);

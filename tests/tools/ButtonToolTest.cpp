@@ -33,6 +33,19 @@ class ButtonTool : public ::testing::Test {
     FlushEvents(everyEvent, 0);
     unsetenv("WENDRIX_ROOT");
   }
+  // What `command` exits with, run while this process serves as the display's instance.
+  int RunServed(const std::string& command) {
+    if (AEClaimSingleInstance(nullptr) != InstanceRole::kFirst) return -1;
+    const pid_t pid = fork();
+    if (pid == 0) _exit(wxtest::Run(command));
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+      AEPollInstanceChannel();
+      usleep(2000);
+    }
+    FlushEvents(everyEvent, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
   // The event files in the folder.
   std::vector<fs::path> EventFiles() {
     std::vector<fs::path> files;
@@ -87,19 +100,22 @@ TEST_F(ButtonTool, OnlyItsOwnFilesOlderThanAMinuteAreRemoved) {
   for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::path(mFolder) / c.name), c.kept) << c.name;
 }
 
-TEST_F(ButtonTool, WithNoApplicationRunningItStartsTheOneGiven) {
+TEST_F(ButtonTool, WithNoApplicationRunningItStartsTheOneGivenAndFailsWhenItShowsNothing) {
   const fs::path record = mDir / "record.txt";
   const fs::path app = mDir / "bin" / "wendrix";
   fs::create_directories(app.parent_path());
-  std::ofstream(app) << "#!/bin/sh\nprintf '%s:%s\\n' \"$WX_LAUNCHER_SIGNATURE\" \"$#\" >> '" << record.string() << "'\n";
+  std::ofstream(app) << "#!/bin/sh\nprintf '%s:%s\\n' \"$WX_LAUNCHER_SIGNATURE\" \"$#\" >> '" << record.string() << "'\nexit 3\n";
   chmod(app.c_str(), 0755);
-  ASSERT_EQ(wxtest::Run("'" + mTool + "' --device 'Dremlo Model A' --button 2 --app '" + app.string() + "'"), 0);
-  for (int i = 0; i < 500 && !fs::exists(record); ++i) usleep(10000);
+  std::string out;
+  EXPECT_EQ(wxtest::Run("'" + mTool + "' --device 'Dremlo Model A' --button 2 --app '" + app.string() + "' 2>&1", &out), 1);
+  EXPECT_NE(out.find("ended without showing a window"), std::string::npos) << out;
+  EXPECT_NE(out.find("exit status 3"), std::string::npos) << out;
   std::ifstream in(record);
   std::string line;
   std::getline(in, line);
   EXPECT_EQ(line, "syui:0");
-  EXPECT_EQ(EventFiles().size(), 1u);
+  // The push that reached nobody is withdrawn: a later start must not take it.
+  EXPECT_EQ(EventFiles().size(), 0u);
 }
 
 TEST_F(ButtonTool, ARunningApplicationGetsAReopenFromTheButtonService) {
@@ -143,11 +159,7 @@ TEST_F(ButtonTool, TheDeviceDefaultsToTheModelOfThePreferencesFile) {
   std::copy(model.begin(), model.end(), prefs.begin() + PREF_ALL::kSetting.off + 1);
   const unsigned char* name = gOpenApp[1].prefsFileName;
   wxtest::WriteBytes(fs::path(folder) / std::string(reinterpret_cast<const char*>(name + 1), name[0]), prefs);
-  const fs::path app = mDir / "bin" / "wendrix";
-  fs::create_directories(app.parent_path());
-  std::ofstream(app) << "#!/bin/sh\nexit 0\n";
-  chmod(app.c_str(), 0755);
-  ASSERT_EQ(wxtest::Run("'" + mTool + "' --button 4 --app '" + app.string() + "'"), 0);
+  ASSERT_EQ(RunServed("'" + mTool + "' --button 4 --app /no/such/app"), 0);
   ASSERT_EQ(EventFiles().size(), 1u);
   std::vector<uint8_t> bytes = wxtest::ReadBytes(EventFiles()[0]);
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("<string>Dremlo Model B</string>"), std::string::npos);
@@ -180,14 +192,9 @@ TEST_F(ButtonTool, BadArgumentsAndNothingReachedFailClearly) {
 }
 
 TEST_F(ButtonTool, PushesInQuickSuccessionEachGetAFileOfTheirOwn) {
-  const fs::path app = mDir / "bin" / "wendrix";
-  fs::create_directories(app.parent_path());
-  std::ofstream(app) << "#!/bin/sh\nexit 0\n";
-  chmod(app.c_str(), 0755);
   for (int push = 1; push <= 10; ++push) {
-    std::string out;
-    EXPECT_EQ(wxtest::Run("'" + mTool + "' --device 'Dremlo Model A' --button 9 --app '" + app.string() + "' 2>&1", &out), 0)
-        << "push " << push << ": " << out;
+    EXPECT_EQ(RunServed("'" + mTool + "' --device 'Dremlo Model A' --button 9 --app /no/such/app"), 0) << "push " << push;
+    AEStopListening();
   }
   std::set<std::string> names;
   for (const fs::path& file : EventFiles()) names.insert(file.filename().string());

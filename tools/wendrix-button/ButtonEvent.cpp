@@ -16,6 +16,8 @@ namespace {
 constexpr char kPrefix[] = "KVQR.";
 constexpr char kSuffix[] = ".plist";
 constexpr size_t kNameLength = 25;
+// How many seconds' names a push tries before it gives up.
+constexpr int kNameWaitSeconds = 3;
 
 std::string Escaped(const std::string& text) {
   std::string out;
@@ -115,19 +117,24 @@ std::string WriteButtonEvent(const std::string& folder, const std::string& devic
   if (!written) {
     *error = "cannot write " + temp + ": " + std::strerror(writeErrno);
   } else {
-    // The name carries the second; a push whose second is taken waits for the next one. The
-    // name comes from the clock the wait uses: time() may still show the old second after it.
+    // The name carries the second; a push whose second is taken waits for the next one, a
+    // few seconds at most. The name comes from the clock the wait uses: time() may still
+    // show the old second after it.
     using std::chrono::system_clock;
+    const system_clock::time_point first = std::chrono::floor<std::chrono::seconds>(system_clock::now());
     while (path.empty()) {
       const system_clock::time_point now = system_clock::now();
       const std::string candidate = folder + "/" + ButtonEventName(system_clock::to_time_t(now));
       if (link(temp.c_str(), candidate.c_str()) == 0) {
         path = candidate;
-      } else if (errno == EEXIST) {
-        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1));
-      } else {
+      } else if (errno != EEXIST) {
         *error = "cannot name " + candidate + ": " + std::strerror(errno);
         break;
+      } else if (now - first >= std::chrono::seconds(kNameWaitSeconds - 1)) {
+        *error = "the event names of " + std::to_string(kNameWaitSeconds) + " seconds in a row are taken in " + folder;
+        break;
+      } else {
+        std::this_thread::sleep_until(std::chrono::floor<std::chrono::seconds>(now) + std::chrono::seconds(1));
       }
     }
   }

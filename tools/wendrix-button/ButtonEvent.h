@@ -14,7 +14,8 @@ std::string ButtonEventName(std::time_t when);
 bool IsButtonDeviceName(const std::string& name);
 // Writes the event file into `folder` atomically (a temporary file of mode 0600, then a link
 // to its name): while a file of the current second exists, waits for the next second, so
-// every push gets a name of its own. The file's path, or "" with `error` set.
+// every push gets a name of its own, and gives up when three seconds' names are taken. The
+// file's path, or "" with `error` set.
 std::string WriteButtonEvent(const std::string& folder, const std::string& device, int button, std::string* error);
 // Removes this user's event files in `folder` last changed more than a minute before `now`.
 void RemoveOldButtonEvents(const std::string& folder, std::time_t now);

@@ -1,27 +1,32 @@
 // wendrix-button: plays a scanner's part when one of its buttons is pushed. Writes the
-// button event file, then hands the running application a reopen, or starts it.
+// button event file, then hands the application running on this display a reopen, or
+// starts it there.
 //
 //   wendrix-button [--device NAME] --button N [--app PROGRAM]
 //
 // --device defaults to the model the preferences file holds; --app to the wendrix beside
-// this program. Exit status 0 when the application was reached or started, 2 for a bad
-// argument, 1 for anything else.
+// this program. Exit status 0 when the application was reached, or started and runs; 2 for
+// a bad argument, 1 for anything else (the push is then withdrawn).
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "prefs/LanguageTables.h"
 #include "prefs/PrefFile.h"
 #include "prefs/PrefRecords.h"
 #include "appservices/InstanceChannel.h"
-#include "appservices/Processes.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextConvert.h"
@@ -30,6 +35,8 @@
 namespace {
 
 constexpr OSType kButtonService = 'syui';
+// How long a started application may take to become the display's instance.
+constexpr auto kStartWait = std::chrono::seconds(60);
 
 int Usage(const std::string& problem) {
   std::cerr << "wendrix-button: " << problem << "\n"
@@ -64,6 +71,66 @@ std::string ModelFromPreferences() {
   return model;
 }
 
+int Fail(const std::string& problem, const std::string& eventFile) {
+  unlink(eventFile.c_str());
+  std::cerr << "wendrix-button: " << problem << "\n";
+  return 1;
+}
+
+std::string DisplayName() {
+  const char* display = std::getenv("DISPLAY");
+  return display && *display ? display : "(DISPLAY is not set)";
+}
+
+// Starts `app` in a session of its own as launched by the button service: its process ID,
+// or -1 with `error` set.
+pid_t StartApplication(const std::string& app, std::string* error) {
+  std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui"};
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "WX_LAUNCHER_SIGNATURE=", 22) != 0) environment.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {const_cast<char*>(app.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  pid_t pid = -1;
+  const int err = posix_spawn(&pid, app.c_str(), &actions, &attributes, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (err != 0) {
+    *error = app + " cannot be started: " + std::strerror(err);
+    return -1;
+  }
+  return pid;
+}
+
+// Waits until the started application runs as this display's instance (it has opened the
+// display then) or ends: true for the first, else `error` says why.
+bool StartedAndRunning(pid_t pid, const std::string& app, std::string* error) {
+  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+  for (;;) {
+    if (AEInstanceRunning()) return true;
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      // It may have handed the push to an instance that started meanwhile.
+      if (AEInstanceRunning()) return true;
+      *error = app + " ended without showing a window on display " + DisplayName() +
+               (WIFEXITED(status) ? " (exit status " + std::to_string(WEXITSTATUS(status)) + ")" : " (killed by a signal)");
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      *error = app + " did not show a window on display " + DisplayName() + " within a minute";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,18 +158,23 @@ int main(int argc, char** argv) {
   if (device.size() > 31) return Usage("--device names at most 31 bytes");
   if (!IsButtonDeviceName(device)) return Usage("--device must be UTF-8 text without control characters");
 
-  const std::string folder = FolderEventDir();
-  RemoveOldButtonEvents(folder, std::time(nullptr));
   std::string error;
+  const std::string folder = FolderRuntimeDir(&error);
+  if (folder.empty()) {
+    std::cerr << "wendrix-button: " << error << "\n";
+    return 1;
+  }
+  RemoveOldButtonEvents(folder, std::time(nullptr));
   const std::string file = WriteButtonEvent(folder, device, button, &error);
   if (file.empty()) {
     std::cerr << "wendrix-button: " << error << "\n";
     return 1;
   }
-  if (AESendReopenToRunningInstance(kButtonService) == noErr) return 0;
-  if (ProcessSpawnDetached({app}, {"WX_LAUNCHER_SIGNATURE=syui"}) != noErr) {
-    std::cerr << "wendrix-button: no running application answered and " << app << " cannot be started\n";
-    return 1;
-  }
+  const OSErr handed = AESendReopenToRunningInstance(kButtonService);
+  if (handed == noErr) return 0;
+  if (handed == errAETimeout)
+    return Fail("the application running on display " + DisplayName() + " neither took the push nor ended", file);
+  const pid_t pid = StartApplication(app, &error);
+  if (pid < 0 || !StartedAndRunning(pid, app, &error)) return Fail(error, file);
   return 0;
 }

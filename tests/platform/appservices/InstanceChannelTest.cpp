@@ -93,7 +93,7 @@ TEST_F(InstanceChannel, ASocketLeftByADeadInstanceIsReplaced) {
   const std::string path = AEInstanceSocketPath();
   const std::string folder = path.substr(0, path.find_last_of('/'));
   const int folderFd = open(folder.c_str(), O_PATH | O_DIRECTORY);
-  const std::string shortPath = "/proc/self/fd/" + std::to_string(folderFd) + "/wendrix.sock";
+  const std::string shortPath = "/proc/self/fd/" + std::to_string(folderFd) + path.substr(path.find_last_of('/'));
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un address{};
   address.sun_family = AF_UNIX;

@@ -67,7 +67,7 @@ TEST_F(Folders, UnknownTypesAreNotFound) {
 TEST_F(Folders, ApplicationEventAndSupportFolders) {
   EXPECT_EQ(FolderRoot(), scratch.path().string());
   EXPECT_EQ(FolderApplicationDir(), app.string());
-  EXPECT_EQ(FolderEventDir(), (scratch / "tmp").string());
+  EXPECT_EQ(FolderEventDir(), (scratch / ("tmp/wendrix-" + std::to_string(getuid()))).string());
   EXPECT_EQ(FolderSupportDir(), (scratch / ".local/share/wendrix").string());
   EXPECT_TRUE(fs::is_directory(scratch / ".local/share/wendrix"));
   EXPECT_EQ(FolderColorProfileDirs().front(), (scratch / ".local/share/icc").string());
@@ -100,7 +100,7 @@ TEST_F(Folders, WithoutTheRootTheUsersFoldersAreUsed) {
   ASSERT_EQ(FindFolderPath(kUserDomain, kPreferencesFolderType, kCreateFolder, &path), noErr);
   EXPECT_EQ(path, (scratch / "cfg/wendrix").string());
   EXPECT_EQ(FolderRoot(), "/home/someone");
-  EXPECT_EQ(FolderEventDir(), (scratch / "t").string());
+  EXPECT_EQ(FolderEventDir(), (scratch / ("t/wendrix-" + std::to_string(getuid()))).string());
   ASSERT_EQ(FindFolderPath(kSystemDomain, kColorSyncProfilesFolderType, kDontCreateFolder, &path),
             fs::is_directory("/usr/share/color/icc") ? noErr : fnfErr);
   unsetenv("XDG_CONFIG_HOME");

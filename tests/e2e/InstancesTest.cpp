@@ -1,0 +1,181 @@
+// One running program per user and display: starts and scanner-button pushes on two private
+// X servers, and a start that meets a program on its way out.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "e2e/UserSession.h"
+#include "support/Xvfb.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notice File shows when the scanner's fourth button starts it, frame included.
+constexpr int kNoticeWidth = 422, kNoticeHeight = 152;
+
+class Instances : public UserSession {
+ protected:
+  void TearDown() override {
+    for (pid_t pid : mStarted) {
+      if (waitpid(pid, nullptr, WNOHANG) != 0) continue;  // ended and reaped already
+      kill(pid, SIGTERM);
+      if (!WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 20)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+    UserSession::TearDown();
+  }
+  // The session's environment with the program shown on `display`.
+  std::vector<std::string> On(const std::string& display) const {
+    std::vector<std::string> env = Environment();
+    for (std::string& var : env)
+      if (var.rfind("DISPLAY=", 0) == 0) var = "DISPLAY=" + display;
+    return env;
+  }
+  // Starts the program on `display`, its output into `log`.
+  pid_t Start(const std::string& display, const fs::path& log) {
+    std::vector<std::string> env = On(display);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      std::vector<char*> envp;
+      for (std::string& s : env) envp.push_back(s.data());
+      envp.push_back(nullptr);
+      freopen(log.c_str(), "w", stdout);
+      dup2(fileno(stdout), 2);
+      execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
+      _exit(127);
+    }
+    mStarted.push_back(pid);
+    return pid;
+  }
+  // What `wendrix-button ARGS` exits with, pushed on `display`.
+  int PushOn(const std::string& display, const std::string& args) {
+    std::string command = "env -i";
+    for (const std::string& var : On(display)) command += " '" + var + "'";
+    return wxtest::Run(command + " '" WX_E2E_BUTTON_TOOL "' " + args + " >/dev/null 2>&1");
+  }
+  // The sizes of the visible windows on `display` whose title matches `pattern`.
+  static std::vector<std::pair<int, int>> Windows(const std::string& display, const std::string& pattern) {
+    std::vector<std::pair<int, int>> sizes;
+    std::string ids;
+    wxtest::Run("DISPLAY=" + display + " xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null", &ids);
+    std::istringstream list(ids);
+    for (std::string id; list >> id;) {
+      std::string shell;
+      wxtest::Run("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id + " 2>/dev/null", &shell);
+      std::map<std::string, int> values;
+      std::istringstream lines(shell);
+      for (std::string line; std::getline(lines, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+      if (values.count("WIDTH")) sizes.emplace_back(values["WIDTH"], values["HEIGHT"]);
+    }
+    return sizes;
+  }
+  static bool HasMainWindow(const std::string& display) { return !Windows(display, "^Wendrix$").empty(); }
+  static bool HasNotice(const std::string& display) {
+    for (const auto& size : Windows(display, ".*"))
+      if (size == std::make_pair(kNoticeWidth, kNoticeHeight)) return true;
+    return false;
+  }
+  // The files the running program keeps in its runtime folder whose names end with `ending`.
+  std::vector<fs::path> RuntimeFiles(const std::string& ending) const {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(Root() / "tmp" / ("wendrix-" + std::to_string(getuid())), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0)
+        files.push_back(entry.path());
+    }
+    return files;
+  }
+
+  std::vector<pid_t> mStarted;
+};
+
+TEST_F(Instances, EachDisplayGetsItsOwnProgramAndItsOwnPushes) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  wxtest::Xvfb second;
+  ASSERT_TRUE(second.ok()) << "a second Xvfb starts";
+  const std::string one = wxtest::Xvfb::Get().name(), two = second.name();
+  Start(one, Root() / "one.log");
+  ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(one); }, 60)) << "the main window shows on " << one;
+  const pid_t later = Start(two, Root() / "two.log");
+  ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(two); }, 60)) << "a start on " << two << " shows a main window there";
+  EXPECT_EQ(waitpid(later, nullptr, WNOHANG), 0) << "the start on " << two << " runs on as that display's program";
+
+  // A push on each display reaches the program shown there, and only that one.
+  EXPECT_EQ(PushOn(two, "--device 'Dremlo Model A' --button 4"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return HasNotice(two); }, 60)) << "File's notice shows on " << two;
+  EXPECT_FALSE(HasNotice(one));
+  EXPECT_EQ(PushOn(one, "--device 'Dremlo Model A' --button 4"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return HasNotice(one); }, 60)) << "File's notice shows on " << one;
+}
+
+// A program on its way out: it still holds the display's socket (and perhaps its lock) but
+// turns every push and start away, then ends.
+pid_t StartQuittingProgram(const fs::path& socketPath, const fs::path& lock, bool holdsLock) {
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  if (holdsLock) {
+    const int lockFd = open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+    if (lockFd < 0 || flock(lockFd, LOCK_EX) != 0) _exit(1);
+  }
+  // Bound by its name in its folder: the whole path may be longer than an address holds.
+  if (chdir(socketPath.parent_path().c_str()) != 0) _exit(1);
+  unlink(socketPath.filename().c_str());
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.filename().c_str(), sizeof address.sun_path - 1);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 8) != 0) _exit(1);
+  if (fcntl(fd, F_SETFL, O_NONBLOCK) != 0) _exit(1);
+  // Two seconds of refusals, then the end.
+  for (int i = 0; i < 200; ++i) {
+    const int peer = accept(fd, nullptr, nullptr);
+    if (peer >= 0) close(peer);
+    usleep(10000);
+  }
+  _exit(0);
+}
+
+TEST_F(Instances, AStartWhileTheProgramQuitsEndsWithAWindow) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  const std::string display = wxtest::Xvfb::Get().name();
+  // A first run shows where the display's program keeps its socket and lock; it is then
+  // killed, as a crash leaves them.
+  const pid_t first = Start(display, Root() / "first.log");
+  ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(display) && !RuntimeFiles(".sock").empty(); }, 60));
+  const std::vector<fs::path> sockets = RuntimeFiles(".sock"), locks = RuntimeFiles(".lock");
+  ASSERT_EQ(sockets.size(), 1u);
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+  ASSERT_TRUE(WaitUntil([&] { return !HasMainWindow(display); }, 60));
+
+  for (const bool holdsLock : {false, true}) {
+    SCOPED_TRACE(holdsLock ? "the quitting program holds the lock" : "the quitting program has let the lock go");
+    if (holdsLock && locks.size() != 1u) continue;
+    const pid_t quitting = StartQuittingProgram(sockets[0], holdsLock ? locks[0] : fs::path(), holdsLock);
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(sockets[0]); }, 20));
+    const pid_t start = Start(display, Root() / "start.log");
+    EXPECT_TRUE(WaitUntil([&] { return HasMainWindow(display); }, 60)) << "the start shows its main window";
+    EXPECT_EQ(waitpid(start, nullptr, WNOHANG), 0) << "the start runs on";
+    waitpid(quitting, nullptr, 0);
+    kill(start, SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return waitpid(start, nullptr, WNOHANG) == start; }, 20));
+    ASSERT_TRUE(WaitUntil([&] { return !HasMainWindow(display); }, 60));
+  }
+}
+
+}  // namespace
+}  // namespace wxe2e

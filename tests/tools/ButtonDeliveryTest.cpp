@@ -1,0 +1,151 @@
+// A push that cannot be delivered ends with a message, and the scanbd action hands a push to
+// the desktop user's tool with that user's display and runtime folder.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "support/TestEnv.h"
+#include "toolbox/FolderLocations.h"
+#include "tools/wendrix-button/ButtonEvent.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Bin(const std::string& program) { return std::string(std::getenv("WX_BINARY_DIR")) + "/bin/" + program; }
+
+class ButtonDelivery : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("WENDRIX_ROOT", mDir.path().c_str(), 1); }
+  void TearDown() override { unsetenv("WENDRIX_ROOT"); }
+  // What the tool says and exits with, run with no display but the root.
+  int Push(const std::string& args, std::string* out) {
+    return wxtest::Run("env -u DISPLAY -u WAYLAND_DISPLAY -u WX_DISPLAY '" + Bin("wendrix-button") + "' " + args + " 2>&1", out);
+  }
+  wxtest::ScratchDir mDir;
+};
+
+TEST_F(ButtonDelivery, WithNoDisplayThePushFailsAndSaysWhy) {
+  std::string out;
+  // The application beside the tool starts, finds no display and ends.
+  EXPECT_EQ(Push("--device 'Dremlo Model A' --button 1", &out), 1);
+  EXPECT_NE(out.find("no display found"), std::string::npos) << out;
+  EXPECT_NE(out.find("ended without showing a window"), std::string::npos) << out;
+  // The push is withdrawn, so a later start does not take it.
+  for (const auto& entry : fs::directory_iterator(FolderEventDir()))
+    EXPECT_NE(entry.path().filename().string().rfind("KVQR.", 0), 0u) << entry.path();
+}
+
+TEST_F(ButtonDelivery, TheEventFolderIsPrivateAndTakenNamesEndThePushWithAMessage) {
+  const std::string folder = FolderEventDir();
+  struct stat st {};
+  ASSERT_EQ(lstat(folder.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_EQ(st.st_uid, getuid());
+  // Every name of the next minute and a half taken.
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now - 2; t < now + 90; ++t) std::ofstream(fs::path(folder) / ButtonEventName(t)) << "taken";
+  std::string out;
+  // Given far longer than the tool may wait; a tool waiting for a free name is stopped then.
+  const int status = wxtest::Run("timeout 30 '" + Bin("wendrix-button") + "' --device 'Dremlo Model A' --button 1 --app /no/such/app 2>&1", &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("seconds in a row are taken in " + folder), std::string::npos) << out;
+}
+
+// The scanbd action, with a stand-in tool beside it that records who ran it, how, and where.
+class ScanbdAction : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Readable by any user the action may switch to.
+    char pattern[] = "/tmp/wx-scanbd-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    chmod(mDir.c_str(), 0755);
+    fs::create_directories(mDir / "bin");
+    fs::create_directories(mDir / "run");
+    fs::permissions(mDir / "run", fs::perms::all);
+    fs::copy_file(Bin("wendrix-scanbd-action"), mDir / "bin/wendrix-scanbd-action");
+    std::ofstream(mDir / "bin/wendrix-button")
+        << "#!/bin/sh\necho \"$(id -un) $DISPLAY ${XDG_RUNTIME_DIR:-none} $HOME $*\" > '" << (mDir / "run/record").string() << "'\n";
+    fs::permissions(mDir / "bin/wendrix-button", fs::perms::all);
+    fs::permissions(mDir / "bin/wendrix-scanbd-action", fs::perms::all);
+    std::ofstream(mDir / "scanbd.conf") << "WENDRIX_DISPLAY=:37\n";
+  }
+  void TearDown() override { fs::remove_all(mDir); }
+  // What the action exits with as scanbd runs it (only the action and the device set).
+  int Act(const std::string& user, const std::string& action, const std::string& extra, std::string* out) {
+    return wxtest::Run("env -i PATH=/usr/bin:/bin SCANBD_DEVICE=genesys:libusb:001:004 SCANBD_ACTION='" + action +
+                           "' WENDRIX_SCANBD_CONF='" + (mDir / "scanbd.conf").string() + "' WENDRIX_USER='" + user +
+                           "' WENDRIX_RUNTIME_DIR='" + (mDir / "run").string() + "' " + extra + " '" +
+                           (mDir / "bin/wendrix-scanbd-action").string() + "' 2>&1",
+                       out);
+  }
+  std::string Recorded() {
+    std::ifstream in(mDir / "run/record");
+    std::string line;
+    std::getline(in, line);
+    fs::remove(mDir / "run/record");
+    return line;
+  }
+  fs::path mDir;
+};
+
+TEST_F(ScanbdAction, EachActionBecomesItsButtonForTheDesktopUser) {
+  std::string me;
+  ASSERT_EQ(wxtest::Run("id -un", &me), 0);
+  me.pop_back();
+  std::string myHome;
+  ASSERT_EQ(wxtest::Run("getent passwd " + me + " | cut -d: -f6", &myHome), 0);
+  myHome.pop_back();
+  std::string nobodyHome;
+  wxtest::Run("getent passwd nobody | cut -d: -f6", &nobodyHome);
+  if (!nobodyHome.empty()) nobodyHome.pop_back();
+  const std::string run = (mDir / "run").string();
+  struct Case {
+    std::string user, action, extra, recorded;
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {me, "copy", "", me + " :37 " + run + " " + myHome + " --button 1", false},
+      {me, "scan", "", me + " :37 " + run + " " + myHome + " --button 2", false},
+      {me, "email", "", me + " :37 " + run + " " + myHome + " --button 3", false},
+      {me, "file", "WENDRIX_DEVICE='Dremlo Model B'", me + " :37 " + run + " " + myHome + " --button 4 --device Dremlo Model B", false},
+      // scanbd's own user is root here: the tool runs as the desktop user.
+      {"nobody", "scan", "", "nobody :37 " + run + " " + nobodyHome + " --button 2", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.user + " " + c.action);
+    if (c.needsRoot && getuid() != 0) continue;
+    std::string out;
+    EXPECT_EQ(Act(c.user, c.action, c.extra, &out), 0) << out;
+    EXPECT_EQ(Recorded(), c.recorded);
+  }
+}
+
+TEST_F(ScanbdAction, WhatItCannotHandOnItSaysAndFails) {
+  std::string me;
+  ASSERT_EQ(wxtest::Run("id -un", &me), 0);
+  me.pop_back();
+  struct Case {
+    std::string user, action, says;
+  };
+  const Case cases[] = {
+      {me, "preview", "no button for the action 'preview'"},
+      {me, "", "no button for the action ''"},
+      {"no-such-user-here", "copy", "no such user: no-such-user-here"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_NE(Act(c.user, c.action, "", &out), 0) << c.action;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_EQ(Recorded(), "");
+  }
+}
+
+}  // namespace
