@@ -25,6 +25,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
+#include "twain/twManager.h"
 
 namespace {
 
@@ -161,16 +162,13 @@ void CSettingDialogBox::FinishCreateSelf() {
   std::copy_n(PREF_ALL::kSetting.in(All()).data(), PREF_SETTING::kSize, mWorking.bytes.begin());
   ClampSlots(Working());
   PREF_SETTING::kTWAIN.set(Working(), 1);
-  // Listing the scanners can take seconds while their drivers load: the dialog is on the
-  // screen first, and the watch shows meanwhile.
-  if (IsVisibleSelf()) {
-    Show();
-    UpdatePort();
-  }
-  SetThemeCursor(kThemeWatchCursor);
+  // The scanners known are shown at once; a search across the network adds the others
+  // while the dialog is in use, with the watch up meanwhile.
+  mSearchesSeen = TWSourceSearchesEnded();
   SetMenuItems(true);
-  SetThemeCursor(kThemeArrowCursor);
   SetDriverPopup();
+  TWStartSourceSearch();
+  StartRepeating();
   mSaved = mWorking;
   mLoaded = true;
 
@@ -194,6 +192,19 @@ void CSettingDialogBox::RestoreSavedTempFolder() {
   CWXUtility::Delete_Default_TempDir(working);
   FSSpec temp{};
   CWXUtility::Create_Default_TempDir(PREF_SETTING::kTempBase.get(mSaved.view()), &temp);
+}
+
+void CSettingDialogBox::SpendTime(const EventRecord&) {
+  if (TWSourceSearchesEnded() == mSearchesSeen) {
+    mSearching.Waiting();
+    return;
+  }
+  StopRepeating();
+  mSearching.End();
+  CWXUtility::StStopListening quiet(this);
+  SetMenuItems(true);
+  SetDriverPopup();
+  SetSlotControls();
 }
 
 bool CSettingDialogBox::FourButtons() { return IsFourButtonModel(Working()); }

@@ -1,5 +1,5 @@
 // The Settings dialog (layout 8000): the scanner model among the TWAIN sources the model
-// table knows, the function of each assignable scanner button, quitting after a scanner-button
+// table knows (those known at once, then those a search finds), the function of each assignable scanner button, quitting after a scanner-button
 // run. OK applies to the preferences file and the main window; closing, with or without OK,
 // leaves the file as it stood after the last OK.
 #pragma once
@@ -12,7 +12,9 @@
 #include "prefs/PrefRecords.h"
 #include "framework/LDialogBox.h"
 #include "framework/LHandleStream.h"
+#include "framework/LPeriodical.h"
 #include "framework/TArray.h"
+#include "quickdraw/qdBusyCursor.h"
 #include "twain/Twain.h"
 
 class CCicnButton;
@@ -20,7 +22,7 @@ class CPopupButton;
 class LControl;
 class LPane;
 
-class CSettingDialogBox : public LDialogBox, public CFunctionDialog {
+class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPeriodical {
  public:
   static constexpr ClassIDT class_ID = 'STlg';
   using Inherited = LDialogBox;
@@ -31,6 +33,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog {
   // Settings has no scan to start.
   void SetStartFlag(UInt8) override {}
   void ListenToMessage(MessageT message, void* param) override;
+  // Adds the scanners that the search started at opening found, once it ends.
+  void SpendTime(const EventRecord& event) override;
 
  protected:
   void FinishCreateSelf() override;
@@ -71,4 +75,6 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog {
   Slot mSlots[PREF_SETTING::kSlots];
   LControl* mQuit = nullptr;
   LPane* mBasePath = nullptr;
+  int mSearchesSeen = 0;  // searches ended when the scanner popup was last filled
+  qdBusyCursor mSearching;
 };

@@ -100,16 +100,22 @@ long GetScannerButtonNum(unsigned char isTWAIN, const TArray<FSSpec>*, const TAr
 
 void ShowScannerFault(LCommander* dialog, CTWAIN& twain) {
   enum : SInt16 { kFaultList = 410 };
+  enum : SInt32 { kItemNoImage = 51 };  // of the alert texts
   enum : SInt32 { kJam = 1, kCoverOpen, kFeederEmpty, kOtherFault };
+  SInt16 list = kFaultList;
   SInt32 item = kOtherFault;
   switch (twain.GetSourceCondition()) {
     case TWCC_SUCCESS: return;
     case TWCC_PAPERJAM: item = kJam; break;
     case TWCC_INTERLOCK: item = kCoverOpen; break;
     case TWCC_BUMMER: item = kFeederEmpty; break;
+    case TWCC_NOIMAGE:
+      list = kAlertLayout;
+      item = kItemNoImage;
+      break;
   }
   twain.DisableDS();
-  Show_Error(kAlertLayout, dialog, kFaultList, item, 0, 1, nullptr, 0);
+  Show_Error(kAlertLayout, dialog, list, item, 0, 1, nullptr, 0);
 }
 
 void DeleteAllTempFile(CThreadChecker* checker) {

@@ -26,12 +26,19 @@ struct TwainHost {
   // display, no application). The window stays until closed, and may call `done` often.
   void* (*openSourceWindow)(const TwainSourceWindowInfo* info, TwainSourceWindowDone done, void* context);
   void (*closeSourceWindow)(void* window);
+  // The product names the application knows, ending with null (or null itself): a module
+  // names the devices it finds with these where nothing else names them.
+  const char* const* productNames;
 };
 
 extern "C" {
 // Fills up to `max` identities (the manager assigns the Id) and returns how many sources
 // the module offers now. Called on every fresh listing; `host` stays valid while loaded.
 typedef int (*TwainSourceListProc)(const TwainHost* host, TW_IDENTITY* ids, int max);
+// Optional: looks further for sources (across the network), however long it takes, and keeps
+// what it finds for the next listing. Called on a thread of its own; listings and messages
+// may come meanwhile.
+typedef void (*TwainSourceSearchProc)();
 // One message for the source at `index` of the module's last listing.
 typedef TW_UINT16 (*TwainSourceEntryProc)(int index, pTW_IDENTITY origin, TW_UINT32 DG, TW_UINT16 DAT,
                                           TW_UINT16 MSG, TW_MEMREF data);
@@ -39,6 +46,7 @@ typedef TW_UINT16 (*TwainSourceEntryProc)(int index, pTW_IDENTITY origin, TW_UIN
 
 #define TWAIN_SOURCE_LIST_SYMBOL "TwainSourceList"
 #define TWAIN_SOURCE_ENTRY_SYMBOL "TwainSourceEntry"
+#define TWAIN_SOURCE_SEARCH_SYMBOL "TwainSourceSearch"
 
 // Source folders beyond `twain/` beside the executable, separated by ':'.
 #define TWAIN_SOURCE_PATH_ENV "WX_TWAIN_SOURCES"

@@ -1,7 +1,9 @@
 #include "twain/twManager.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "toolbox/MacMemory.h"
@@ -37,8 +39,14 @@ Handle twHostNewHandle(Size size) { return NewHandleClear(size); }
 void twHostDisposeHandle(Handle h) { DisposeHandle(h); }
 Size twHostHandleSize(Handle h) { return GetHandleSize(h); }
 
-const TwainHost kTwHost = {sizeof(TwainHost), twHostNewHandle, twHostDisposeHandle, twHostHandleSize,
-                           twOpenSourceWindow, twCloseSourceWindow};
+std::vector<std::string> gProductNames;
+std::vector<const char*> gProductNamePointers{nullptr};
+
+TwainHost kTwHost = {sizeof(TwainHost),  twHostNewHandle,     twHostDisposeHandle,         twHostHandleSize,
+                     twOpenSourceWindow, twCloseSourceWindow, gProductNamePointers.data()};
+
+std::atomic<bool> gSearchRunning{false};
+std::atomic<int> gSearchesEnded{0};
 
 bool twSameName(const TW_STR32 a, const TW_STR32 b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
 
@@ -275,3 +283,30 @@ int TWManagerSourceState(TW_UINT32 sourceId) {
   TwSource* s = twSourceById(twManager(), sourceId);
   return s ? s->state : 0;
 }
+
+void TWSetProductNames(const std::vector<std::string>& names) {
+  gProductNames = names;
+  gProductNamePointers.clear();
+  for (const std::string& name : gProductNames) gProductNamePointers.push_back(name.c_str());
+  gProductNamePointers.push_back(nullptr);
+  kTwHost.productNames = gProductNamePointers.data();
+}
+
+void TWStartSourceSearch() {
+  if (gSearchRunning.exchange(true)) return;
+  TwManager& m = twManager();
+  twLoadModules(m.modules);
+  std::vector<TwainSourceSearchProc> searches;
+  for (const TwModule& module : m.modules) {
+    if (module.search) searches.push_back(module.search);
+  }
+  std::thread([searches] {
+    for (TwainSourceSearchProc search : searches) search();
+    ++gSearchesEnded;
+    gSearchRunning = false;
+  }).detach();
+}
+
+bool TWSourceSearchRunning() { return gSearchRunning; }
+
+int TWSourceSearchesEnded() { return gSearchesEnded; }

@@ -5,6 +5,9 @@
 // refused with failure and the sequence-error condition, which the status message reports.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "twain/Twain.h"
 
 // 2 or 3.
@@ -12,3 +15,18 @@ int TWManagerState();
 
 // The state of the source with this Id: 0 when it is not open, else 4 to 7.
 int TWManagerSourceState(TW_UINT32 sourceId);
+
+// The product names the application knows; sources found without a name of their own are
+// given one of these.
+void TWSetProductNames(const std::vector<std::string>& names);
+
+// Has every source module that can look further (across the network) do so, on a thread,
+// unless a search is under way. The next listing offers what it found. A search that never
+// ends holds nothing up: the process may end meanwhile.
+void TWStartSourceSearch();
+
+// True while a search started above runs.
+bool TWSourceSearchRunning();
+
+// How many such searches have ended in this process.
+int TWSourceSearchesEnded();

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
+#include "toolbox/FolderList.h"
 #include "toolbox/FolderLocations.h"
 
 namespace fs = std::filesystem;
@@ -15,14 +17,7 @@ namespace fs = std::filesystem;
 std::vector<std::string> twModuleFolders() {
   std::vector<std::string> folders{FolderRuntimePath(kRuntimeTwainDir)};
   if (const char* env = std::getenv(TWAIN_SOURCE_PATH_ENV)) {
-    std::string list = env;
-    size_t start = 0;
-    while (start <= list.size()) {
-      size_t end = list.find(':', start);
-      if (end == std::string::npos) end = list.size();
-      if (end > start) folders.push_back(list.substr(start, end - start));
-      start = end + 1;
-    }
+    for (std::string& folder : FolderListItems(env)) folders.push_back(std::move(folder));
   }
   return folders;
 }
@@ -53,7 +48,8 @@ void twLoadModules(std::vector<TwModule>& modules) {
         dlclose(library);
         continue;
       }
-      modules.push_back(TwModule{path, library, list, entry});
+      auto search = reinterpret_cast<TwainSourceSearchProc>(dlsym(library, TWAIN_SOURCE_SEARCH_SYMBOL));
+      modules.push_back(TwModule{path, library, list, entry, search});
     }
   }
 }

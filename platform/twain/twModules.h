@@ -12,6 +12,7 @@ struct TwModule {
   void* library;
   TwainSourceListProc list;
   TwainSourceEntryProc entry;
+  TwainSourceSearchProc search;  // null for a module that cannot look further
 };
 
 // The folders searched, in order.

@@ -54,7 +54,7 @@ strings 400 "Messages" {
     "The page is too large for a PDF file. Choose a smaller area or a lower resolution."  # 49
     "No scanner is chosen. Click Settings and choose your scanner."                 # 50
     # scanner devices
-    ""                                                                          # 51 (not used)
+    "The scanner sent no image. Check that the document is in place and the scanner is ready, then scan again."  # 51
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances

@@ -54,7 +54,7 @@ strings 400 "Messages" {
     "La page est trop grande pour un fichier PDF. Choisissez une zone plus petite ou une résolution plus basse."  # 49
     "Aucun scanner n'est choisi. Cliquez sur Réglages et choisissez votre scanner."  # 50
     # scanner devices
-    ""                                                                          # 51 (not used)
+    "Le scanner n'a envoyé aucune image. Vérifiez que le document est bien en place et que le scanner est prêt, puis recommencez la numérisation."  # 51
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances

@@ -54,7 +54,7 @@ strings 400 "Messages" {
     "Die Seite ist zu groß für eine PDF-Datei. Wählen Sie einen kleineren Bereich oder eine niedrigere Auflösung."  # 49
     "Es ist kein Scanner gewählt. Klicken Sie auf Optionen und wählen Sie Ihren Scanner."  # 50
     # scanner devices
-    ""                                                                          # 51 (not used)
+    "Der Scanner hat kein Bild gesendet. Prüfen Sie, ob die Vorlage richtig eingelegt und der Scanner bereit ist, und scannen Sie dann erneut."  # 51
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances

@@ -11,18 +11,13 @@
 
 #include "sbCapabilities.h"
 #include "sbConfig.h"
+#include "sbDevices.h"
 #include "sbOptions.h"
 #include "sbSession.h"
 #include "sbTransfer.h"
 
 namespace {
 
-struct SbDevice {
-  std::string saneName;
-  std::string product;
-};
-
-bool gSaneReady = false;
 std::vector<SbDevice> gDevices;
 
 // How many pages the scan takes: several only from a feeder, as the transfer count asks
@@ -80,7 +75,9 @@ TW_UINT16 sbOpen(int index) {
   if (gSession.handle) return sbFail(TWCC_OPERATIONERROR);
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
   SANE_Handle h = nullptr;
+  std::unique_lock<std::mutex> hold(sbSaneLock());
   if (sane_open(gDevices[index].saneName.c_str(), &h) != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
+  hold.unlock();
   gSession = SbSession{};
   gSession.handle = h;
   gSession.product = gDevices[index].product;
@@ -93,7 +90,10 @@ TW_UINT16 sbHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
   if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_CLOSEDS) {
     sbCloseWindow();
     sbEndScan();
-    sane_close(s.handle);
+    {
+      std::lock_guard<std::mutex> hold(sbSaneLock());
+      sane_close(s.handle);
+    }
     s = SbSession{};
     return TWRC_SUCCESS;
   }
@@ -150,27 +150,25 @@ TW_UINT16 sbHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
   return sbFail(TWCC_BADPROTOCOL);
 }
 
+// The host's product names, when its table has them.
+std::vector<std::string> sbHostProducts() {
+  std::vector<std::string> products;
+  if (gHost->size < offsetof(TwainHost, productNames) + sizeof gHost->productNames || !gHost->productNames)
+    return products;
+  for (const char* const* name = gHost->productNames; *name; ++name) products.emplace_back(*name);
+  return products;
+}
+
 }  // namespace
 
 extern "C" int TwainSourceList(const TwainHost* host, TW_IDENTITY* ids, int max) {
   gHost = host;
-  if (!gSaneReady) {
-    sbPrepareSaneConfig();
-    SANE_Int version = 0;
-    if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return 0;
-    gSaneReady = true;
-  }
+  if (!sbStartSane()) return 0;
   // An open device keeps its place: the manager addresses it by its index.
   if (gSession.handle) return static_cast<int>(std::min<size_t>(gDevices.size(), max));
   sbPrepareProductNames();
-  const SANE_Device** list = nullptr;
-  gDevices.clear();
-  if (sane_get_devices(&list, SANE_FALSE) == SANE_STATUS_GOOD) {
-    for (int i = 0; list[i] && static_cast<int>(gDevices.size()) < max; ++i) {
-      std::string fallback = std::string(list[i]->model) + " (" + list[i]->name + ")";
-      gDevices.push_back(SbDevice{list[i]->name, sbProductName(list[i]->name, fallback)});
-    }
-  }
+  gDevices = sbDevices(sbHostProducts());
+  if (gDevices.size() > static_cast<size_t>(max)) gDevices.resize(max);
   for (size_t i = 0; i < gDevices.size(); ++i) {
     TW_IDENTITY& id = ids[i];
     id.Version.MajorNum = 1;
@@ -182,6 +180,8 @@ extern "C" int TwainSourceList(const TwainHost* host, TW_IDENTITY* ids, int max)
   }
   return static_cast<int>(gDevices.size());
 }
+
+extern "C" void TwainSourceSearch() { sbSearchDevices(); }
 
 extern "C" TW_UINT16 TwainSourceEntry(int index, pTW_IDENTITY, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
   if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_OPENDS) return sbOpen(index);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // The folder: $WX_SANE_CONFIG (tests), else wendrix/sane in the configuration home
 // (toolbox/ConfigHome.h: below $WENDRIX_ROOT when it is set).
@@ -18,10 +20,13 @@ void sbPrepareSaneConfig();
 // keeps the configuration it started with.
 void sbPrepareProductNames();
 
-// The product name configured for a SANE device in sources.conf ("device=name" lines), or
-// `fallback` when none is.
-std::string sbProductName(const std::string& device, const std::string& fallback);
-
 // The SANE source a device scans documents from ("device documents=source" lines in
 // sources.conf), or "" when none is configured: a reflective light path selects it.
 std::string sbDocumentSource(const std::string& device);
+
+// The "device=name" lines of sources.conf, in their order.
+std::vector<std::pair<std::string, std::string>> sbNamedDevices();
+
+// Adds a "device=name" line to sources.conf, so the device keeps its name at the next start;
+// where the folder cannot be written the name is made again the same way.
+void sbRememberProductName(const std::string& device, const std::string& name);

@@ -118,6 +118,8 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
     filled += got;
   }
   long rows = filled / bpr;
+  // A page without a single row is no image: the user is told rather than left with nothing.
+  if (eof && rows == 0 && gSession.rowsSent == 0) return sbFail(TWCC_NOIMAGE);
   gSession.carry.insert(gSession.carry.begin(), out + rows * bpr, out + filled);
   if (!eof && gSession.params.lines > 0 && gSession.rowsSent + rows >= gSession.params.lines) {
     rows = gSession.params.lines - gSession.rowsSent;
