@@ -212,7 +212,6 @@ std::string FolderRuntimeDir(std::string* error) {
   return std::string();
 }
 
-<<<<<<< HEAD
 // The folders of a search-path variable (XDG_DATA_DIRS, ...), `fallback` when it is unset;
 // below the root like every other folder.
 static std::vector<std::string> SearchPath(const char* variable, const char* fallback) {
@@ -233,9 +232,8 @@ static std::vector<std::string> SearchPath(const char* variable, const char* fal
 
 std::vector<std::string> FolderDataDirs() { return SearchPath("XDG_DATA_DIRS", "/usr/local/share:/usr/share"); }
 std::vector<std::string> FolderConfigDirs() { return SearchPath("XDG_CONFIG_DIRS", "/etc/xdg"); }
-=======
+
 std::string FolderEventDir() { return FolderRuntimeDir(nullptr); }
->>>>>>> h/instance
 
 std::string FolderConfigHome() { return CurrentLocations().config; }
 std::string FolderDataHome() { return CurrentLocations().data; }
