@@ -146,10 +146,11 @@ long ChooseApplication(FSSpec& chosen, unsigned char*) {
   SInt16 vRefNum = 0;
   SInt32 dirID = 0;
   FSSpec apps{};
-  // The user's own applications folder, where the user's entries go.
+  // The user's own applications folder, where the user's entries go; the system's at hand.
   if (FindFolder(kUserDomain, kApplicationsFolderType, kCreateFolder, &vRefNum, &dirID) == noErr &&
       FSMakeFSSpec(vRefNum, dirID, kNoName, &apps) == noErr)
     chooser.SetDefaultLocation(apps);
+  for (const std::string& folder : LSApplicationFolders()) chooser.AddPlace(folder);
   chooser.SetObjectFilterProc(ClassicAppFilterProc);
   const OSType types[] = {'APPL', 'adrp'};
   FSSpec app{};

@@ -73,15 +73,6 @@ OSType CreatorOf(const std::string& path) {
   return FinderInfoOf(path).fdCreator;
 }
 
-// The applications folders: the user's, then those of XDG_DATA_DIRS in their order.
-std::vector<std::string> ApplicationFolders() {
-  std::vector<std::string> folders{FolderDataHome() + "/applications"};
-  for (const std::string& data : FolderDataDirs())
-    if (std::find(folders.begin(), folders.end(), data + "/applications") == folders.end())
-      folders.push_back(data + "/applications");
-  return folders;
-}
-
 // The desktops named by XDG_CURRENT_DESKTOP, lower case, most specific first.
 std::vector<std::string> CurrentDesktops() {
   const char* value = std::getenv("XDG_CURRENT_DESKTOP");
@@ -102,7 +93,7 @@ std::vector<std::string> CurrentDesktops() {
 std::vector<std::string> MimeAppsLists() {
   std::vector<std::string> folders{FolderConfigHome()};
   for (const std::string& config : FolderConfigDirs()) folders.push_back(config);
-  for (const std::string& applications : ApplicationFolders()) folders.push_back(applications);
+  for (const std::string& applications : LSApplicationFolders()) folders.push_back(applications);
   std::vector<std::string> lists;
   for (const std::string& folder : folders) {
     for (const std::string& desktop : CurrentDesktops()) lists.push_back(folder + "/" + desktop + "-mimeapps.list");
@@ -189,7 +180,7 @@ std::string MimeTypeForExtension(const std::string& extension) {
 // The first of `ids` found as a desktop entry that can run, or "".
 std::string FindDesktopEntry(const std::vector<std::string>& ids) {
   for (const std::string& id : ids)
-    for (const std::string& folder : ApplicationFolders()) {
+    for (const std::string& folder : LSApplicationFolders()) {
       const std::string path = FpJoin(folder, id);
       DesktopEntry entry;
       if (id.find('/') == std::string::npos && DesktopEntryRead(path, &entry) && DesktopEntryCanRun(entry)) return path;
@@ -198,7 +189,7 @@ std::string FindDesktopEntry(const std::vector<std::string>& ids) {
 }
 
 std::string FindByCreator(OSType creator) {
-  for (const std::string& folder : ApplicationFolders())
+  for (const std::string& folder : LSApplicationFolders())
     for (const std::string& name : SortedEntries(folder)) {
       const std::string path = FpJoin(folder, name);
       bool native = false;
@@ -215,6 +206,14 @@ std::string ExtensionOf(const std::string& name) {
 }
 
 }  // namespace
+
+std::vector<std::string> LSApplicationFolders() {
+  std::vector<std::string> folders{FolderDataHome() + "/applications"};
+  for (const std::string& data : FolderDataDirs())
+    if (std::find(folders.begin(), folders.end(), data + "/applications") == folders.end())
+      folders.push_back(data + "/applications");
+  return folders;
+}
 
 OSStatus LSInit(LSInitializeFlags) { return noErr; }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "corefoundation/CFString.h"
 #include "corefoundation/CFURL.h"
@@ -97,6 +98,8 @@ OSStatus LSGetApplicationForInfo(OSType inType, OSType inCreator, CFStringRef in
 // Platform side: whether the item at `path` is an application, and whether it can run
 // here. False when it is no application.
 bool LSPathIsApplication(const std::string& path, bool* native);
+// The applications folders: the user's, then those of XDG_DATA_DIRS in their order.
+std::vector<std::string> LSApplicationFolders();
 // Whether an application is one to offer the user: a desktop entry hidden from this desktop
 // (NoDisplay, Hidden, OnlyShowIn, NotShowIn) is not.
 bool LSPathIsOffered(const std::string& path);

@@ -1,10 +1,14 @@
 #include "navigation/NavigationDriver.h"
 
+#include <algorithm>
+
 #include "framework/FrameworkDriver.h"
 #include "framework/LException.h"
+#include "framework/LPopupButton.h"
 #include "framework/LScroller.h"
 #include "framework/LWindow.h"
 #include "navigation/LNavItemTable.h"
+#include "toolbox/TextConvert.h"
 #include "windows/TestDriver.h"
 
 namespace wxnavigation {
@@ -31,6 +35,25 @@ void ClickRow(LWindow* chooser, const std::string& name, int clicks) {
 void SelectItem(LWindow* chooser, const std::string& name) { ClickRow(chooser, name, 1); }
 void EnterItem(LWindow* chooser, const std::string& name) { ClickRow(chooser, name, 2); }
 void GoUp(LWindow* chooser, SInt16 level) { wxframework::ChoosePopupItem(chooser, 'PATH', level); }
+std::vector<std::string> PathItems(LWindow* chooser) {
+  auto* popup = wxframework::FindPaneAs<LPopupButton>(chooser, 'PATH');
+  std::vector<std::string> items;
+  for (SInt16 i = 1; i <= popup->CountMenuItems(); ++i) {
+    Str255 text;
+    std::string utf8;
+    PStringToUTF8(popup->GetMenuItemText(i, text), &utf8);
+    items.push_back(utf8);
+  }
+  return items;
+}
+
+void GoToPlace(LWindow* chooser, const std::string& folder) {
+  const std::vector<std::string> items = PathItems(chooser);
+  const auto found = std::find(items.begin(), items.end(), folder);
+  if (found == items.end()) Throw_(err_NilPointer);
+  wxframework::ChoosePopupItem(chooser, 'PATH', SInt16(found - items.begin() + 1));
+}
+
 void TypeLocation(LWindow* chooser, const std::string& bytes) { wxframework::TypeIntoPane(chooser, 'LOCN', bytes); }
 
 std::vector<std::string> ShownNames(LWindow* chooser) {

@@ -60,8 +60,14 @@ SInt16 UnfollowableReason(const std::string& path) {
 class Browser {
  public:
   Browser(LWindow* dialog, bool folders, const LFileTypeList& types, NavObjectFilterProcPtr filter, void* data,
-          bool packages)
-      : mDialog(dialog), mFolders(folders), mTypes(types), mFilter(filter), mData(data), mPackages(packages) {}
+          bool packages, const std::vector<std::string>& places)
+      : mDialog(dialog),
+        mFolders(folders),
+        mTypes(types),
+        mFilter(filter),
+        mData(data),
+        mPackages(packages),
+        mPlaces(places) {}
 
   void Show(const std::string& folder, const std::string& select = {}) {
     mFolder = fs::path(folder).lexically_normal().string();
@@ -80,18 +86,24 @@ class Browser {
     mAncestors.clear();
     for (fs::path p = mFolder;; p = p.parent_path()) {
       mAncestors.push_back(p.string());
-      Str255 name;
-      const std::string label = p.has_filename() ? p.filename().string() : p.string();
-      if (!UTF8ToPString(label, name, sizeof name)) UTF8ToPString("?", name, sizeof name);
-      popup->AppendMenuItem(name);
+      AppendItem(popup, p.has_filename() ? p.filename().string() : p.string());
       if (p == p.parent_path()) break;
     }
+    // The places stand below a line, by their whole paths.
+    if (!mPlaces.empty()) {
+      const Str255 line = {1, '-'};
+      popup->AppendMenuItem(line, false);
+    }
+    for (const std::string& place : mPlaces) AppendItem(popup, place);
     popup->SetValue(1);
   }
 
-  void GoUp() {
-    const SInt32 item = Pane<LPopupButton>(mDialog, kPathPopup)->GetValue();
-    if (item > 1 && size_t(item) <= mAncestors.size()) Show(mAncestors[item - 1]);
+  // Goes to the ancestor or place chosen in the path popup.
+  void FollowPath() {
+    const size_t item = Pane<LPopupButton>(mDialog, kPathPopup)->GetValue();
+    const size_t ancestors = mAncestors.size();
+    if (item > 1 && item <= ancestors) Show(mAncestors[item - 1]);
+    if (item > ancestors + 1 && item <= ancestors + 1 + mPlaces.size()) Show(mPlaces[item - ancestors - 2]);
   }
 
   // The item the answer takes, or null when the dialog goes on (a folder was entered).
@@ -124,6 +136,12 @@ class Browser {
   }
 
  private:
+  static void AppendItem(LPopupButton* popup, const std::string& label) {
+    Str255 name;
+    if (!UTF8ToPString(label, name, sizeof name)) UTF8ToPString("?", name, sizeof name);
+    popup->AppendMenuItem(name);
+  }
+
   bool Offered(const NavItem& item) const { return item.folder || (!mFolders && mTypes.Accepts(item.type)); }
 
   bool Take(const NavItem& item, NavItem* chosen) {
@@ -146,6 +164,7 @@ class Browser {
   NavObjectFilterProcPtr mFilter;
   void* mData;
   bool mPackages;
+  const std::vector<std::string>& mPlaces;
   std::string mFolder;
   std::vector<std::string> mAncestors;
 };
@@ -158,6 +177,8 @@ void LFileChooser::SetDefaultLocation(const FSSpec& location) {
   std::string path;
   mDefaultPath = FSpGetPOSIXPath(&location, &path) == noErr ? path : std::string();
 }
+
+void LFileChooser::AddPlace(const std::string& folder) { mPlaces.push_back(folder); }
 
 void LFileChooser::SetObjectFilterProc(NavObjectFilterProcPtr filter, void* userData) {
   mFilter = filter;
@@ -187,7 +208,8 @@ bool LFileChooser::Run(bool folders, const LFileTypeList& types) {
   ThrowIfNil_(dialog);
   Pane<LCaption>(dialog, kMessage)->SetDescriptor(mOptions.message);
   Pane<LNavItemTable>(dialog, kItems)->AddListener(&handler);
-  Browser browser(dialog, folders, types, mFilter, mFilterData, mOptions.dialogOptionFlags & kNavSupportPackages);
+  Browser browser(dialog, folders, types, mFilter, mFilterData, mOptions.dialogOptionFlags & kNavSupportPackages,
+                  mPlaces);
 
   std::error_code ec;
   const fs::path start = mDefaultPath.empty() ? fs::path(HomeFolder()) : fs::path(mDefaultPath);
@@ -202,7 +224,7 @@ bool LFileChooser::Run(bool folders, const LFileTypeList& types) {
   for (;;) {
     const MessageT message = handler.DoDialog();
     if (message == msg_Cancel) return false;
-    if (message == kPathPopup) browser.GoUp();
+    if (message == kPathPopup) browser.FollowPath();
     if (message == msg_NavEnterItem) browser.Enter();
     NavItem chosen;
     if (message == msg_OK && browser.Answer(&chosen)) {

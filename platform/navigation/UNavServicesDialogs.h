@@ -1,8 +1,10 @@
 // The file and folder chooser: a modal framework dialog showing one folder's items, a popup
-// of the folder's path for going up, a field to type a location, Choose and Cancel.
+// of the folder's path for going up and of places to go to, a field to type a location,
+// Choose and Cancel.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/FrameworkTypes.h"
 #include "navigation/LFileTypeList.h"
@@ -19,6 +21,8 @@ class LFileChooser {
   NavDialogOptions* GetDialogOptions() { return &mOptions; }
   // Where the chooser opens: a folder, or a file's folder with the file selected.
   void SetDefaultLocation(const FSSpec& location);
+  // A folder offered below the path in the path popup, to go to at once.
+  void AddPlace(const std::string& folder);
   void SetObjectFilterProc(NavObjectFilterProcPtr filter, void* userData = nullptr);
 
   // A file of the listed types that the filter shows; false on Cancel. A package comes
@@ -34,6 +38,7 @@ class LFileChooser {
 
   NavDialogOptions mOptions;
   std::string mDefaultPath;
+  std::vector<std::string> mPlaces;
   NavObjectFilterProcPtr mFilter = nullptr;
   void* mFilterData = nullptr;
   FSSpec mChosen{};

@@ -463,9 +463,9 @@ TEST_P(CustomScanDialog, ChooserRemoveAndAVanishedApplication) {
   EXPECT_EQ(TargetName(), "");
   EXPECT_EQ(Text('SCNA'), ListItem(GetParam().layout, 2));
 
-  // The chooser starts in the applications folder.
+  // The chooser starts in the user's applications folder.
   std::string folder;
-  ASSERT_EQ(noErr, FindFolderPath(kLocalDomain, kApplicationsFolderType, true, &folder));
+  ASSERT_EQ(noErr, FindFolderPath(kUserDomain, kApplicationsFolderType, true, &folder));
   Executable(fs::path(folder) / "Editor");
   wxframework::QueueDialogAction([](LWindow* d) { wxnavigation::SelectItem(d, "Editor"); });
   wxframework::AnswerNextDialog(msg_OK);

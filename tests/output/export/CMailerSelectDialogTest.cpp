@@ -225,8 +225,8 @@ TEST_F(Mailer, RemoveWithNothingSelectedDoesNothing) {
 }
 
 TEST_F(Mailer, AnAddedApplicationStandsFirstAndIsChosen) {
-  const fs::path apps = root() / "usr/share/applications";
-  fs::create_directories(apps);
+  // The chooser opens in the user's applications folder.
+  const fs::path apps = userApps;
   fs::create_directories(apps / "Post.app" / "Contents");
   std::ofstream(apps / "Post.app" / "Contents" / "Info.plist")
       << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>CFBundlePackageType</key>"

@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include "ChooserFixtures.h"
@@ -204,16 +206,36 @@ TEST_F(Choosers, AGoneOrTrashedLastPDFOpensTheDefaultOutputFolder) {
   }
 }
 
-TEST_F(Choosers, AnApplicationIsChosenInTheApplicationsFolder) {
-  const fs::path apps = Folder(kApplicationsFolderType, kLocalDomain);
-  fs::copy(tree / "apps", apps, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
-  std::vector<std::string> shown;
+// The chooser opens in the user's applications folder; its path popup offers that and every
+// applications folder of XDG_DATA_DIRS.
+TEST_F(Choosers, AnApplicationIsChosenInTheApplicationsFolders) {
+  const char* given = std::getenv("XDG_DATA_DIRS");
+  const std::string kept = given ? given : "";
+  setenv("XDG_DATA_DIRS", "/opt/extra/share:/usr/share", 1);
+  const fs::path user = Folder(kApplicationsFolderType, kUserDomain);
+  const fs::path extra = root() / "opt/extra/share/applications";
+  fs::create_directories(extra.parent_path());
+  fs::copy(tree / "apps", extra, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  fs::copy_file(tree / "apps" / "tool", user / "mine");
+  std::vector<std::string> first, path, shown;
+  QueueDialogAction([&](LWindow* d) {
+    first = wxnavigation::ShownNames(d);
+    path = wxnavigation::PathItems(d);
+    wxnavigation::GoToPlace(d, extra.string());
+  });
   QueueDialogAction([&shown](LWindow* d) { shown = wxnavigation::ShownNames(d); });
   ChooseNext("Viewer.app");
   FSSpec chosen{};
   EXPECT_EQ(ChooseApplication(chosen, nullptr), 1);
+  if (given) setenv("XDG_DATA_DIRS", kept.c_str(), 1);
+  else unsetenv("XDG_DATA_DIRS");
+  EXPECT_EQ(first, std::vector<std::string>{"mine"});
+  const auto line = std::find(path.begin(), path.end(), "-");
+  ASSERT_NE(line, path.end());
+  EXPECT_EQ(std::vector<std::string>(line + 1, path.end()),
+            (std::vector<std::string>{user.string(), extra.string(), (root() / "usr/share/applications").string()}));
   // A package comes back as the folder itself.
-  EXPECT_EQ(wxtest::SpecPathText(chosen), (apps / "Viewer.app").string());
+  EXPECT_EQ(wxtest::SpecPathText(chosen), (extra / "Viewer.app").string());
   EXPECT_EQ(shown, (std::vector<std::string>{"Image Viewer", "link-to-tool", "tool", "Viewer.app"}));
   CancelNextChooser(&shown);
   EXPECT_EQ(ChooseApplication(chosen, nullptr), 0);

@@ -209,7 +209,7 @@ TEST_F(ScanRun, ScanTwoWritesJPEGFromItsOwnRecord) {
 TEST_F(ScanRun, WithoutAnApplicationTheChooserAsksAndTheChoiceIsStoredAndUsed) {
   Configure(PREF_ALL::kScan1, 3, false);
   std::string folder;
-  ASSERT_EQ(noErr, FindFolderPath(kLocalDomain, kApplicationsFolderType, true, &folder));
+  ASSERT_EQ(noErr, FindFolderPath(kUserDomain, kApplicationsFolderType, true, &folder));
   Recorder(fs::path(folder) / "Viewer", mRoot / "app.log");
   Open(6000);
   wxframework::AnswerNextDialog(msg_OK);  // no application yet
