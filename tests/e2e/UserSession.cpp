@@ -85,10 +85,10 @@ std::vector<std::string> UserSession::Environment() const {
       std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
       "DISPLAY=" + wxtest::Xvfb::Get().name(),
       "WENDRIX_ROOT=" + mRoot.path().string(),
-      // The folder printer, and a print server that never answers in place of the machine's.
-      "WX_PRINT_FOLDER=" + PrintFolder().string(),
+      // A print server that never answers in place of the machine's, and the folder printer.
       "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
   };
+  if (mFolderPrinter) env.push_back("WX_PRINT_FOLDER=" + PrintFolder().string());
   return env;
 }
 

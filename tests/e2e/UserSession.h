@@ -92,10 +92,14 @@ class UserSession : public ::testing::Test {
   }
   // The environment every program of the session gets.
   std::vector<std::string> Environment() const;
+  // From now on the programs find no printer: no folder printer, and a print server that never
+  // answers.
+  void WithoutAPrinter() { mFolderPrinter = false; }
 
  private:
   wxtest::ScratchDir mRoot;
   pid_t mProgram = -1;
+  bool mFolderPrinter = true;
   Rect mMainWindow;
   int mShots = 0;
 };
