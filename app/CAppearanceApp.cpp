@@ -40,6 +40,7 @@
 #include "framework/LYieldAttachment.h"
 #include "framework/UEnvironment.h"
 #include "framework/UMainThread.h"
+#include "framework/UMenus.h"
 #include "framework/UWindows.h"
 #include "output/hubdialogs/WXAlert.h"
 #include "output/hub/WXChecks.h"
@@ -53,6 +54,7 @@
 #include "scanner/CTWAIN.h"
 #include "toolbox/Gestalt.h"
 #include "windows/MacWindows.h"
+#include "windows/Menus.h"
 
 CAppearanceApp* CAppearanceApp::sApplication = nullptr;
 CMainWindow* CAppearanceApp::sMainWindow = nullptr;
@@ -69,6 +71,7 @@ constexpr SInt32 kItemStartUpFailed = 2, kItemNoThreads = 4, kItemOldSystem = 5,
 constexpr SInt16 kMainWindowClass = 6;
 constexpr UInt32 kMainWindowAttributes = 9;
 constexpr UInt16 kDefaultProduct = 0x1200;
+constexpr ResIDT kMenuBar = 128;
 
 // A class of app/ or of the framework, or 0 for one the executable's list supplies.
 struct SClassRow {
@@ -277,6 +280,11 @@ void CAppearanceApp::OpenMainWindow() {
     SInt32 folder = 0;
     if (!CWXUtility::FindTempFolder(&volume, &folder)) Throw_(err_AssertFailed);
   }
+}
+
+void CAppearanceApp::MakeMenuBar() {
+  HideMenuBar();
+  UMenus::InstallMenuBar(kMenuBar);
 }
 
 void CAppearanceApp::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,

@@ -30,6 +30,8 @@ class CAppearanceApp : public LApplication {
   void HandleAppleEvent(const AppleEvent& event, AppleEvent& reply, AEDesc& result, SInt32 number) override;
   void AdjustCursor(const EventRecord& event) override;
   void StartUp() override;
+  // The menu commands' keys (Ctrl+Q quits), without a menu bar on the screen.
+  void MakeMenuBar() override;
 
   virtual void ButtonStarting(long button, unsigned short productID);
   virtual void Btn_was_pushed(long function, unsigned short productID);

@@ -52,8 +52,8 @@ void CEditableCaption::ClickSelf(const SMouseDownEvent&) {
     mEditField->FinishCreate();
   }
   LCommander::SwitchTarget(mEditField);
-  mEditField->FocusDraw();
-  mEditField->Draw(nullptr);
+  // Drawn again whole: the field stands in the caption's place, over its background.
+  Refresh();
   StartRepeating();
 }
 
@@ -75,7 +75,8 @@ void CEditableCaption::SpendTime(const EventRecord&) {
   if (!mEditField) return StopRepeating();
   const LPane* last = LPane::sLastPaneClicked;
   const PaneIDT lastID = last ? last->GetPaneID() : 0;
-  if (lastID == mEditField->GetPaneID() || lastID == GetPaneID()) return;
+  // Editing goes on until another pane is clicked or the field gives up the keyboard (Return).
+  if ((lastID == mEditField->GetPaneID() || lastID == GetPaneID()) && mEditField->IsTarget()) return;
   EndEditing();
 }
 
@@ -95,6 +96,8 @@ void CEditableCaption::Draw(RgnHandle) {
 }
 
 void CEditableCaption::DrawSelf() {
+  // While the name is edited, the field shows it in the caption's place.
+  if (mEditField) return;
   const SInt16 justification = UTextTraits::SetPortTextTraits(mTextTraitsID);
   RGBColor traitsColour;
   GetForeColor(&traitsColour);

@@ -1,5 +1,6 @@
-// A caption the user can rename in place: a click opens an edit field over it, and a click
-// anywhere else takes the edited text into the caption.
+// A caption the user can rename in place: a click opens an edit field in its place, and a
+// click anywhere else, or the field giving up the keyboard (Return), takes the edited text
+// into the caption.
 #pragma once
 
 #include "framework/LCaption.h"

@@ -162,6 +162,8 @@ CMainWindow::CMainWindow(WindowRef window, LCommander* super) : LWindow(window, 
 
 CMainWindow::~CMainWindow() {
   if (CAppearanceApp::sMainWindow == this) CAppearanceApp::sMainWindow = nullptr;
+  // Each caption goes with the name field it has open, before the window's other panes.
+  DeleteButtons();
 }
 
 UInt16 CMainWindow::ProductOf(RecordBytes prefsAll) {
@@ -491,6 +493,17 @@ void CMainWindow::FindCommandStatus(CommandT command, bool& outEnabled, bool& ou
   } else {
     LWindow::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
   }
+}
+
+bool CMainWindow::HandleKeyPress(const EventRecord& event) {
+  const UInt16 c = static_cast<UInt16>(event.message & charCodeMask);
+  if (!(event.modifiers & cmdKey) && (c == kReturnCharCode || c == kEnterCharCode)) {
+    // The window itself, not the field it would hand the keyboard back to.
+    SetLatentSub(nullptr);
+    SwitchTarget(this);
+    return true;
+  }
+  return LWindow::HandleKeyPress(event);
 }
 
 void CMainWindow::ClickInContent(const EventRecord& event) {

@@ -51,6 +51,8 @@ class CMainWindow : public LWindow, public LListener {
   void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                          Str255 outName) override;
   void ClickInContent(const EventRecord& event) override;
+  // Return or Enter ends the renaming of a button: the window takes the keyboard back.
+  bool HandleKeyPress(const EventRecord& event) override;
 
   // The product ID of the configured scanner in `prefsAll`.
   static UInt16 ProductOf(RecordBytes prefsAll);

@@ -77,6 +77,22 @@ data 'aedt' 128 "Events" {
     type 'aevt' type 'odoc' i32 5000
 }
 
+# The menu commands and their keys (typed with Ctrl). The menus are never drawn: a Linux
+# desktop shows no menu bar of an application's own.
+data 'MBAR' 128 "Menus" {
+    u16 1  i16 129
+}
+
+data 'MENU' 129 "File" {
+    i16 129 0 0 0 0  u32 0xFFFFFFFF  pstring "${MENU_FILE}"
+    pstring "${MENU_QUIT}" u8 0 0x51 0 0
+    u8 0
+}
+
+data 'Mcmd' 129 "File commands" {
+    u16 1  i32 10
+}
+
 # Shown when scanner button 7 is pushed while no page is awaited.
 layout 10000 "Button 7 notice" {
     dlog {

@@ -116,6 +116,7 @@ void CCopyDialogBox::FinishCreateSelf() {
   mScale = CWXUtility::FindPaneAs<CPopupButton>(this, 'SCAL');
   mDriverWindow = CWXUtility::FindPaneAs<LControl>(this, 'UION');
   mBrightness = CWXUtility::FindPaneAs<LControl>(this, 'BLIT');
+  mBrightnessText = CWXUtility::FindPaneAs<LPane>(this, 'BLTX');
   for (PaneIDT id : {PaneIDT('DFLT'), PaneIDT('APLY'), PaneIDT('CNCL'), PaneIDT('OKBT')})
     CWXUtility::FindPaneAs<LPane>(this, id);
 
@@ -241,6 +242,7 @@ void CCopyDialogBox::ShowControls() {
   ShowPopup(mScale, c.scal);
   mBrightness->SetValue(c.brightness);
   CWXUtility::EnableIf(mBrightness, c.brightnessEnabled);
+  CWXUtility::ShowNumber(mBrightnessText, c.brightness);
   ShowCustomTexts();
 }
 
@@ -371,17 +373,19 @@ void CCopyDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool&
 // ---- Print setup -------------------------------------------------------------------------
 
 void CCopyDialogBox::OnPageSetup() {
+  if (!PrinterReady()) return;
   try {
     StPrintSession session(sPrintSpec);
     UPrinting::AskPageSetup(sPrintSpec, this);
   } catch (...) {
-    // No printer: the sheet does not come, and the start says so.
+    // The printer went away meanwhile: the sheet does not come, and the start says so.
   }
   Refresh();
   RedrawMainWindow();
 }
 
 void CCopyDialogBox::OnPrintOptions() {
+  if (!PrinterReady()) return;
   RecordBytes r = Working();
   try {
     StPrintSession session(sPrintSpec);
@@ -416,18 +420,7 @@ void CCopyDialogBox::OnPrintOptions() {
 void CCopyDialogBox::ShowAlert(SInt32 item) { CWXUtility::Show_Error(kAlertLayout, this, kAlertList, item, 0, 1, nullptr, 0); }
 
 bool CCopyDialogBox::PrinterReady() {
-  bool ready = false;
-  try {
-    StPrintSession session(sPrintSpec);
-    CFArrayRef printers = nullptr;
-    CFIndex current = -1;
-    PMPrinter printer = nullptr;
-    if (PMSessionCreatePrinterList(sPrintSpec.GetPrintSession(), &printers, &current, &printer) == noErr)
-      ready = printer != nullptr;
-    if (printers) CFRelease(printers);
-  } catch (...) {
-    ready = false;
-  }
+  const bool ready = CWXUtility::HasPrinter(sPrintSpec);
   if (!ready) ShowAlert(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld);
   return ready;
 }

@@ -96,6 +96,7 @@ class CCopyDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   CPopupButton* mScale = nullptr;
   LControl* mDriverWindow = nullptr;  // UION
   LControl* mBrightness = nullptr;    // BLIT
+  LPane* mBrightnessText = nullptr;   // BLTX
   LControl* mPageSetup = nullptr;     // STYL
   LControl* mPrintOptions = nullptr;  // PRNT
 

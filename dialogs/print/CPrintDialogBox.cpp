@@ -14,6 +14,7 @@
 #include "framework/LPopupButton.h"
 #include "framework/UPrinting.h"
 #include "framework/UReanimator.h"
+#include "output/export/WXPrintScan.h"
 #include "output/hub/WXChecks.h"
 #include "output/hub/WXDialogFlags.h"
 #include "output/hub/WXFolders.h"
@@ -36,7 +37,7 @@ constexpr ResIDT kLayoutDialog = 1100;
 constexpr SInt32 kSizeDialog = 200;
 constexpr SInt16 kAlertLayout = 400;
 constexpr SInt16 kAlertList = 400;
-enum : SInt32 { kItemFailed = 3 };
+enum : SInt32 { kItemFailed = 3, kItemNoPrinter = 34 };
 enum : ResIDT {
   kSourceMenu = 9000,
   kPlatenModeMenu = 9001,
@@ -162,9 +163,7 @@ void CPrintDialogBox::ShowControls() {
   ShowCustomSize();
   mBrightness->SetValue(c.brightness);
   EnableIf(mBrightness, c.brightnessEnabled);
-  Str255 level;
-  NumToString(c.brightness, level);
-  mBrightnessText->SetDescriptor(level);
+  CWXUtility::ShowNumber(mBrightnessText, c.brightness);
   mDriverWindow->SetValue(PREF_PRINT::kCheckUION.get(Working()));
   mDriverWindow->Enable();
 }
@@ -292,6 +291,11 @@ void CPrintDialogBox::OnStart() {
       return;
     }
     if (!DiskSpaceSuffices()) return;
+  }
+  // As Copy does: nothing is scanned that could not be printed.
+  if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
+    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, kItemNoPrinter, 0, 1, nullptr, 0);
+    return;
   }
   if (IsStitch())
     StartStitch();

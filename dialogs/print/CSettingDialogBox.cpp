@@ -153,6 +153,8 @@ void CSettingDialogBox::FinishCreateSelf() {
     mSlots[k].icon = CWXUtility::FindPaneAs<CCicnButton>(this, kSlotPanes[k].icon);
     for (LPane* pane : GroupPanes(mSlots[k])) pane->SavePlace(&mSlots[k].place);
   }
+  mSlots[2].companion->GetDescriptor(mRowLabels[0]);
+  mSlots[3].companion->GetDescriptor(mRowLabels[1]);
   mQuit = CWXUtility::FindPaneAs<LControl>(this, 'ECCB');
   CWXUtility::FindPaneAs<LControl>(this, 'TPBT');  // every pane of the layout is required
   mBasePath = CWXUtility::FindPaneAs<LPane>(this, 'TPTX');
@@ -184,6 +186,12 @@ void CSettingDialogBox::FinishCreateSelf() {
   }
   SetSlotControls();
   ShowBasePath();
+  // On the screen with its popups filled before the loop's first turn, not at its first
+  // update.
+  if (IsVisibleSelf()) {
+    Show();
+    UpdatePort();
+  }
 }
 
 void CSettingDialogBox::RestoreSavedTempFolder() {
@@ -272,6 +280,9 @@ void CSettingDialogBox::SetSlotControls() {
     slot.popup->SetValue(SInt32(PREF_SETTING::ButtonSlot(k).get(Working())));
     SetIcon(k);
   }
+  // A seven-button scanner's button 3 runs the fourth row's function (its third row is
+  // hidden): that row is labelled as the third.
+  mSlots[3].companion->SetDescriptor(mRowLabels[four ? 1 : 0]);
   mQuit->SetValue(PREF_SETTING::kQuitOption.get(Working()));
 }
 

@@ -73,6 +73,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
   std::unique_ptr<TArray<TW_IDENTITY>> mSources;
   CPopupButton* mDriver = nullptr;
   Slot mSlots[PREF_SETTING::kSlots];
+  // The labels of the third and fourth rows as laid out (Button 3, Button 4).
+  Str255 mRowLabels[2] = {{0}, {0}};
   LControl* mQuit = nullptr;
   LPane* mBasePath = nullptr;
   int mSearchesSeen = 0;  // searches ended when the scanner popup was last filled

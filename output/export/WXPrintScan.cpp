@@ -43,6 +43,22 @@ void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {
   if (CFStringRef name = PMPrinterGetID(printer)) PMSessionSetCurrentPrinter(session, name);
 }
 
+bool HasPrinter(LPrintSpec& spec) {
+  bool found = false;
+  try {
+    StPrintSession session(spec);
+    CFArrayRef printers = nullptr;
+    CFIndex current = -1;
+    PMPrinter printer = nullptr;
+    if (PMSessionCreatePrinterList(spec.GetPrintSession(), &printers, &current, &printer) == noErr)
+      found = printer != nullptr;
+    if (printers) CFRelease(printers);
+  } catch (...) {
+    // A session that cannot begin has no printer either.
+  }
+  return found;
+}
+
 void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char& fitToPaper, long magnification,
                     PMPrinter printer) {
   ThrowIfNil_(spec);

@@ -18,5 +18,7 @@ void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char&
                     PMPrinter printer);
 // Makes `printer` current in `session`; a null printer changes nothing and errors are ignored.
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer);
+// Whether a session of `spec` finds a printer to print on.
+bool HasPrinter(LPrintSpec& spec);
 
 }  // namespace CWXUtility

@@ -106,7 +106,12 @@ long IsMacOSXNativeAppl(const FSSpec& app) {
 IconRef GetIconFromFile(const FSSpec& item) {
   IconRef icon = nullptr;
   SInt16 label = 0;
-  return GetIconRefFromFile(&item, &icon, &label) == noErr ? icon : nullptr;
+  if (GetIconRefFromFile(&item, &icon, &label) != noErr) return nullptr;
+  if (IconRefIsGeneric(icon)) {
+    ReleaseIconRef(icon);
+    return nullptr;
+  }
+  return icon;
 }
 
 }  // namespace CWXUtility

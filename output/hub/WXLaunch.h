@@ -21,7 +21,8 @@ void OpenFolderWithFSSpec(const FSSpec& item);
 void OpenFileByFinder(const FSSpec& document);
 // 1 native and preferring native, 0 native without preference, 2 anything else.
 long IsMacOSXNativeAppl(const FSSpec& app);
-// The item's icon (one hold, the caller releases it), or null.
+// The item's own icon (one hold, the caller releases it), or null where it has none (an
+// application whose desktop entry names no icon): the caller keeps its own artwork.
 IconRef GetIconFromFile(const FSSpec& item);
 
 }  // namespace CWXUtility

@@ -5,6 +5,7 @@
 #include "framework/LException.h"
 #include "framework/LListener.h"
 #include "framework/LView.h"
+#include "toolbox/TextUtils.h"
 
 namespace CWXUtility {
 
@@ -20,6 +21,13 @@ inline void EnableIf(LPane* pane, bool enabled) {
     pane->Enable();
   else
     pane->Disable();
+}
+
+// A caption showing a number (a level set with little arrows beside it).
+inline void ShowNumber(LPane* caption, long number) {
+  Str255 text;
+  NumToString(number, text);
+  caption->SetDescriptor(text);
 }
 
 // Stops the dialog listening to its controls while it sets them, so that no control's own

@@ -83,6 +83,12 @@ bool DpyPeekInput(DpyInput* input) {
   return true;
 }
 
+bool DpyPeekInputAt(size_t index, DpyInput* input) {
+  if (index >= Queue().size()) return false;
+  *input = Queue()[index];
+  return true;
+}
+
 void DpyPopInput() {
   if (!Queue().empty()) Queue().pop_front();
 }

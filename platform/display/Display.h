@@ -80,6 +80,8 @@ bool DpyUseScreen();
 void DpyPostInput(const DpyInput& input);
 // Polls the display, then gives the oldest input without removing it.
 bool DpyPeekInput(DpyInput* input);
+// The input `index` places behind the oldest, without removing it or polling the display.
+bool DpyPeekInputAt(size_t index, DpyInput* input);
 void DpyPopInput();
 void DpyClearInput();
 

@@ -52,6 +52,7 @@ LApplication::LApplication() : LCommander(nullptr) {
   SwitchTarget(this);
   LoadEventTable();
   SetWindowCloseHandler(&CloseRequested);
+  SetQuitRequestHook(&LApplication::QuitRequested);
 }
 
 LApplication::~LApplication() {
@@ -61,6 +62,7 @@ LApplication::~LApplication() {
   if (sApplication == this) {
     sApplication = nullptr;
     SetWindowCloseHandler(nullptr);
+    SetQuitRequestHook(nullptr);
   }
 }
 

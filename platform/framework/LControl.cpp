@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/LApplication.h"
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
 
@@ -71,7 +72,8 @@ bool LControl::TrackHotSpot(SInt16 hotSpot, Point point, SInt16) {
   }
   FocusDraw();
   GetMouse(&now);
-  bool released = PointInHotSpot(now, hotSpot);
+  // A press that a quit request ended does not act.
+  bool released = !LApplication::QuitRequested() && PointInHotSpot(now, hotSpot);
   if (inside) HotSpotAction(hotSpot, false, true);
   DoneTracking(hotSpot, released);
   return released;

@@ -97,6 +97,8 @@ void LEventDispatcher::EventMouseDown(const EventRecord& event) {
 void LEventDispatcher::EventKeyDown(const EventRecord& event) {
   LCommander* target = LCommander::GetTarget();
   if (event.modifiers & cmdKey) {
+    // The key's command is enabled as its menu item would be now.
+    UpdateMenus();
     CommandT command = UMenus::MenuKey(static_cast<char>(event.message & charCodeMask));
     if (command != cmd_Nothing) {
       if (target) target->ProcessCommand(command);

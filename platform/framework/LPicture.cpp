@@ -2,6 +2,7 @@
 
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
+#include "framework/StColorState.h"
 
 LPicture::LPicture(const SPaneInfo& paneInfo, ResIDT pictureID)
     : LView(paneInfo, SViewInfo{}), mPictureID(pictureID) {}
@@ -13,6 +14,9 @@ void LPicture::DrawSelf() {
   if (!picture) return;
   Rect frame;
   CalcLocalFrameRect(frame);
+  // Black on white: colours the port was left with would tint the picture's own.
+  StColorState colours;
+  StColorState::Normalize();
   DrawPicture(picture, &frame);
   KillPicture(picture);
 }

@@ -65,6 +65,8 @@ MessageT StDialogHandler::DoDialog() {
 
 void StDialogHandler::ListenToMessage(MessageT message, void*) { mMessage = message; }
 
+void StDialogHandler::FindCommandStatus(CommandT, bool& outEnabled, bool&, UInt16&, Str255) { outEnabled = false; }
+
 void StDialogHandler::DispatchEvent(const EventRecord& event) {
   LApplication* app = LApplication::GetApplication();
   if (app && !app->ExecuteAttachments(msg_Event, const_cast<EventRecord*>(&event))) return;

@@ -30,6 +30,9 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   void SetAlertName(std::string name) { mAlertName = std::move(name); }
   virtual MessageT DoDialog();
   void ListenToMessage(MessageT message, void* param) override;
+  // Menu commands (Quit's Ctrl+Q) wait until the dialog is answered.
+  void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
+                         Str255 outName) override;
 
  protected:
   void DispatchEvent(const EventRecord& event) override;

@@ -35,6 +35,8 @@ enum : SInt16 { kNoLabel = 0 };
 // application without one, gets a generic icon; a folder gets the theme's folder icon (a
 // drawn one without a theme). The reference starts with one hold.
 OSErr GetIconRefFromFile(const FSSpec* file, IconRef* icon, SInt16* label);
+// True for the generic icon of a file that has none of its own.
+Boolean IconRefIsGeneric(IconRef icon);
 OSErr AcquireIconRef(IconRef icon);
 OSErr ReleaseIconRef(IconRef icon);
 OSErr PlotIconRef(const Rect* r, IconAlignmentType align, IconTransformType transform,

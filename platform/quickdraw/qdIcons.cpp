@@ -125,7 +125,9 @@ bool LoadThemeIcon(const std::string& name, qdImage* out, const char* context = 
 
 }  // namespace
 
-struct OpaqueIconRef : IconImage {};
+struct OpaqueIconRef : IconImage {
+  bool generic = false;
+};
 
 CIconHandle QDColorIconFromStoredBytes(const void* data, Size length) {
   if (!data || length < static_cast<Size>(kCIconHeader)) return nullptr;
@@ -247,10 +249,15 @@ OSErr GetIconRefFromFile(const FSSpec* file, IconRef* icon, SInt16* label) {
     return noErr;
   }
   fs::path entry = p.extension() == ".desktop" ? p : EntryForExecutable(p);
-  if (entry.empty() || !LoadThemeIcon(DesktopIconName(entry), &ref->image)) ref->image = GenericIcon();
+  if (entry.empty() || !LoadThemeIcon(DesktopIconName(entry), &ref->image)) {
+    ref->image = GenericIcon();
+    ref->generic = true;
+  }
   *icon = ref;
   return noErr;
 }
+
+Boolean IconRefIsGeneric(IconRef icon) { return icon && icon->generic; }
 
 OSErr AcquireIconRef(IconRef icon) {
   if (!icon) return paramErr;

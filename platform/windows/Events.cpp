@@ -3,7 +3,8 @@
 // Raw input becomes events in order. Mouse moves are never events; they move the live
 // mouse, which tracking loops read. A tracking call takes at most the moves at the head of
 // the queue and stops at a button release, which WaitNextEvent then delivers, so the loop
-// above sees the same order of things a person's hand would produce.
+// above sees the same order of things a person's hand would produce. A release that waits
+// behind other input (a key typed while the button was down) still ends the press.
 #include "windows/Events.h"
 
 #include <algorithm>
@@ -35,8 +36,11 @@ void* sCurrentPayload = nullptr;
 FileDropHandler sDropHandler = nullptr;
 std::vector<EventPollHook> sPollHooks;
 WindowCloseHandler sCloseHandler = nullptr;
+QuitRequestHook sQuitRequest = nullptr;
 
 constexpr int kDragSlop = 2;
+// How long a press with nothing new to show waits for the hand, in milliseconds.
+constexpr int kPressWait = 10;
 
 EventModifiers Modifiers() { return static_cast<EventModifiers>(sLive.modifiers | (sLive.button ? 0 : btnState)); }
 
@@ -44,19 +48,45 @@ EventRecord Make(EventKind what, unsigned long message) {
   return EventRecord{what, message, TickCount(), sLive.mouse, Modifiers()};
 }
 
-// Applies moves at the head of the raw queue: all of them, or only the first.
-void TakeMoves(bool all) {
+// Applies the moves at the head of the raw queue.
+void TakeMoves() {
   DpyInput in;
   while (DpyPeekInput(&in) && in.kind == DpyInputKind::MouseMove) {
     sLive.mouse = in.where;
     DpyPopInput();
-    if (!all) break;
   }
 }
 
 bool ReleaseWaiting() {
   DpyInput in;
   return DpyPeekInput(&in) && in.kind == DpyInputKind::MouseUp;
+}
+
+bool IsButtonInput(const DpyInput& in) { return in.kind == DpyInputKind::MouseDown || in.kind == DpyInputKind::MouseUp; }
+
+// One step of the press a tracking loop follows: a move at the head of the raw queue is
+// taken. The press has ended once a release waits anywhere in the queue (or a new press, its
+// release lost), whatever other input stands before it; the live mouse is then where the
+// button went up. A quit request ends it too.
+bool PressHeld() {
+  if (sQuitRequest && sQuitRequest()) return false;
+  DpyInput in;
+  if (DpyPeekInput(&in)) {
+    if (in.kind == DpyInputKind::MouseMove) {
+      sLive.mouse = in.where;
+      DpyPopInput();
+      return sLive.button;
+    }
+    if (IsButtonInput(in)) return false;
+    for (size_t i = 1; DpyPeekInputAt(i, &in); ++i)
+      if (IsButtonInput(in)) {
+        sLive.mouse = in.where;
+        return false;
+      }
+  }
+  // Nothing new to show: the loop waits for the hand instead of spinning.
+  if (sLive.button && !DpyCurrent().IsHeadless()) DpyCurrent().WaitForInput(kPressWait);
+  return sLive.button;
 }
 
 EventMask MaskOf(EventKind what) { return what == kHighLevelEvent ? static_cast<EventMask>(highLevelEventMask) : static_cast<EventMask>(1u << what); }
@@ -224,23 +254,21 @@ void GetMouse(Point* mouseLoc) {
   GlobalToLocal(mouseLoc);
 }
 
-Boolean Button() {
-  if (ReleaseWaiting()) return false;
-  TakeMoves(false);
-  return sLive.button;
-}
+Boolean Button() { return PressHeld(); }
 
-Boolean StillDown() { return Button(); }
+Boolean StillDown() { return PressHeld(); }
 
 Boolean WaitMouseUp() {
-  TakeMoves(true);
+  TakeMoves();
   if (ReleaseWaiting()) {
     DpyPopInput();
     sLive.button = false;
     return false;
   }
-  return sLive.button;
+  return PressHeld();
 }
+
+void SetQuitRequestHook(QuitRequestHook hook) { sQuitRequest = hook; }
 
 Boolean WaitMouseMoved(Point initial) {
   wmEnsureDisplay();

@@ -68,6 +68,8 @@ OSErr PostEvent(EventKind what, unsigned long message);
 void FlushEvents(EventMask whichMask, EventMask stopMask);
 
 // Live state for tracking loops. GetMouse gives local coordinates of the current port.
+// Button and StillDown turn false once the button is up, even while other input waits ahead
+// of its release, and once the program is asked to quit.
 void GetMouse(Point* mouseLoc);
 Boolean Button();
 Boolean StillDown();
@@ -102,3 +104,8 @@ void SetFileDropHandler(FileDropHandler handler);
 typedef struct OpaqueWindowPtr* WindowRef;
 typedef void (*WindowCloseHandler)(WindowRef window);
 void SetWindowCloseHandler(WindowCloseHandler handler);
+
+// Whether the program is asked to quit (a signal), which the framework answers: a press
+// being tracked then ends, so the loop above can quit.
+typedef bool (*QuitRequestHook)();
+void SetQuitRequestHook(QuitRequestHook hook);

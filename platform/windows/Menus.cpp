@@ -368,6 +368,7 @@ MenuRef GetIndMenuInBar(UInt16 index) {
 namespace {
 
 WindowRef gMenuBarWindow = nullptr;
+bool gMenuBarHidden = false;
 constexpr SInt16 kTitleGap = 18;
 
 // The menu titles' left edges along the bar, with the right end last.
@@ -390,9 +391,14 @@ std::vector<SInt16> TitleEdges() {
 
 WindowRef MenuBarWindow() { return gMenuBarWindow; }
 
+void HideMenuBar() {
+  gMenuBarHidden = true;
+  DrawMenuBar();
+}
+
 void DrawMenuBar() {
   // The bar is a strip along the top of the main screen, drawn only when it has menus.
-  if (MenuBar().empty()) {
+  if (MenuBar().empty() || gMenuBarHidden) {
     if (gMenuBarWindow) DisposeWindow(gMenuBarWindow);
     gMenuBarWindow = nullptr;
     return;

@@ -52,10 +52,12 @@ void ClearMenuBar();
 MenuRef GetMenuHandle(MenuID menuID);
 UInt16 CountMenuBarMenus();
 MenuRef GetIndMenuInBar(UInt16 index);  // 1-based
-// The bar is a strip window along the top of the main screen (null while it has no menus);
-// a click in it goes to MenuSelect.
+// The bar is a strip window along the top of the main screen (null while it has no menus
+// or is hidden); a click in it goes to MenuSelect.
 void DrawMenuBar();
 WindowRef MenuBarWindow();
+// From now on the bar is not shown; its menus still answer MenuKey.
+void HideMenuBar();
 
 // Choice: (menu ID << 16) | item, or 0 when nothing was chosen. A popup shows `menu` with
 // item `popUpItem` at top/left (global) and follows the mouse until the button goes up.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "AppTestEnv.h"
+#include "support/TestEnv.h"
 #include "windows/TestDriver.h"
 
 namespace wxapp {
@@ -35,7 +36,10 @@ class AppButtonTest : public AppTest {
     mApps = mRoot.path() / "apps";
     fs::create_directories(mApps);
     Executable(mApps / "Tool");
-    std::ofstream(mApps / "Viewer.desktop") << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %F\n";
+    // The viewer names an icon of its own; the tool has none.
+    EXPECT_EQ(0, wxtest::Run("convert -size 4x4 xc:'#00ff00' '" + (mApps / "viewer.png").string() + "'"));
+    std::ofstream(mApps / "Viewer.desktop") << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=/bin/true %F\nIcon="
+                                            << (mApps / "viewer.png").string() << "\n";
     fs::create_symlink(mApps / "Tool", mApps / "Tool link");
     fs::create_symlink(mApps / "Viewer.desktop", mApps / "Viewer link");
     fs::create_directories(mApps / "Bundle.app" / "Contents" / "MacOS");
@@ -110,8 +114,12 @@ TEST_F(AppButtonTest, OnlyTheFiveApplicationButtonsTakeApplicationsThatRunHere) 
       if (item.stored && !button.writes.empty()) {
         auto* target = dynamic_cast<CAppButton*>(Window()->FindPaneByID(button.id));
         ASSERT_NE(nullptr, target);
-        ASSERT_NE(nullptr, target->GetIconRef()) << "the icon follows the application";
-        EXPECT_EQ(1, IconRefHoldCount(target->GetIconRef()));
+        if (std::string(item.stored) == "Tool") {
+          EXPECT_EQ(nullptr, target->GetIconRef()) << "without an icon of its own the function's artwork stays";
+        } else {
+          ASSERT_NE(nullptr, target->GetIconRef()) << "the icon follows the application";
+          EXPECT_EQ(1, IconRefHoldCount(target->GetIconRef()));
+        }
       }
     }
   }
@@ -144,7 +152,7 @@ TEST_F(AppButtonTest, IconsStayHeldOnceAndNothingIsTakenWhileADialogIsOpen) {
   Window()->Select();
   auto* scan1 = dynamic_cast<CAppButton*>(Window()->FindPaneByID('SCN1'));
   for (int i = 0; i < 10; ++i) {
-    Drop('SCN1', mApps / (i % 2 ? "Tool" : "Viewer.desktop"));
+    Drop('SCN1', mApps / (i % 2 ? "Viewer.desktop" : "Tool"));
     Window()->Refresh();
     Window()->UpdatePort();
   }

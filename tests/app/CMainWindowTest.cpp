@@ -11,6 +11,7 @@
 #include "app/CEditableCaption.h"
 #include "appservices/AppleHelp.h"
 #include "toolbox/FolderLocations.h"
+#include "output/hub/WXDialogFlags.h"
 #include "windows/MacWindows.h"
 #include "windows/TestDriver.h"
 
@@ -83,6 +84,27 @@ TEST_F(MainWindowTest, QuittingWithADialogOpenLosesNothing) {
   EXPECT_EQ("Docs", StoredName(PREF_ALL::kScan1));
 }
 
+// Ctrl+Q is the Quit command, also while a name is being edited (the name is kept), but not
+// while stitch assist is open.
+TEST_F(MainWindowTest, CtrlQQuitsUnlessStitchAssistIsOpen) {
+  for (UInt8 stitching : {1, 0}) {
+    SCOPED_TRACE(int(stitching));
+    StartSelected();
+    mApp->MakeMenuBar();
+    Rename('Sc1c', "Photos");
+    CWXUtility::sIsStitchDialogOpened = stitching;
+    wxdriver::Key('q', 0, cmdKey);
+    PumpEvents();
+    CWXUtility::sIsStitchDialogOpened = 0;
+    EXPECT_EQ(stitching == 0, mApp->GetState() == programState_Quitting);
+    if (stitching == 0) {
+      EXPECT_EQ("Photos", StoredName(PREF_ALL::kScan1));
+    }
+    delete mApp;
+    mApp = nullptr;
+  }
+}
+
 TEST_F(MainWindowTest, TheCloseCommandQuits) {
   StartSelected();
   Window()->ProcessCommand(cmd_Close);
@@ -104,6 +126,51 @@ TEST_F(MainWindowTest, CaptionsTakeEightPrintingCharactersAndOnlyTheScanNamesEdi
   wxdriver::Click(Centre(copy));
   PumpEvents();
   EXPECT_EQ(nullptr, copy->GetEditField());
+}
+
+// The window's pixels under a pane, row by row.
+std::vector<UInt32> PanePixels(LWindow* window, PaneIDT id) {
+  int width = 0, height = 0;
+  const std::vector<UInt32> all = wxdriver::WindowPixels(window->GetMacWindow(), &width, &height);
+  Rect frame;
+  window->FindPaneByID(id)->CalcPortFrameRect(frame);
+  std::vector<UInt32> pixels;
+  for (int y = frame.top; y < frame.bottom; ++y)
+    for (int x = frame.left; x < frame.right; ++x) pixels.push_back(all[size_t(y * width + x)]);
+  return pixels;
+}
+
+// Scan-1 renamed to "Fax" looks, while it is edited, as a Scan-1 already called "Fax" does
+// when renamed again: nothing of the old name shows under the field. Return ends the
+// editing, and the two look alike again.
+TEST_F(MainWindowTest, ARenamedButtonShowsOnlyItsNewNameAndReturnEndsTheEditing) {
+  std::vector<std::vector<UInt32>> editing, named;
+  for (const char* stored : {"Scan-1", "Fax"}) {
+    SCOPED_TRACE(stored);
+    WithPrefs([&](RecordBytes all) {
+      Str255 name;
+      PStrFromString(stored, name);
+      PREF_SCANX::kButtonName.set(PREF_ALL::kScan1.in(all), name);
+    });
+    StartSelected();
+    Rename('Sc1c', "Fax");
+    Window()->UpdatePort();
+    editing.push_back(PanePixels(Window(), 'Sc1c'));
+    wxdriver::Key(kReturnCharCode, kVKReturn);
+    PumpEvents();
+    auto* edited = dynamic_cast<CEditableCaption*>(Window()->FindPaneByID('Sc1c'));
+    ASSERT_NE(nullptr, edited);
+    EXPECT_EQ(nullptr, edited->GetEditField()) << "Return ends the editing";
+    Str255 text;
+    edited->GetCurrentText(text);
+    EXPECT_EQ("Fax", PStrToString(text));
+    Window()->UpdatePort();
+    named.push_back(PanePixels(Window(), 'Sc1c'));
+    delete mApp;
+    mApp = nullptr;
+  }
+  EXPECT_EQ(editing[0], editing[1]) << "the old name shows while the new one is typed";
+  EXPECT_EQ(named[0], named[1]);
 }
 
 TEST_F(MainWindowTest, DoubleClickOnTheTitleCollapsesAndExpands) {

@@ -124,5 +124,22 @@ TEST_F(MoveButtonTest, MarksFollowTheFileAfterCreateMoveButtons) {
   EXPECT_EQ(nullptr, Window()->FindPaneByID('FILM'));
 }
 
+// A mark sits on the window's own background: the corner of Copy's mark and the bare place of
+// Print's, which has none, show one colour.
+TEST_F(MoveButtonTest, MarksSitOnTheWindowsBackground) {
+  StartWith("Dremlo Model A", 7);
+  ASSERT_EQ(0, Mark('PRNM'));
+  Window()->Refresh();
+  Window()->UpdatePort();
+  int width = 0, height = 0;
+  const std::vector<UInt32> pixels = wxdriver::WindowPixels(Window()->GetMacWindow(), &width, &height);
+  const auto corner = [&](PaneIDT id) {
+    Rect frame;
+    Window()->FindPaneByID(id)->CalcPortFrameRect(frame);
+    return pixels[size_t((frame.top + 1) * width + frame.left + 1)];
+  };
+  EXPECT_EQ(corner('PRNM'), corner('CPYM'));
+}
+
 }  // namespace
 }  // namespace wxapp

@@ -69,13 +69,15 @@ void UserSession::TearDown() {
       kill(mProgram, SIGKILL);
       waitpid(mProgram, &status, 0);
     }
-    std::ifstream log(mRoot.path() / "wendrix.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    // Leaks reported at the end are the scanner libraries' own; errors are the program's.
-    EXPECT_EQ(text.str().find("ERROR: AddressSanitizer"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("runtime error"), std::string::npos) << text.str();
   }
+  // Also after a row that saw the program end.
+  std::ifstream log(mRoot.path() / "wendrix.log");
+  if (!log) return;
+  std::stringstream text;
+  text << log.rdbuf();
+  // Leaks reported at the end are the scanner libraries' own; errors are the program's.
+  EXPECT_EQ(text.str().find("ERROR: AddressSanitizer"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("runtime error"), std::string::npos) << text.str();
 }
 
 std::vector<std::string> UserSession::Environment() const {
@@ -83,10 +85,10 @@ std::vector<std::string> UserSession::Environment() const {
       std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
       "DISPLAY=" + wxtest::Xvfb::Get().name(),
       "WENDRIX_ROOT=" + mRoot.path().string(),
-      // The folder printer, and a print server that never answers in place of the machine's.
-      "WX_PRINT_FOLDER=" + PrintFolder().string(),
+      // A print server that never answers in place of the machine's, and the folder printer.
       "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
   };
+  if (mFolderPrinter) env.push_back("WX_PRINT_FOLDER=" + PrintFolder().string());
   return env;
 }
 
@@ -104,6 +106,17 @@ void UserSession::StartProgram() {
     _exit(127);
   }
   ASSERT_TRUE(WaitForWindow("Wendrix", &mMainWindow)) << "the main window shows";
+}
+
+void UserSession::Signal(int signal) {
+  if (mProgram > 0) kill(mProgram, signal);
+}
+
+bool UserSession::WaitForEnd(int* status, double seconds) {
+  if (mProgram <= 0) return false;
+  if (!WaitUntil([&] { return waitpid(mProgram, status, WNOHANG) == mProgram; }, seconds)) return false;
+  mProgram = -1;
+  return true;
 }
 
 namespace {
@@ -194,6 +207,12 @@ bool UserSession::WaitForWindowGone(const std::string& title, double seconds) {
 void UserSession::Click(int x, int y) {
   Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
 }
+
+void UserSession::MovePointer(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+
+void UserSession::Press(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1"); }
+
+void UserSession::Release() { Xdotool("mouseup 1 sleep 0.1"); }
 
 void UserSession::Choose(int x, int y, int toX, int toY) {
   Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1");

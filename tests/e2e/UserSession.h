@@ -30,6 +30,12 @@ class UserSession : public ::testing::Test {
 
   // Starts the program and waits for its main window.
   void StartProgram();
+  // Where the main window showed.
+  const Rect& MainWindow() const { return mMainWindow; }
+  // Sends the program a signal (SIGSTOP and SIGCONT make it as busy as a long task would).
+  void Signal(int signal);
+  // Waits for the program to end: true with its wait status once it has.
+  bool WaitForEnd(int* status, double seconds = 30);
   // The visible top-level window whose title is exactly `title`, once it shows.
   bool WaitForWindow(const std::string& title, Rect* where, double seconds = 60);
   bool WaitForWindowGone(const std::string& title, double seconds = 120);
@@ -44,6 +50,10 @@ class UserSession : public ::testing::Test {
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.
   void ClickIn(const Rect& window, int x, int y) { Click(window.x + x, window.y + y); }
+  void MovePointer(int x, int y);
+  // The first pointer button pressed at a point of the screen and held, then let go.
+  void Press(int x, int y);
+  void Release();
   void Key(const std::string& keys);
   // Text typed as keys, into whatever has the keyboard focus.
   void Type(const std::string& text);
@@ -82,10 +92,14 @@ class UserSession : public ::testing::Test {
   }
   // The environment every program of the session gets.
   std::vector<std::string> Environment() const;
+  // From now on the programs find no printer: no folder printer, and a print server that never
+  // answers.
+  void WithoutAPrinter() { mFolderPrinter = false; }
 
  private:
   wxtest::ScratchDir mRoot;
   pid_t mProgram = -1;
+  bool mFolderPrinter = true;
   Rect mMainWindow;
   int mShots = 0;
 };

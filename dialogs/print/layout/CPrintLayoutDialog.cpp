@@ -513,19 +513,8 @@ void CPrintLayoutDialog::OnPrintJob() {
 }
 
 void CPrintLayoutDialog::OnPrint() {
-  bool printer = false;
-  try {
-    StPrintSession session(UPrinting::sAppPrintSpec);
-    CFArrayRef list = nullptr;
-    CFIndex current = -1;
-    PMPrinter currentPrinter = nullptr;
-    PMSessionCreatePrinterList(UPrinting::sAppPrintSpec.GetPrintSession(), &list, &current, &currentPrinter);
-    if (list) CFRelease(list);
-    printer = current >= 0 && currentPrinter;
-  } catch (...) {
-    printer = false;
-  }
-  if (!printer) {
+  // The printer the start found may have gone meanwhile.
+  if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
     ShowAlert(this, SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld);
     return;
   }

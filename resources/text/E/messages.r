@@ -28,7 +28,7 @@ strings 400 "Messages" {
     "A value is outside the limits for inches, so the unit stays centimetres."  # 23
     "A value is outside the limits for centimetres, so the unit stays inches."  # 24
     "This function already has a scanner button."                               # 25
-    "No printer is set up. Add a printer and try again."                        # 26
+    "No printer is set up. Add one in the printer settings of your desktop. To print PDF files into a folder, start Wendrix with WX_PRINT_FOLDER=folder."  # 26
     "Some scanned pages are still in the preview. Open the preview to save them?"  # 27
     "The image would be 4096 pixels wide or more. Choose a lower resolution or a smaller area."  # 28
     "Wendrix cannot read or save its settings file. Changes to the settings will not be kept."  # 29
@@ -36,7 +36,7 @@ strings 400 "Messages" {
     "Add the scanned pages to \"%s\"?"                                          # 31
     "Choose the PDF file to add the pages to."                                  # 32
     "The PDF file could not be opened."                                         # 33
-    "No printer is set up. Add a printer and try again."                        # 34
+    "No printer is set up. Add one in the printer settings of your desktop. To print PDF files into a folder, start Wendrix with WX_PRINT_FOLDER=folder."  # 34
     "The PDF file cannot be changed. It may be protected or damaged."           # 35
     "Scan this half again? The scanned half will be discarded."                 # 36
     "The image is too large. Choose a smaller area or a lower resolution."      # 37

@@ -28,7 +28,7 @@ strings 400 "Messages" {
     "Une valeur dépasse les limites en pouces : l'unité reste le centimètre."   # 23
     "Une valeur dépasse les limites en centimètres : l'unité reste le pouce."   # 24
     "Cette fonction a déjà un bouton du scanner."                               # 25
-    "Aucune imprimante n'est configurée. Ajoutez une imprimante et réessayez."  # 26
+    "Aucune imprimante n'est configurée. Ajoutez-en une dans les réglages d'impression du bureau. Pour imprimer en PDF dans un dossier, lancez Wendrix avec WX_PRINT_FOLDER=dossier."  # 26
     "Des pages numérisées sont encore dans l'aperçu. Ouvrir l'aperçu pour les enregistrer ?"  # 27
     "L'image aurait 4096 pixels de large ou plus. Choisissez une résolution plus basse ou une zone plus petite."  # 28
     "Wendrix ne peut pas lire ou enregistrer son fichier de réglages. Les modifications des réglages ne seront pas conservées."  # 29
@@ -36,7 +36,7 @@ strings 400 "Messages" {
     "Ajouter les pages numérisées à « %s » ?"                                   # 31
     "Choisissez le fichier PDF auquel ajouter les pages."                       # 32
     "Le fichier PDF n'a pas pu être ouvert."                                    # 33
-    "Aucune imprimante n'est configurée. Ajoutez une imprimante et réessayez."  # 34
+    "Aucune imprimante n'est configurée. Ajoutez-en une dans les réglages d'impression du bureau. Pour imprimer en PDF dans un dossier, lancez Wendrix avec WX_PRINT_FOLDER=dossier."  # 34
     "Le fichier PDF ne peut pas être modifié. Il est peut-être protégé ou endommagé."  # 35
     "Numériser à nouveau cette moitié ? La moitié numérisée sera perdue."       # 36
     "L'image est trop grande. Choisissez une zone plus petite ou une résolution plus basse."  # 37

@@ -28,7 +28,7 @@ strings 400 "Messages" {
     "Ein Wert liegt außerhalb der Grenzen für Zoll, daher bleibt die Einheit Zentimeter."  # 23
     "Ein Wert liegt außerhalb der Grenzen für Zentimeter, daher bleibt die Einheit Zoll."  # 24
     "Diese Funktion hat bereits eine Scannertaste."                             # 25
-    "Es ist kein Drucker eingerichtet. Fügen Sie einen Drucker hinzu und versuchen Sie es erneut."  # 26
+    "Es ist kein Drucker eingerichtet. Fügen Sie einen in den Druckereinstellungen des Desktops hinzu. Für PDF-Dateien in einem Ordner starten Sie Wendrix mit WX_PRINT_FOLDER=Ordner."  # 26
     "In der Vorschau sind noch gescannte Seiten. Die Vorschau öffnen, um sie zu sichern?"  # 27
     "Das Bild wäre 4096 Pixel breit oder breiter. Wählen Sie eine niedrigere Auflösung oder einen kleineren Bereich."  # 28
     "Wendrix kann seine Einstellungsdatei nicht lesen oder sichern. Änderungen an den Einstellungen werden nicht beibehalten."  # 29
@@ -36,7 +36,7 @@ strings 400 "Messages" {
     "Die gescannten Seiten zu „%s“ hinzufügen?"                                 # 31
     "Wählen Sie die PDF-Datei, zu der die Seiten hinzugefügt werden."           # 32
     "Die PDF-Datei konnte nicht geöffnet werden."                               # 33
-    "Es ist kein Drucker eingerichtet. Fügen Sie einen Drucker hinzu und versuchen Sie es erneut."  # 34
+    "Es ist kein Drucker eingerichtet. Fügen Sie einen in den Druckereinstellungen des Desktops hinzu. Für PDF-Dateien in einem Ordner starten Sie Wendrix mit WX_PRINT_FOLDER=Ordner."  # 34
     "Die PDF-Datei kann nicht geändert werden. Sie ist vielleicht geschützt oder beschädigt."  # 35
     "Diese Hälfte erneut scannen? Die gescannte Hälfte wird verworfen."         # 36
     "Das Bild ist zu groß. Wählen Sie einen kleineren Bereich oder eine niedrigere Auflösung."  # 37

@@ -175,6 +175,21 @@ TEST_F(LaunchTest, ApplicationsByCreator) {
   }
 }
 
+// An application whose desktop entry names no icon has none of its own: the caller keeps
+// its own artwork rather than a blank page.
+TEST_F(LaunchTest, AnApplicationWithoutAnIconGivesNone) {
+  WX_REQUIRE_TOOL("convert");
+  const fs::path png = mApps / "viewer.png";
+  ASSERT_EQ(0, wxtest::Run("convert -size 4x4 xc:'#00ff00' '" + png.string() + "'"));
+  std::ofstream(mApps / "viewer.desktop") << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=viewer %f\nIcon=" << png.string()
+                                          << "\n";
+  std::ofstream(mApps / "bare.desktop") << "[Desktop Entry]\nType=Application\nName=Bare\nExec=bare %f\n";
+  IconRef icon = CWXUtility::GetIconFromFile(Spec(mApps / "viewer.desktop"));
+  EXPECT_NE(nullptr, icon);
+  if (icon) ReleaseIconRef(icon);
+  EXPECT_EQ(nullptr, CWXUtility::GetIconFromFile(Spec(mApps / "bare.desktop")));
+}
+
 TEST_F(LaunchTest, ProcessesByTypeAndCreator) {
   const ProcessSerialNumber finder = UProcess::GetPSN('FNDR', 'MACS');
   EXPECT_FALSE(UProcess::IsSame(finder, UProcess::GetMyPSN()));

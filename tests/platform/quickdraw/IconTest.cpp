@@ -72,7 +72,8 @@ TEST(Icons, ApplicationIconFromItsDesktopEntryElseGeneric) {
   struct Case {
     const char* file;
     uint32_t centre;
-  } cases[] = {{"viewer.desktop", 0x00FF00}, {"plain.txt", 0xF0F0F0}};
+    bool generic;
+  } cases[] = {{"viewer.desktop", 0x00FF00, false}, {"plain.txt", 0xF0F0F0, true}};
   for (const auto& c : cases) {
     FSSpec spec;
     ASSERT_EQ(FSpMakeFromPOSIXPath((dir / c.file).string(), &spec), 0);
@@ -83,6 +84,7 @@ TEST(Icons, ApplicationIconFromItsDesktopEntryElseGeneric) {
     Rect r = R(0, 0, 32, 32);
     EXPECT_EQ(PlotIconRef(&r, kAlignNone, kTransformNone, kIconServicesNormalUsageFlag, icon), 0);
     EXPECT_EQ(w.Pixel(16, 16), c.centre) << c.file;
+    EXPECT_EQ(IconRefIsGeneric(icon), c.generic) << c.file;
     EXPECT_EQ(IconRefHoldCount(icon), 1);
     AcquireIconRef(icon);
     EXPECT_EQ(IconRefHoldCount(icon), 2);

@@ -97,6 +97,46 @@ TEST_F(Events, ClickWithoutMovementIsNotADrag) {
   EXPECT_FALSE(Button());
 }
 
+// A key typed while the button is held waits ahead of the release: the press still ends
+// there, at the release's place, and the key and the release follow as events in order.
+TEST_F(Events, APressEndsAtAReleaseWaitingBehindOtherInput) {
+  wxdriver::MouseDown(P(10, 10));
+  wxdriver::Key('a');
+  wxdriver::MouseMove(P(40, 12));
+  wxdriver::MouseUp(P(40, 12));
+  EventRecord down;
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &down, 0, nullptr));
+  ASSERT_EQ(down.what, mouseDown);
+  int turns = 0;
+  while (StillDown() && turns < 100) ++turns;
+  EXPECT_EQ(turns, 0) << "the press ends at once";
+  EXPECT_FALSE(Button());
+  Point where;
+  GetMouse(&where);
+  EXPECT_EQ(where.h, 40);
+  std::vector<EventRecord> rest = wxdriver::DrainEvents();
+  ASSERT_EQ(rest.size(), 2u);
+  EXPECT_EQ(rest[0].what, keyDown);
+  EXPECT_EQ(rest[1].what, mouseUp);
+}
+
+TEST_F(Events, AQuitRequestEndsAPress) {
+  static bool quit = false;
+  SetQuitRequestHook([] { return quit; });
+  wxdriver::MouseDown(P(10, 10));
+  wxdriver::Key('a');
+  EventRecord down;
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &down, 0, nullptr));
+  EXPECT_TRUE(StillDown()) << "the button is still held";
+  quit = true;
+  EXPECT_FALSE(StillDown());
+  EXPECT_FALSE(WaitMouseUp());
+  SetQuitRequestHook(nullptr);
+  quit = false;
+  wxdriver::MouseUp(P(10, 10));
+  wxdriver::DrainEvents();
+}
+
 TEST_F(Events, FileDropsReachTheHandlerInInputOrder) {
   SetFileDropHandler([](Point where, const std::vector<std::string>& paths) {
     sDrops.push_back(std::to_string(where.h) + ":" + paths.front() + "+" + std::to_string(paths.size()));

@@ -244,6 +244,13 @@ TEST_F(CopyDialogTest, EachControlFollowsTheRules) {
          EXPECT_EQ(4, PaneValue(d, 'BLIT'));
          EXPECT_EQ(2u, d->PrefAll().u32(56344));
        }},
+      {"the brightness shows its level beside its arrows, as Print's does",
+       [](RecordBytes c, RecordBytes) { PREF_COPY::kBrightness.set(c, 6); },
+       {},
+       [&](CCopyDialogBox* d) {
+         EXPECT_EQ(6, PaneValue(d, 'BLIT'));
+         EXPECT_EQ("6", PaneText(d, 'BLTX'));
+       }},
       {"defaults keep the scanner-button tag",
        [](RecordBytes c, RecordBytes) {
          PREF_COPY::kTag.set(c, 2003);
@@ -447,6 +454,17 @@ TEST_F(CopyDialogTest, WithoutAPrinterItSaysSoAndDoesNotScan) {
   EXPECT_EQ(0, CWXUtility::sIsQuellaneOpened);
   EXPECT_TRUE(Dialog()->IsEnabled());
   EXPECT_TRUE(Prints().empty());
+}
+
+// Page Setup and Print Options without a printer say why they cannot open.
+TEST_F(CopyDialogTest, WithoutAPrinterPageSetupAndPrintOptionsSaySo) {
+  mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
+  ASSERT_NE(nullptr, Open());
+  for (PaneIDT button : {PaneIDT('STYL'), PaneIDT('PRNT')}) {
+    const auto shown = wxtest::AnswerAlerts([&] { Click(button); });
+    EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, 34)}, shown);
+  }
+  EXPECT_NE(nullptr, Dialog());
 }
 
 TEST_F(CopyDialogTest, AScannerThatDoesNotOpenGivesTheDialogBack) {

@@ -245,6 +245,19 @@ TEST_F(PrintRunTest, ATemporaryFolderThatCannotBeMadeStopsTheStart) {
   EXPECT_TRUE(sCalls.empty());
 }
 
+// Without a printer nothing is scanned: the start says so and how to add one, as Copy's does.
+TEST_F(PrintRunTest, WithoutAPrinterTheStartSaysSoBeforeScanning) {
+  wxtest::PrinterEnvironment none{"", (mRoot / "no-cups.sock").string()};
+  ASSERT_NE(nullptr, Open());
+  RecordAlerts(1);
+  Dialog()->ListenToMessage(msg_OK, nullptr);
+  EXPECT_EQ(0, Dialog()->IsScanning());
+  EXPECT_EQ(0, CWXUtility::sIsQuellaneOpened);
+  ASSERT_EQ(1u, mAlerts.size());
+  EXPECT_EQ(wxtest::ResourceText(400, 34), mAlerts[0]);
+  EXPECT_TRUE(sCalls.empty()) << "no page layout";
+}
+
 // A stitch size goes to the stitch wizard instead of scanning; the wizard that closes
 // without a result shows the dialog again, or closes it after a scanner-button start.
 TEST_F(PrintRunTest, AStitchSizeHandsTheScanToTheWizard) {

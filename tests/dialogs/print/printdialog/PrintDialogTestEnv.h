@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
 #include "scanner/ScanTestSupport.h"
+#include "support/PrinterEnvironment.h"
 
 namespace wxapp {
 
@@ -55,6 +57,9 @@ class PrintDialogTest : public AppTest {
  public:  // the table rows drive the fixture
   void SetUp() override {
     AppTest::SetUp();
+    // The folder printer writes into the test's own folder.
+    fs::create_directories(mPrints);
+    mPrinter = std::make_unique<wxtest::PrinterEnvironment>(mPrints.string(), (mRoot / "no-cups.sock").string());
     SetPrintLayoutProc(&StandInLayout);
     sCalls.clear();
     sAnswer = kLayoutBack;
@@ -74,6 +79,7 @@ class PrintDialogTest : public AppTest {
     SetPrintLayoutProc(nullptr);
     CWXUtility::sIsQuellaneOpened = 0;
     AppTest::TearDown();
+    mPrinter.reset();
   }
 
   // A fresh application over an emptied scratch root, for the next row of a table.
@@ -133,6 +139,8 @@ class PrintDialogTest : public AppTest {
   }
 
   std::vector<std::string> mAlerts;
+  fs::path mPrints = mRoot / "prints";
+  std::unique_ptr<wxtest::PrinterEnvironment> mPrinter;
 };
 
 }  // namespace wxapp

@@ -14,7 +14,6 @@
 #include "dialogs/print/layout/CThumbnailPane.h"
 #include "dialogs/print/layout/CThumbnailView.h"
 #include "output/hub/WXFolders.h"
-#include "support/PrinterEnvironment.h"
 #include "toolbox/FilePaths.h"
 
 namespace wxapp {
@@ -26,12 +25,6 @@ class PrintLayoutRunTest : public PrintRunTest {
   void SetUp() override {
     PrintRunTest::SetUp();
     SetPrintLayoutProc(nullptr);
-    fs::create_directories(mPrints);
-    mPrinter = std::make_unique<wxtest::PrinterEnvironment>(mPrints.string(), (mRoot / "no-cups.sock").string());
-  }
-  void TearDown() override {
-    PrintRunTest::TearDown();
-    mPrinter.reset();
   }
 
   // Once the layout thread has ended and every thumbnail has tried to load, `step` runs on
@@ -72,9 +65,6 @@ class PrintLayoutRunTest : public PrintRunTest {
     std::sort(files.begin(), files.end());
     return files;
   }
-
-  fs::path mPrints = mRoot / "prints";
-  std::unique_ptr<wxtest::PrinterEnvironment> mPrinter;
 };
 
 }  // namespace wxapp

@@ -242,11 +242,12 @@ TEST_F(PrintLayoutRunTest, SavingHandsTheCheckedPagesToThePreview) {
   EXPECT_EQ(0u, TempCopies());
 }
 
-TEST_F(PrintLayoutRunTest, WithoutAPrinterPrintingSaysSoAndPrintsNothing) {
-  wxtest::PrinterEnvironment none{"", (mRoot / "no-cups.sock").string()};
+TEST_F(PrintLayoutRunTest, APrinterGoneSinceTheStartIsToldAndNothingIsPrinted) {
   ASSERT_NE(nullptr, Open());
   std::string alert;
+  std::unique_ptr<wxtest::PrinterEnvironment> none;
   WhenLoaded([&](CPrintLayoutDialog* layout) {
+    none = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
     QueueDialogAction([&](LWindow* box) {
       alert = PaneText(box, 'TXMS');
       ClickPane(box, 900);
@@ -255,6 +256,7 @@ TEST_F(PrintLayoutRunTest, WithoutAPrinterPrintingSaysSoAndPrintsNothing) {
     ClickPane(layout, 'BTPR');
   });
   Scan();
+  none.reset();
   EXPECT_FALSE(HasDialogActions());
   EXPECT_EQ(wxtest::ResourceText(400, 34), alert);
   EXPECT_TRUE(Prints().empty());

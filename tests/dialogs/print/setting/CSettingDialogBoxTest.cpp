@@ -12,6 +12,7 @@
 #include "prefs/WXDefaultDir.h"
 #include "navigation/NavigationDriver.h"
 #include "toolbox/MacErrors.h"
+#include "windows/TestDriver.h"
 #include "support/TestEnv.h"
 #include "tests/output/DialogTestEnv.h"
 
@@ -60,6 +61,57 @@ TEST_F(SettingDialogTest, OpensFromTheMainWindowWithTheScannersAndTheSevenButton
   Click(901);
   EXPECT_EQ(nullptr, Dialog());
   EXPECT_EQ(0, mApp->mFunctionDialogOpen);
+}
+
+// A seven-button scanner's button 3 runs the fourth row's function (the third row is
+// hidden): the row is labelled as the third; a four-button scanner's as the fourth.
+TEST_F(SettingDialogTest, TheMailRowNamesTheScannerButtonThatRunsIt) {
+  ASSERT_NE(nullptr, Open());
+  EXPECT_EQ(PaneText(Dialog(), 'FILB'), PaneText(Dialog(), 'MILB')) << "a seven-button model";
+  Choose('DRVR', 2);
+  EXPECT_NE(PaneText(Dialog(), 'FILB'), PaneText(Dialog(), 'MILB')) << "a four-button model";
+  Choose('DRVR', 1);
+  EXPECT_EQ(PaneText(Dialog(), 'FILB'), PaneText(Dialog(), 'MILB')) << "a seven-button model again";
+  Click(901);
+}
+
+// The port's pixels under a pane of the dialog, row by row.
+std::vector<UInt32> PanePixels(LWindow* dialog, PaneIDT id) {
+  int width = 0, height = 0;
+  const std::vector<UInt32> all = wxdriver::WindowPixels(dialog->GetMacWindow(), &width, &height);
+  Rect frame;
+  FindPane(dialog, id)->CalcPortFrameRect(frame);
+  std::vector<UInt32> pixels;
+  for (int y = frame.top; y < frame.bottom; ++y)
+    for (int x = frame.left; x < frame.right; ++x) pixels.push_back(all[size_t(y * width + x)]);
+  return pixels;
+}
+
+// Applications without an icon of their own (a desktop entry naming none, a bare program)
+// leave their functions' icons in the rows, as no application does.
+TEST_F(SettingDialogTest, EveryRowShowsItsFunctionsIconWhenTheApplicationHasNone) {
+  const std::filesystem::path mailer = mRoot.path() / "mailer.desktop", tool = mRoot.path() / "tool";
+  std::ofstream(mailer) << "[Desktop Entry]\nType=Application\nName=Mailer\nExec=/bin/true %F\n";
+  std::ofstream(tool) << "#!/bin/sh\n";
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  const auto shown = [&] {
+    EXPECT_NE(nullptr, Open());
+    std::vector<std::vector<UInt32>> icons;
+    for (PaneIDT icon : {PaneIDT('CPPC'), PaneIDT('SNPC'), PaneIDT('MLPC')}) icons.push_back(PanePixels(Dialog(), icon));
+    Click(901);
+    delete mApp;
+    mApp = nullptr;
+    return icons;
+  };
+  const auto alone = shown();
+  WithPrefs([&](RecordBytes all) {
+    FSSpec spec{};
+    ASSERT_EQ(noErr, FSpMakeFromPOSIXPath(mailer.string(), &spec));
+    PREF_MAIL::kMailApp.set(PREF_ALL::kMail.in(all), spec);
+    ASSERT_EQ(noErr, FSpMakeFromPOSIXPath(tool.string(), &spec));
+    PREF_SCANX::kTargetApp.set(PREF_ALL::kScan1.in(all), spec);
+  });
+  EXPECT_EQ(alone, shown());
 }
 
 // A user action: a popup item chosen, or a pane clicked (item 0).

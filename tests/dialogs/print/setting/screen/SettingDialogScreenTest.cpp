@@ -33,8 +33,8 @@ TEST_F(SettingDialogOnScreen, FourButtonModel) {
 }
 
 // Before the event loop has had a turn, so before any update event: the screen under the
-// dialog, which lists the scanners (seconds while their drivers load) while it is created.
-TEST_F(SettingDialogOnScreen, TheDialogIsOnTheScreenBeforeTheScannersAreListed) {
+// dialog shows it drawn, its popups filled (the scanners known are listed at once).
+TEST_F(SettingDialogOnScreen, TheDialogIsDrawnWithItsPopupsFilledBeforeTheLoopsFirstTurn) {
   static const AppClassList classes = {AppClassEntry<CSettingDialogBox>()};
   mApp = new CAppearanceApp(classes);
   SendEvent(kAEOpenApplication, ae_OpenApp);
@@ -57,6 +57,14 @@ TEST_F(SettingDialogOnScreen, TheDialogIsOnTheScreenBeforeTheScannersAreListed) 
   wxtest::Run("convert '" + png + "' -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:",
               &drawn);
   EXPECT_GT(std::atof(drawn.c_str()), 0.5) << "most of the dialog is still black";
+  // The text of each shown slot popup, left of its arrow (popups 200 x 20 at 170, 84 + 40 n).
+  for (int top : {84, 124, 204}) {
+    std::string ink;  // the share of dark pixels
+    wxtest::Run("convert '" + png + "' -crop 130x14+175+" + std::to_string(top + 3) +
+                    " +repage -colorspace gray -threshold 50% -negate -format '%[fx:mean]' info:",
+                &ink);
+    EXPECT_GT(std::atof(ink.c_str()), 0.02) << "the popup at " << top << " shows no function";
+  }
   PumpEvents();
   Click(901);
 }
