@@ -16,6 +16,7 @@
 #include "toolbox/Resources.h"
 #include "windows/Events.h"
 #include "windows/MacWindows.h"
+#include "windows/wmEventLink.h"
 
 struct MenuItem {
   std::string text;
@@ -188,9 +189,8 @@ SInt32 TrackPopup(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
   Rect bounds = {y, left, static_cast<SInt16>(y + menu->items.size() * kItemHeight + 2),
                  static_cast<SInt16>(left + width)};
   WindowRef window = nullptr;
-  if (CreateNewWindow(kPlainWindowClass, kWindowNoActivatesAttribute, &bounds, &window) != noErr) return 0;
+  if (wmCreateMenuWindow(&bounds, &window) != noErr) return 0;
   ShowWindow(window);
-  BringToFront(window);
   int hilited = -1;
   Point where = {0, 0};
   auto itemAt = [&](Point pt) {
