@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "support/Xvfb.h"
 
 namespace wxe2e {
 
@@ -28,8 +29,19 @@ class UserSession : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the program and waits for its main window.
+  // The server the session's program runs on: the test program's own (under the window
+  // manager the run names, if any), unless a row picks another before starting the program.
+  void UseDisplay(const wxtest::Xvfb& server);
+  const std::string& Display() const { return mDisplay; }
+  const std::string& WindowManager() const { return mWindowManager; }
+  // Starts the program and waits for its main window; ends it (a screenshot kept first).
   void StartProgram();
+  void StopProgram();
+  // The visible windows titled exactly `title`, front first.
+  std::vector<Rect> WindowsTitled(const std::string& title) const;
+  // A click on the function's button of the main window (its English label), once the screen
+  // is still; true once its dialog, titled `dialog`, shows.
+  bool OpenFunction(const std::string& label, const std::string& dialog, Rect* where);
   // The visible top-level window whose title is exactly `title`, once it shows.
   bool WaitForWindow(const std::string& title, Rect* where, double seconds = 60);
   bool WaitForWindowGone(const std::string& title, double seconds = 120);
@@ -49,6 +61,9 @@ class UserSession : public ::testing::Test {
   void Type(const std::string& text);
   // A press at one point of the screen held while the menu it opens shows, released at another.
   void Choose(int x, int y, int toX, int toY);
+  // The two halves of Choose.
+  void Press(int x, int y);
+  void Release(int x, int y);
   // A scan of the SANE test device by scanimage, configured as the program configured it,
   // with `args`, into the TIFF file `to`.
   bool ScanReference(const std::string& args, const std::filesystem::path& to);
@@ -61,6 +76,9 @@ class UserSession : public ::testing::Test {
   size_t ColoursIn(const Rect& area);
   // The words a part of the screen shows, read by the text recogniser.
   std::string TextIn(const Rect& area);
+  // Where the text recogniser reads `word` in a part of the screen: the middle of the word on
+  // the screen; false when it is not there.
+  bool FindWord(const Rect& area, const std::string& word, int* x, int* y);
   // The screen kept under the test output as "<test>-<step>.png".
   void Screenshot(const std::string& step);
   // The regular files below `folder` (recursively) whose names end with `ending`.
@@ -85,6 +103,7 @@ class UserSession : public ::testing::Test {
 
  private:
   wxtest::ScratchDir mRoot;
+  std::string mDisplay, mWindowManager;
   pid_t mProgram = -1;
   Rect mMainWindow;
   int mShots = 0;
