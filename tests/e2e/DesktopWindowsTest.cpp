@@ -62,10 +62,22 @@ TEST_P(PopupMenu, ShowsItsItemsInFrontOfTheDialogAndTheReleasePicksTheItemUnderT
   EXPECT_TRUE(WaitForStillScreen());
   Press(window.x + row.popup.x, window.y + row.popup.y);
   Screenshot("menu");
-  // The item is read where the window stands: the menu covers it there.
+  // The menu, the top window, lies wholly on the screen.
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+  ASSERT_FALSE(shown.empty());
+  EXPECT_TRUE(shown.back().left >= 0 && shown.back().top >= 0 && shown.back().left + shown.back().width <= screen.width &&
+              shown.back().top + shown.back().height <= screen.height)
+      << "the menu at " << shown.back().left << "," << shown.back().top << " " << shown.back().width << "x" << shown.back().height;
+  // The item is read where the window and the menu stand, and found in the menu.
   int x = 0, y = 0;
-  const bool seen = FindWord(window, row.item, &x, &y);
-  EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in front of the window";
+  const wxtest::XTopWindow& menu = shown.back();
+  const int left = std::min(window.x, menu.left), top = std::min(window.y, menu.top);
+  const Rect both = {left, top, std::max(window.x + window.width, menu.left + menu.width) - left,
+                     std::max(window.y + window.height, menu.top + menu.height) - top};
+  const bool seen = FindWord(both, row.item, &x, &y) && x >= menu.left && x < menu.left + menu.width && y >= menu.top &&
+                    y < menu.top + menu.height;
+  EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in the menu, in front of the window";
   if (!seen) {
     Release(window.x + row.popup.x, window.y + row.popup.y);
     return;
@@ -182,6 +194,8 @@ const SubDialog kSubDialogs[] = {
     {"mail-application", "Mail", {413, 351}, kClick, {303, 407}},
     {"ocr-folder", "OCR", {413, 234}, kClick, {303, 351}},
     {"scan-1-options", "Scan-1", {395, 139}, kClick, {303, 431}},
+    {"scan-2-options", "Scan-2", {395, 139}, kClick, {303, 431}},
+    {"file-options", "File", {395, 137}, kClick, {303, 431}},
     {"settings-folder", "Settings", {391, 277}, kClick, {305, 321}},
 };
 
@@ -198,6 +212,7 @@ std::vector<wxtest::XPixels> Desktop::SubDialogBottoms() {
     EXPECT_TRUE(opened) << sub.function << " opens";
     if (opened) {
       EXPECT_TRUE(WaitForStillScreen());
+      if (&sub == kSubDialogs || std::string(sub.function) != (&sub - 1)->function) Screenshot(std::string("dialog-") + sub.function);
       if (sub.release.x < 0)
         ClickIn(dialog, sub.open.x, sub.open.y);
       else
