@@ -272,11 +272,15 @@ class ProgramIcon : public UserSession {};
 TEST_F(ProgramIcon, TheMainWindowCarriesEverySizeOfTheIcon) {
   StartProgram();
   if (HasFatalFailure()) return;
-  unsigned long main = 0;
-  for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display()))
-    if (w.name == "Wendrix") main = w.id;
-  ASSERT_NE(0u, main);
-  const std::vector<uint32_t> icon = wxtest::XWindowIcon(Display(), main);
+  // The main window as it stands once the program has settled.
+  std::vector<uint32_t> icon;
+  WaitUntil(
+      [&] {
+        for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display()))
+          if (w.name == "Wendrix") icon = wxtest::XWindowIcon(Display(), w.id);
+        return !icon.empty();
+      },
+      10);
   std::vector<std::vector<uint32_t>> pictures;
   for (size_t at = 0; at + 2 <= icon.size() && icon[at] * icon[at + 1] <= icon.size() - at - 2; at += 2 + icon[at] * icon[at + 1])
     pictures.emplace_back(icon.begin() + long(at), icon.begin() + long(at + 2 + icon[at] * icon[at + 1]));

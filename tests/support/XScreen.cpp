@@ -137,6 +137,7 @@ std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long wind
   std::vector<uint32_t> icon;
   XConnection x(display);
   if (!x.dpy) return icon;
+  const IgnoringErrors ignoring(x.dpy);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
