@@ -1,22 +1,30 @@
 # What the runtime tree holds besides the programs and modules their own folders build and
-# install: the resource file, the help pages of every language, the plug-in folder, and the
-# desktop entry and icon of an installed tree.
+# install: the resource file, the help pages of every language, the icon the windows show, the
+# plug-in folder, and the desktop entry and icon of an installed tree.
 file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/lib/wendrix/Plug-Ins ${WX_RUNTIME_DIR}/share/wendrix)
 
-file(GLOB WX_HELP_PAGES CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/resources/help
-     ${CMAKE_SOURCE_DIR}/resources/help/*/index.html)
-set(WX_HELP_FILES "")
-foreach(page IN LISTS WX_HELP_PAGES)
-  set(out ${WX_RUNTIME_DIR}/share/wendrix/help/${page})
-  add_custom_command(OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/resources/help/${page} ${out}
-    DEPENDS ${CMAKE_SOURCE_DIR}/resources/help/${page} VERBATIM)
-  list(APPEND WX_HELP_FILES ${out})
-endforeach()
-add_custom_target(wx_help ALL DEPENDS ${WX_HELP_FILES})
+# wx_runtime_files(<target> <from> <pattern> <to>): a target that copies the files below <from>
+# matching <pattern> into the runtime tree's <to>, each keeping its path below <from>.
+function(wx_runtime_files target from pattern to)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${from} ${from}/${pattern})
+  set(outputs "")
+  foreach(file IN LISTS files)
+    set(out ${WX_RUNTIME_DIR}/${to}/${file})
+    add_custom_command(OUTPUT ${out}
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from}/${file} ${out}
+      DEPENDS ${from}/${file} VERBATIM)
+    list(APPEND outputs ${out})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+wx_runtime_files(wx_help ${CMAKE_SOURCE_DIR}/resources/help "*/index.html" share/wendrix/help)
+# The program's icon for the window system: every PNG of resources/desktop, at whatever sizes
+# are drawn there, read at the first window from share/wendrix/icons.
+wx_runtime_files(wx_icons ${CMAKE_SOURCE_DIR}/resources/desktop "*.png" share/wendrix/icons)
 
 install(FILES ${WX_APP_RESOURCE_FILE} DESTINATION share/wendrix)
-install(DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/help DESTINATION share/wendrix)
+install(DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/help ${WX_RUNTIME_DIR}/share/wendrix/icons DESTINATION share/wendrix)
 install(DIRECTORY DESTINATION lib/wendrix/Plug-Ins)
 # The desktop entry names the installed program by its full path, known only at install time
 # (`cmake --install --prefix DIR`).

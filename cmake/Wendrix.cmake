@@ -15,14 +15,17 @@ function(wx_library name)
   endif()
 endfunction()
 
-# wx_test(<name> <sources...> [LIBS <libs...>] [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>])
+# wx_test(<name> <sources...> [LIBS <libs...>] [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>]
+#         [WINDOW_MANAGER_TESTS <gtest filter>])
 # A GoogleTest executable; each test case becomes a CTest test, run with the ENVIRONMENT
 # given (and, for slow cases, a TIMEOUT of their own). Its main (tests/support/TestMain.cpp) points the test at the sample-output folder,
 # the trees and the resource file.
 # Tests run side by side, so text recognition keeps to one thread in each (its OpenMP
 # threads otherwise fight the other tests for the cores; the variable is read at load time).
+# The screen tests WINDOW_MANAGER_TESTS names run a second time, under openbox on their
+# private X server, as "<test>/openbox".
 function(wx_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_compile_definitions(${name} PRIVATE
     WX_TEST_OUTPUT_DEFAULT="${WX_TEST_OUTPUT_DIR}"
@@ -34,6 +37,11 @@ function(wx_test name)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}" ${timeout})
+  if(ARG_WINDOW_MANAGER_TESTS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /openbox
+                         PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1"
+                         ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:openbox" ${timeout})
+  endif()
 endfunction()
 
 # wx_lazy_library(<source> <macro> <library file>)

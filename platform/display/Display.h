@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/dpyWindowKind.h"
 #include "quickdraw/QuickDraw.h"
 
 enum class DpyInputKind { MouseMove, MouseDown, MouseUp, KeyDown, KeyUp, AutoKey, FileDrop, CloseWindow, Quit };
@@ -33,7 +34,9 @@ struct DpyWindowState {
   Rect content = {0, 0, 0, 0};  // the port's pixels cover this
   RgnHandle shape = nullptr;     // frameless windows: the visible outline (global)
   bool frameless = false;
-  bool tooltip = false;  // above every other window, never focused, no frame
+  DpyWindowKind kind = DpyWindowKind::Normal;
+  DpyWindowID owner = nullptr;  // dialogs and floating windows: the window they stand above
+  bool modal = false;
   bool visible = false;
   std::string titleUTF8;
 };
@@ -48,6 +51,8 @@ class DpyBackend {
   virtual void WindowRemoved(DpyWindowID id) = 0;
   // Windows front to back, so the screen stacks them the same way.
   virtual void Restack(const std::vector<DpyWindowID>& frontToBack) = 0;
+  // Gives the window the keyboard focus: the program has just made it the active window.
+  virtual void Focus(DpyWindowID id) = 0;
   // Shows the port's pixels (32-bit) in the window.
   virtual void Present(DpyWindowID id, PixMapHandle pixels) = 0;
   // Moves input that arrived since the last call into the raw input queue.

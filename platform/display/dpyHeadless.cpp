@@ -11,6 +11,7 @@ class HeadlessBackend final : public DpyBackend {
   void WindowChanged(DpyWindowID, const DpyWindowState&) override {}
   void WindowRemoved(DpyWindowID) override {}
   void Restack(const std::vector<DpyWindowID>&) override {}
+  void Focus(DpyWindowID) override {}
   void Present(DpyWindowID, PixMapHandle) override {}
   void Poll() override {}
   void WaitForInput(int) override {}

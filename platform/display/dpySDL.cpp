@@ -33,7 +33,14 @@ constexpr Uint8 kEdgeGrey = 0x50;
 constexpr int kScreenTries = 20;
 constexpr std::chrono::milliseconds kScreenRetryPause{100};
 
-int Edge(const DpyWindowState& state) { return state.frameless || state.tooltip ? 0 : kEdge; }
+int Edge(const DpyWindowState& state) { return state.frameless || DpyUnmanaged(state.kind) ? 0 : kEdge; }
+
+Uint32 CreationFlags(const DpyWindowState& state) {
+  Uint32 flags = SDL_WINDOW_HIDDEN | (state.frameless ? SDL_WINDOW_BORDERLESS : 0);
+  if (state.kind == DpyWindowKind::PopupMenu) flags |= SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+  if (state.kind == DpyWindowKind::Tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+  return flags;
+}
 
 struct ScreenWindow {
   SDL_Window* window = nullptr;
@@ -98,30 +105,44 @@ class ScreenBackend final : public DpyBackend {
     int width = state.content.right - state.content.left, height = state.content.bottom - state.content.top;
     bool sizeChanged = !w.window || width != w.state.content.right - w.state.content.left ||
                        height != w.state.content.bottom - w.state.content.top;
-    if (w.window && (sizeChanged || state.frameless != w.state.frameless || state.tooltip != w.state.tooltip)) {
+    if (w.window && (sizeChanged || state.frameless != w.state.frameless || state.kind != w.state.kind)) {
       Destroy(w.window);
       w.window = nullptr;
     }
     const int edge = Edge(state);
-    if (!w.window) {
-      Uint32 flags = SDL_WINDOW_HIDDEN | (state.frameless ? SDL_WINDOW_BORDERLESS : 0);
-      if (state.tooltip) flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+    const bool made = !w.window;
+    if (made) {
       w.window = Sdl().SDL_CreateWindow(state.titleUTF8.c_str(), state.content.left - edge, state.content.top - edge,
-                                        width + 2 * edge, height + 2 * edge, flags);
+                                        width + 2 * edge, height + 2 * edge, CreationFlags(state));
       if (!w.window) {
         std::fprintf(stderr, "window \"%s\" could not be made: %s\n", state.titleUTF8.c_str(), Sdl().SDL_GetError());
         return;
       }
       mIDs[Sdl().SDL_GetWindowID(w.window)] = id;
+      DpyXDescribeWindow(w.window, state.kind, state.modal);
+      // The windows that belong to this one knew the window it replaces.
+      for (auto& [otherID, other] : mWindows)
+        if (other.window && other.state.owner == id) DpyXSetOwner(other.window, w.window);
     }
-    Sdl().SDL_SetWindowTitle(w.window, state.titleUTF8.c_str());
-    Sdl().SDL_SetWindowPosition(w.window, state.content.left - edge, state.content.top - edge);
+    if (made || state.owner != w.state.owner) DpyXSetOwner(w.window, WindowOf(state.owner));
+    if (made || state.titleUTF8 != w.state.titleUTF8) Sdl().SDL_SetWindowTitle(w.window, state.titleUTF8.c_str());
+    if (!made && (state.content.left != w.state.content.left || state.content.top != w.state.content.top) &&
+        !DpyXMoveWindow(w.window, state.content.left - edge, state.content.top - edge))
+      Sdl().SDL_SetWindowPosition(w.window, state.content.left - edge, state.content.top - edge);
     w.shape = state.shape ? qdRegionOf(state.shape) : qdRegion();
     if (state.frameless) ApplyShape(w, state.content);
-    if (state.visible) Sdl().SDL_ShowWindow(w.window);
-    else Sdl().SDL_HideWindow(w.window);
+    const bool shown = state.visible && !w.state.visible, hidden = !state.visible && (w.state.visible || made);
     w.state = state;
     w.state.shape = nullptr;
+    if (shown || (made && state.visible)) {
+      Sdl().SDL_ShowWindow(w.window);
+      // SDL hands a window it shows the focus where no window manager runs; the program's
+      // active window keeps it.
+      if (mFocused == id) DpyXFocusWindow(w.window);
+      else DpyXKeepFocus(WindowOf(mFocused));
+    } else if (hidden) {
+      Sdl().SDL_HideWindow(w.window);
+    }
     if (w.pixels && state.visible) Present(id, w.pixels);
   }
 
@@ -133,13 +154,23 @@ class ScreenBackend final : public DpyBackend {
       Destroy(it->second.window);
     }
     mWindows.erase(it);
+    if (mFocused == id) mFocused = nullptr;
   }
 
+  // Raised without asking for the activation: which window is active is the program's to say (Focus).
   void Restack(const std::vector<DpyWindowID>& frontToBack) override {
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
       auto w = mWindows.find(*it);
-      if (w != mWindows.end() && w->second.window && w->second.state.visible) Sdl().SDL_RaiseWindow(w->second.window);
+      if (w != mWindows.end() && w->second.window && w->second.state.visible && !DpyXRaiseWindow(w->second.window))
+        Sdl().SDL_RaiseWindow(w->second.window);
     }
+  }
+
+  void Focus(DpyWindowID id) override {
+    auto it = mWindows.find(id);
+    if (it == mWindows.end() || !it->second.window || DpyUnmanaged(it->second.state.kind)) return;
+    mFocused = id;
+    DpyXFocusWindow(it->second.window);
   }
 
   void Present(DpyWindowID id, PixMapHandle pm) override {
@@ -238,6 +269,11 @@ class ScreenBackend final : public DpyBackend {
   }
 
  private:
+  SDL_Window* WindowOf(DpyWindowID id) const {
+    auto it = id ? mWindows.find(id) : mWindows.end();
+    return it == mWindows.end() ? nullptr : it->second.window;
+  }
+
   static void Destroy(SDL_Window* window) {
     DpyForgetXWindow(window);
     Sdl().SDL_DestroyWindow(window);
@@ -369,6 +405,7 @@ class ScreenBackend final : public DpyBackend {
 
   std::map<DpyWindowID, ScreenWindow> mWindows;
   std::map<Uint32, DpyWindowID> mIDs;
+  DpyWindowID mFocused = nullptr;
   std::vector<std::string> mDrop;
   SDL_Cursor* mCursor = nullptr;
 };

@@ -1,27 +1,34 @@
 #include "display/dpyX11.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <errno.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <vector>
 
+#include "display/dpyIcon.h"
 #include "display/dpySDLCalls.h"
 
 namespace {
 
-#define WX_XERROR_CALLS(X) X(XSetErrorHandler) X(XSetIOErrorHandler) X(XGetErrorText)
-struct XErrorCalls {
-  WX_XERROR_CALLS(WX_LAZY_CALL)
+#define WX_X11_CALLS(X)                                                                                          \
+  X(XSetErrorHandler) X(XSetIOErrorHandler) X(XGetErrorText) X(XInternAtom) X(XChangeProperty) X(XGetWindowProperty) \
+  X(XSetTransientForHint) X(XDeleteProperty) X(XAllocSizeHints) X(XGetWMNormalHints) X(XSetWMNormalHints) X(XFree)   \
+  X(XMoveWindow) X(XRaiseWindow) X(XGetWindowAttributes) X(XSetInputFocus) X(XSendEvent) X(XSync) X(XFlush)
+struct XCalls {
+  WX_X11_CALLS(WX_LAZY_CALL)
 };
 
-const XErrorCalls* XErrors() {
-  static XErrorCalls calls;
-  static LazyLibrary library(WX_X11_SONAME, "X error handling");
-  return library.Load([](LazyLibrary& library) { return true WX_XERROR_CALLS(WX_LAZY_FIND); }) ? &calls : nullptr;
+const XCalls* X11() {
+  static XCalls calls;
+  static LazyLibrary library(WX_X11_SONAME, "The X window system");
+  return library.Load([](LazyLibrary& library) { return true WX_X11_CALLS(WX_LAZY_FIND); }) ? &calls : nullptr;
 }
 
 // The last windows destroyed; a request still under way when one went names only these.
@@ -32,13 +39,20 @@ std::deque<XID>& Destroyed() {
 }
 
 XErrorHandler gPrevious = nullptr;
+// While set, errors are only counted: a look at another client's window, which may go at any time.
+bool gQuiet = false;
+int gQuietErrors = 0;
 
 int OnError(Display* display, XErrorEvent* error) {
+  if (gQuiet) {
+    ++gQuietErrors;
+    return 0;
+  }
   const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
   const auto& ids = Destroyed();
   if (aboutWindow && std::find(ids.begin(), ids.end(), error->resourceid) != ids.end()) {
     char text[128] = "";
-    XErrors()->XGetErrorText(display, error->error_code, text, sizeof text);
+    X11()->XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X error ignored: %s (request %d) about window 0x%lx, already closed\n", text,
                  error->request_code, error->resourceid);
     return 0;
@@ -57,15 +71,60 @@ int OnError(Display* display, XErrorEvent* error) {
 Display* XDisplayOf(SDL_Window* window, Window* xwindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (!window || !Sdl().SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+  if (!window || !Sdl().SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !X11()) return nullptr;
   if (xwindow) *xwindow = info.info.x11.window;
   return info.info.x11.display;
+}
+
+Atom Intern(Display* display, const char* name) { return X11()->XInternAtom(display, name, False); }
+
+// The one window a property of type WINDOW names, 0 when there is none.
+Window WindowProperty(Display* display, Window window, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  Window found = 0;
+  if (X11()->XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &value) ==
+          Success &&
+      value && format == 32 && count == 1)
+    found = *reinterpret_cast<Window*>(value);
+  if (value) X11()->XFree(value);
+  return found;
+}
+
+// A window manager runs when the root names its check window and that window names itself.
+bool WindowManagerRuns(Display* display) {
+  const Atom check = Intern(display, "_NET_SUPPORTING_WM_CHECK");
+  const Window named = WindowProperty(display, DefaultRootWindow(display), check);
+  if (!named) return false;
+  X11()->XSync(display, False);
+  gQuiet = true;
+  gQuietErrors = 0;
+  const bool itself = WindowProperty(display, named, check) == named;
+  X11()->XSync(display, False);
+  gQuiet = false;
+  return itself && gQuietErrors == 0;
+}
+
+void SetAtoms(Display* display, Window window, const char* property, const std::vector<Atom>& atoms) {
+  X11()->XChangeProperty(display, window, Intern(display, property), XA_ATOM, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
+}
+
+// _NET_WM_ICON holds 32-bit values in the longs Xlib passes for format 32.
+void SetIcon(Display* display, Window window) {
+  const std::vector<uint32_t>& icon = DpyProgramIcon();
+  if (icon.empty()) return;
+  const std::vector<unsigned long> values(icon.begin(), icon.end());
+  X11()->XChangeProperty(display, window, Intern(display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
+                         reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
 }
 
 }  // namespace
 
 void DpyWatchXErrors() {
-  const XErrorCalls* calls = XErrors();
+  const XCalls* calls = X11();
   if (!calls) return;
   // SDL puts back the handler it found when it lets the screen go: installed again with
   // every screen, and never chained to itself.
@@ -85,4 +144,82 @@ void DpyForgetXWindow(SDL_Window* window) {
 int DpyXConnectionFd(SDL_Window* window) {
   Display* display = XDisplayOf(window, nullptr);
   return display ? ConnectionNumber(display) : -1;
+}
+
+void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display || DpyUnmanaged(kind)) return;
+  if (kind == DpyWindowKind::Dialog) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG")});
+  if (kind == DpyWindowKind::Utility) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, "_NET_WM_WINDOW_TYPE_UTILITY")});
+  // Read by a window manager when the window is first shown; the program's windows are all
+  // modal or not for as long as they live.
+  if (modal) SetAtoms(display, xwindow, "_NET_WM_STATE", {Intern(display, "_NET_WM_STATE_MODAL")});
+  XSizeHints* hints = X11()->XAllocSizeHints();
+  if (hints) {
+    long supplied = 0;
+    X11()->XGetWMNormalHints(display, xwindow, hints, &supplied);
+    hints->win_gravity = StaticGravity;
+    hints->flags |= PWinGravity;
+    X11()->XSetWMNormalHints(display, xwindow, hints);
+    X11()->XFree(hints);
+  }
+  SetIcon(display, xwindow);
+  X11()->XFlush(display);
+}
+
+void DpyXSetOwner(SDL_Window* window, SDL_Window* owner) {
+  Window xwindow = 0, xowner = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return;
+  if (owner && XDisplayOf(owner, &xowner))
+    X11()->XSetTransientForHint(display, xwindow, xowner);
+  else
+    X11()->XDeleteProperty(display, xwindow, XA_WM_TRANSIENT_FOR);
+  X11()->XFlush(display);
+}
+
+bool DpyXMoveWindow(SDL_Window* window, int x, int y) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return false;
+  X11()->XMoveWindow(display, xwindow, x, y);
+  X11()->XFlush(display);
+  return true;
+}
+
+bool DpyXRaiseWindow(SDL_Window* window) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return false;
+  X11()->XRaiseWindow(display, xwindow);
+  X11()->XFlush(display);
+  return true;
+}
+
+void DpyXFocusWindow(SDL_Window* window) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return;
+  XWindowAttributes attributes;
+  if (!X11()->XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable) return;
+  if (WindowManagerRuns(display)) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = Intern(display, "_NET_ACTIVE_WINDOW");
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1;  // asked by an application
+    event.xclient.data.l[1] = CurrentTime;
+    X11()->XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  } else {
+    X11()->XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
+  }
+  X11()->XFlush(display);
+}
+
+void DpyXKeepFocus(SDL_Window* focused) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(focused, &xwindow);
+  if (display && !WindowManagerRuns(display)) DpyXFocusWindow(focused);
 }

@@ -1,8 +1,11 @@
-// The X connection under SDL2: its errors and its descriptor. Kept apart because the X11
-// headers clash with the platform's names.
+// The X connection under SDL2: its errors, its descriptor, and what SDL does not tell the
+// window system of a window (its kind and owner, where its client area stands, the focus).
+// Kept apart because the X11 headers clash with the platform's names.
 #pragma once
 
 #include <SDL.h>
+
+#include "display/dpyWindowKind.h"
 
 // Installs the program's X error handlers (again with each new screen): an error about a window the program has
 // already destroyed (a request that crossed its destruction) is written on the standard
@@ -15,3 +18,20 @@ void DpyWatchXErrors();
 void DpyForgetXWindow(SDL_Window* window);
 // The descriptor of the X connection `window` lives on, -1 when it is not on X.
 int DpyXConnectionFd(SDL_Window* window);
+
+// Tells the window system what a window a window manager frames is, before it is first
+// shown: its type, modal or not, the program's icon, and that its position is its client
+// area's, so a frame goes around it and never shifts it.
+void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal);
+// The window `window` belongs to and stands above (null: none).
+void DpyXSetOwner(SDL_Window* window, SDL_Window* owner);
+// Puts the client area's top left at (x, y) of the screen, and raises a window without
+// activating it; false when the window is not on X.
+bool DpyXMoveWindow(SDL_Window* window, int x, int y);
+bool DpyXRaiseWindow(SDL_Window* window);
+// Gives a shown window the keyboard focus: the window manager is asked when one runs, else
+// the focus is set, falling back to the screen (not to nothing) when the window goes.
+void DpyXFocusWindow(SDL_Window* window);
+// Where no window manager runs, gives the focus back to `focused` (when shown): SDL hands it to
+// every window it shows there, a help tag or a menu included.
+void DpyXKeepFocus(SDL_Window* focused);

@@ -245,10 +245,9 @@ void LWindow::HandleClick(const EventRecord& event, WindowPartCode part) {
   if (!IsEnabled()) return;
   switch (part) {
     case inContent:
-      if (!IsActiveWindow())
-        Select();
-      else
-        ClickInContent(event);
+      // As elsewhere on the desktop, a click into an inactive window activates it and acts.
+      if (!IsActiveWindow()) Select();
+      ClickInContent(event);
       break;
     case inDrag:
       ClickInTitleBar(event);

@@ -63,6 +63,7 @@ inline constexpr const char* kRuntimeApplicationDir = "lib/wendrix";           /
 inline constexpr const char* kRuntimeTwainDir = "lib/wendrix/twain";           // data source modules
 inline constexpr const char* kRuntimeResourceFile = "share/wendrix/Wendrix.rsrc";
 inline constexpr const char* kRuntimeHelpDir = "share/wendrix/help";           // <language letter>/index.html
+inline constexpr const char* kRuntimeIconDir = "share/wendrix/icons";         // the program's icon, PNG at each size
 // The folder above the running executable's own.
 std::string FolderInstallPrefix();
 // `relative` (one of the kRuntime... paths, or below one) inside the runtime tree.

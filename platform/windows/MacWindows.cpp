@@ -34,6 +34,8 @@ struct OpaqueWindowPtr {
   long refCon = 0;
   Str255 title = {0};
   SInt16 kind = kApplicationWindowKind;
+  bool menu = false;            // a popup menu's list
+  WindowRef owner = nullptr;    // dialogs and floating windows: the window that opened them
 };
 
 namespace {
@@ -49,10 +51,11 @@ std::vector<WindowRef>& Windows() {
 
 bool Known(WindowRef w) { return w && std::find(Windows().begin(), Windows().end(), w) != Windows().end(); }
 
-// Help tags stand above dialogs and alerts, which stand above floating windows, which float
-// above the rest: a prompt is never hidden under a palette of its own run. A window comes to
-// the front of its own layer only.
+// Menus and help tags stand above dialogs and alerts, which stand above floating windows,
+// which float above the rest: a prompt is never hidden under a palette of its own run. A
+// window comes to the front of its own layer only.
 int Layer(const OpaqueWindowPtr& w) {
+  if (w.menu) return 3;
   switch (w.windowClass) {
     case kHelpWindowClass: return 3;
     case kAlertWindowClass:
@@ -110,11 +113,28 @@ void ComputeRegions(OpaqueWindowPtr& w) {
   w.structure = w.collapsed ? qdRegion::FromRect(TitleBar(w)) : qdRegion::FromRect(frame);
 }
 
+bool IsModal(const OpaqueWindowPtr& w) {
+  return w.windowClass == kAlertWindowClass || w.windowClass == kMovableAlertWindowClass ||
+         w.windowClass == kModalWindowClass || w.windowClass == kMovableModalWindowClass;
+}
+
+bool Floats(const OpaqueWindowPtr& w) { return w.windowClass == kFloatingWindowClass || w.windowClass == kUtilityWindowClass; }
+
+DpyWindowKind KindOf(const OpaqueWindowPtr& w) {
+  if (w.menu) return DpyWindowKind::PopupMenu;
+  if (w.windowClass == kHelpWindowClass) return DpyWindowKind::Tooltip;
+  if (IsModal(w)) return DpyWindowKind::Dialog;
+  if (Floats(w)) return DpyWindowKind::Utility;
+  return DpyWindowKind::Normal;
+}
+
 void Sync(WindowRef w) {
   DpyWindowState state;
   state.content = w->content;
   state.frameless = w->defProc != nullptr;
-  state.tooltip = w->windowClass == kHelpWindowClass;
+  state.kind = KindOf(*w);
+  state.owner = w->owner;
+  state.modal = IsModal(*w);
   state.visible = w->visible;
   RgnHandle shape = nullptr;
   if (state.frameless) {
@@ -152,10 +172,11 @@ void SetActive(WindowRef w, bool active) {
   if (!w || w->hilited == active) return;
   w->hilited = active;
   evPostActivate(w, active);
+  if (active && w->visible) DpyCurrent().Focus(w);
 }
 
 OSStatus Create(WindowDefProcPtr defProc, WindowClass windowClass, WindowAttributes attributes, const Rect* bounds,
-                WindowRef* out) {
+                WindowRef* out, bool menu = false) {
   if (!out || !bounds) return paramErr;
   *out = nullptr;
   wmEnsureDisplay();
@@ -173,6 +194,9 @@ OSStatus Create(WindowDefProcPtr defProc, WindowClass windowClass, WindowAttribu
   w->defProc = defProc;
   w->content = *bounds;
   w->expanded = *bounds;
+  w->menu = menu;
+  // Dialogs, alerts and floating windows belong to the window the user was working in.
+  if (IsModal(*w) || Floats(*w)) w->owner = FrontVisible();
   // A new window opens in front: the user has just asked for it.
   PutAtFrontOfLayer(w);
   if (defProc) {
@@ -189,9 +213,12 @@ OSStatus Create(WindowDefProcPtr defProc, WindowClass windowClass, WindowAttribu
 void MovedByScreen(DpyWindowID id, Point topLeft) {
   auto w = static_cast<WindowRef>(const_cast<void*>(id));
   if (!Known(w)) return;
-  OffsetRect(&w->content, static_cast<SInt16>(topLeft.h - w->content.left), static_cast<SInt16>(topLeft.v - w->content.top));
+  const SInt16 dh = static_cast<SInt16>(topLeft.h - w->content.left), dv = static_cast<SInt16>(topLeft.v - w->content.top);
+  OffsetRect(&w->content, dh, dv);
   w->expanded = Rect{topLeft.v, topLeft.h, static_cast<SInt16>(topLeft.v + w->expanded.bottom - w->expanded.top),
                      static_cast<SInt16>(topLeft.h + w->expanded.right - w->expanded.left)};
+  // What waits to be drawn moves with the window, or a part of it would never be drawn.
+  w->update = w->update.Translated(dh, dv);
   ComputeRegions(*w);
 }
 
@@ -239,6 +266,10 @@ OSStatus CreateNewWindow(WindowClass windowClass, WindowAttributes attributes, c
   return Create(nullptr, windowClass, attributes, contentBounds, outWindow);
 }
 
+OSStatus wmCreateMenuWindow(const Rect* contentBounds, WindowRef* outWindow) {
+  return Create(nullptr, kPlainWindowClass, kWindowNoActivatesAttribute, contentBounds, outWindow, true);
+}
+
 OSStatus CreateCustomWindow(const WindowDefSpec* def, WindowClass windowClass, WindowAttributes attributes,
                             const Rect* contentBounds, WindowRef* outWindow) {
   if (!def || def->defType != kWindowDefProcPtr || !def->u.defProc) return paramErr;
@@ -251,6 +282,12 @@ void DisposeWindow(WindowRef window) {
   if (window->defProc) window->defProc(0, window, kWindowMsgCleanUp, 0);
   std::erase(Windows(), window);
   evForgetWindow(window);
+  // What it opened now belongs to what opened it.
+  for (WindowRef w : Windows())
+    if (w->owner == window) {
+      w->owner = window->owner;
+      Sync(w);
+    }
   DpyCurrent().WindowRemoved(window);
   GrafPtr current;
   GetPort(&current);

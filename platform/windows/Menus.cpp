@@ -16,6 +16,7 @@
 #include "toolbox/Resources.h"
 #include "windows/Events.h"
 #include "windows/MacWindows.h"
+#include "windows/wmEventLink.h"
 
 struct MenuItem {
   std::string text;
@@ -187,10 +188,19 @@ SInt32 TrackPopup(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
   SInt16 y = static_cast<SInt16>(top - std::max(0, popUpItem - 1) * kItemHeight);
   Rect bounds = {y, left, static_cast<SInt16>(y + menu->items.size() * kItemHeight + 2),
                  static_cast<SInt16>(left + width)};
+  // Wholly on the screen, as every menu of the desktop, even where the item chosen before then
+  // leaves the pointer.
+  Rect screen;
+  GetDeviceBounds(GetMainDevice(), &screen);
+  width = std::min<SInt16>(width, static_cast<SInt16>(screen.right - screen.left));
+  bounds.right = static_cast<SInt16>(bounds.left + width);
+  OffsetRect(&bounds, static_cast<SInt16>(std::min(0, screen.right - bounds.right)), 0);
+  OffsetRect(&bounds, static_cast<SInt16>(std::max(0, screen.left - bounds.left)), 0);
+  OffsetRect(&bounds, 0, static_cast<SInt16>(std::min(0, screen.bottom - bounds.bottom)));
+  OffsetRect(&bounds, 0, static_cast<SInt16>(std::max(0, screen.top - bounds.top)));
   WindowRef window = nullptr;
-  if (CreateNewWindow(kPlainWindowClass, kWindowNoActivatesAttribute, &bounds, &window) != noErr) return 0;
+  if (wmCreateMenuWindow(&bounds, &window) != noErr) return 0;
   ShowWindow(window);
-  BringToFront(window);
   int hilited = -1;
   Point where = {0, 0};
   auto itemAt = [&](Point pt) {

@@ -10,3 +10,5 @@ void evForgetWindow(WindowRef window);
 WindowRef wmWindowNeedingUpdate();
 // Makes sure the display and the screen geometry are set up before the first event.
 void wmEnsureDisplay();
+// The window a popup menu lists its items in: above every other window, never activated.
+OSStatus wmCreateMenuWindow(const Rect* contentBounds, WindowRef* outWindow);

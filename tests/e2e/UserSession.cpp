@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <map>
+#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -29,9 +29,9 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-std::string Xdotool(const std::string& args) {
+std::string Xdotool(const std::string& display, const std::string& args) {
   std::string out;
-  wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool " + args + " 2>/dev/null", &out);
+  wxtest::Run("DISPLAY=" + display + " xdotool " + args + " 2>/dev/null", &out);
   return out;
 }
 
@@ -56,10 +56,18 @@ bool WaitUntil(const std::function<bool()>& done, double seconds) {
 void UserSession::SetUp() {
   WX_REQUIRE_XVFB();
   WX_REQUIRE_SESSION_TOOLS();
+  UseDisplay(wxtest::Xvfb::Get());
   fs::create_directories(PrintFolder());
 }
 
-void UserSession::TearDown() {
+void UserSession::TearDown() { StopProgram(); }
+
+void UserSession::UseDisplay(const wxtest::Xvfb& server) {
+  mDisplay = server.name();
+  mWindowManager = server.windowManager();
+}
+
+void UserSession::StopProgram() {
   if (mProgram > 0) {
     Screenshot("last");
     kill(mProgram, SIGTERM);
@@ -70,6 +78,7 @@ void UserSession::TearDown() {
       waitpid(mProgram, &status, 0);
     }
   }
+  mProgram = -1;
   // Also after a row that saw the program end.
   std::ifstream log(mRoot.path() / "wendrix.log");
   if (!log) return;
@@ -83,7 +92,7 @@ void UserSession::TearDown() {
 std::vector<std::string> UserSession::Environment() const {
   std::vector<std::string> env = {
       std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
-      "DISPLAY=" + wxtest::Xvfb::Get().name(),
+      "DISPLAY=" + mDisplay,
       "WENDRIX_ROOT=" + mRoot.path().string(),
       // A print server that never answers in place of the machine's, and the folder printer.
       "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
@@ -121,24 +130,42 @@ bool UserSession::WaitForEnd(int* status, double seconds) {
 
 namespace {
 
-// The visible windows whose title matches `pattern`, where they are.
-std::vector<Rect> WindowsMatching(const std::string& pattern) {
+// The visible windows whose title matches `pattern`, where their client areas are (a window
+// manager's frame left out), front first.
+std::vector<Rect> WindowsMatching(const std::string& display, const std::string& pattern) {
   std::vector<Rect> windows;
-  std::istringstream ids(Xdotool("search --onlyvisible --name " + Quoted(pattern)));
-  for (std::string id; ids >> id;) {
-    std::map<std::string, int> values;
-    std::istringstream lines(Xdotool("getwindowgeometry --shell " + id));
-    std::string line;
-    while (std::getline(lines, line))
-      if (const size_t eq = line.find('='); eq != std::string::npos) values[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
-    if (values.count("WIDTH")) windows.push_back({values["X"], values["Y"], values["WIDTH"], values["HEIGHT"]});
-  }
+  const std::regex title(pattern);
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(display);
+  for (auto w = shown.rbegin(); w != shown.rend(); ++w)
+    if (std::regex_match(w->name, title)) windows.push_back({w->left, w->top, w->width, w->height});
   return windows;
 }
 
-std::vector<Rect> WindowsTitled(const std::string& title) { return WindowsMatching("^" + title + "$"); }
+}  // namespace
+
+std::vector<Rect> UserSession::WindowsTitled(const std::string& title) const { return WindowsMatching(mDisplay, title); }
+
+namespace {
+
+// Where the English main window shows each function's button, from its top left corner.
+struct MainButton {
+  const char* label;
+  int x, y;
+};
+constexpr MainButton kMainButtons[] = {
+    {"Copy", 47, 92},    {"Print", 107, 92},  {"Mail", 167, 92},  {"OCR", 227, 92},       {"Save", 288, 92},
+    {"Scan-1", 347, 92}, {"Scan-2", 407, 92}, {"File", 466, 92},  {"Settings", 536, 92},
+};
 
 }  // namespace
+
+bool UserSession::OpenFunction(const std::string& label, const std::string& dialog, Rect* where) {
+  const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
+                                    [&](const MainButton& b) { return b.label == label; });
+  if (button == std::end(kMainButtons) || !WaitForStillScreen()) return false;
+  ClickIn(mMainWindow, button->x, button->y);
+  return WaitForWindow(dialog, where);
+}
 
 bool UserSession::WaitForWindow(const std::string& title, Rect* where, double seconds) {
   return WaitUntil(
@@ -154,7 +181,7 @@ bool UserSession::WaitForWindow(const std::string& title, Rect* where, double se
 bool UserSession::WaitForWindowSized(int width, int height, Rect* where, double seconds) {
   return WaitUntil(
       [&] {
-        for (const Rect& window : WindowsMatching(".*"))
+        for (const Rect& window : WindowsMatching(mDisplay, ".*"))
           if (window.width == width + 2 && window.height == height + 2) {
             *where = window;
             return true;
@@ -170,7 +197,7 @@ bool UserSession::WaitForAlert(const std::string& dialog, Rect* where, double se
         // Alerts take the program's name as title, as the main window does: that is told by where it is.
         std::vector<Rect> known = WindowsTitled(dialog);
         known.push_back(mMainWindow);
-        for (const Rect& window : WindowsMatching(".*")) {
+        for (const Rect& window : WindowsMatching(mDisplay, ".*")) {
           const auto same = [&](const Rect& r) {
             return r.x == window.x && r.y == window.y && r.width == window.width && r.height == window.height;
           };
@@ -189,7 +216,7 @@ bool UserSession::WaitForWindowGone(const Rect& gone, double seconds) {
   int absent = 0;
   return WaitUntil(
       [&] {
-        const std::vector<Rect> windows = WindowsMatching(".*");
+        const std::vector<Rect> windows = WindowsMatching(mDisplay, ".*");
         // A window vanishing under a look can cut the list short: two looks must miss it.
         const bool missing = !windows.empty() && std::none_of(windows.begin(), windows.end(), [&](const Rect& r) {
           return r.x == gone.x && r.y == gone.y && r.width == gone.width && r.height == gone.height;
@@ -201,23 +228,29 @@ bool UserSession::WaitForWindowGone(const Rect& gone, double seconds) {
 }
 
 bool UserSession::WaitForWindowGone(const std::string& title, double seconds) {
-  return WaitUntil([&] { return Xdotool("search --onlyvisible --name " + Quoted("^" + title + "$")).empty(); }, seconds);
+  return WaitUntil([&] { return WindowsTitled(title).empty(); }, seconds);
 }
 
 void UserSession::Click(int x, int y) {
-  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
+  Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
 }
 
-void UserSession::MovePointer(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+void UserSession::MovePointer(int x, int y) { Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
-void UserSession::Press(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1"); }
+void UserSession::Press(int x, int y) {
+  Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1");
+}
 
-void UserSession::Release() { Xdotool("mouseup 1 sleep 0.1"); }
+void UserSession::Release() { Xdotool(mDisplay, "mouseup 1 sleep 0.1"); }
+
+void UserSession::Release(int toX, int toY) {
+  Xdotool(mDisplay, "mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.3 mouseup 1 sleep 0.1");
+}
 
 void UserSession::Choose(int x, int y, int toX, int toY) {
-  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1");
+  Press(x, y);
   EXPECT_TRUE(WaitForStillScreen());
-  Xdotool("mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.3 mouseup 1 sleep 0.1");
+  Release(toX, toY);
 }
 
 bool UserSession::ScanReference(const std::string& args, const fs::path& to) {
@@ -227,15 +260,15 @@ bool UserSession::ScanReference(const std::string& args, const fs::path& to) {
                               "-d test:0 " + args + " --format=tiff > " + Quoted(to.string())) == 0;
 }
 
-void UserSession::Key(const std::string& keys) { Xdotool("key --delay 100 " + keys); }
+void UserSession::Key(const std::string& keys) { Xdotool(mDisplay, "key --delay 100 " + keys); }
 
-void UserSession::Type(const std::string& text) { Xdotool("type --delay 60 " + Quoted(text)); }
+void UserSession::Type(const std::string& text) { Xdotool(mDisplay, "type --delay 60 " + Quoted(text)); }
 
 namespace {
 
 // The `import` command that takes a part of the screen.
-std::string ImportArea(const Rect& area) {
-  return "import -display " + wxtest::Xvfb::Get().name() + " -window root -crop " + std::to_string(area.width) + "x" +
+std::string ImportArea(const std::string& display, const Rect& area) {
+  return "import -display " + display + " -window root -crop " + std::to_string(area.width) + "x" +
          std::to_string(area.height) + "+" + std::to_string(area.x) + "+" + std::to_string(area.y) + " +repage";
 }
 
@@ -243,22 +276,40 @@ std::string ImportArea(const Rect& area) {
 
 size_t UserSession::ColoursIn(const Rect& area) {
   std::string out;
-  wxtest::Run(ImportArea(area) + " -format %k info:", &out);
+  wxtest::Run(ImportArea(mDisplay, area) + " -format %k info:", &out);
   return std::strtoul(out.c_str(), nullptr, 10);
 }
 
 std::string UserSession::TextIn(const Rect& area) {
   std::string out;
   // Screen text is small for the recogniser: twice the size reads reliably.
-  wxtest::Run(ImportArea(area) + " -resize 200% png:- | tesseract stdin stdout --dpi 144 2>/dev/null", &out);
+  wxtest::Run(ImportArea(mDisplay, area) + " -resize 200% png:- | tesseract stdin stdout --dpi 144 2>/dev/null", &out);
   return out;
+}
+
+bool UserSession::FindWord(const Rect& area, const std::string& word, int* x, int* y) {
+  std::string out;
+  // Twice the size, as TextIn reads it; the boxes come back in that scale.
+  wxtest::Run(ImportArea(mDisplay, area) + " -resize 200% png:- | tesseract stdin stdout --dpi 144 tsv 2>/dev/null", &out);
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::istringstream columns(line);
+    for (std::string field; std::getline(columns, field, '\t');) fields.push_back(field);
+    // level page block paragraph line word left top width height confidence text
+    if (fields.size() < 12 || fields[11] != word) continue;
+    *x = area.x + (std::atoi(fields[6].c_str()) + std::atoi(fields[8].c_str()) / 2) / 2;
+    *y = area.y + (std::atoi(fields[7].c_str()) + std::atoi(fields[9].c_str()) / 2) / 2;
+    return true;
+  }
+  return false;
 }
 
 bool UserSession::WaitForStillScreen(double seconds) {
   std::vector<uint32_t> before;
   return WaitUntil(
       [&] {
-        std::vector<uint32_t> now = wxtest::XGrabScreen(wxtest::Xvfb::Get().name()).pixels;
+        std::vector<uint32_t> now = wxtest::XGrabScreen(mDisplay).pixels;
         const bool still = !now.empty() && now == before;
         before = std::move(now);
         return still;
@@ -275,8 +326,9 @@ int UserSession::PushButton(const std::string& args) {
 void UserSession::Screenshot(const std::string& step) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d", ++mShots);
-  const fs::path png = wxtest::OutputDir("e2e") / (TestName() + "-" + number + "-" + step + ".png");
-  wxtest::Run("import -display " + wxtest::Xvfb::Get().name() + " -window root " + Quoted(png.string()));
+  const std::string desktop = mWindowManager.empty() ? "" : "-" + mWindowManager;
+  const fs::path png = wxtest::OutputDir("e2e") / (TestName() + desktop + "-" + number + "-" + step + ".png");
+  wxtest::Run("import -display " + mDisplay + " -window root " + Quoted(png.string()));
 }
 
 std::vector<fs::path> UserSession::FilesIn(const fs::path& folder, const std::string& ending) const {

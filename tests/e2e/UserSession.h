@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "support/Xvfb.h"
 
 namespace wxe2e {
 
@@ -28,14 +29,25 @@ class UserSession : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the program and waits for its main window.
+  // The server the session's program runs on: the test program's own (under the window
+  // manager the run names, if any), unless a row picks another before starting the program.
+  void UseDisplay(const wxtest::Xvfb& server);
+  const std::string& Display() const { return mDisplay; }
+  const std::string& WindowManager() const { return mWindowManager; }
+  // Starts the program and waits for its main window; ends it (a screenshot kept first).
   void StartProgram();
+  void StopProgram();
   // Where the main window showed.
   const Rect& MainWindow() const { return mMainWindow; }
   // Sends the program a signal (SIGSTOP and SIGCONT make it as busy as a long task would).
   void Signal(int signal);
   // Waits for the program to end: true with its wait status once it has.
   bool WaitForEnd(int* status, double seconds = 30);
+  // The visible windows titled exactly `title`, front first.
+  std::vector<Rect> WindowsTitled(const std::string& title) const;
+  // A click on the function's button of the main window (its English label), once the screen
+  // is still; true once its dialog, titled `dialog`, shows.
+  bool OpenFunction(const std::string& label, const std::string& dialog, Rect* where);
   // The visible top-level window whose title is exactly `title`, once it shows.
   bool WaitForWindow(const std::string& title, Rect* where, double seconds = 60);
   bool WaitForWindowGone(const std::string& title, double seconds = 120);
@@ -51,9 +63,11 @@ class UserSession : public ::testing::Test {
   // The same at a point of a window, counted from its top left corner.
   void ClickIn(const Rect& window, int x, int y) { Click(window.x + x, window.y + y); }
   void MovePointer(int x, int y);
-  // The first pointer button pressed at a point of the screen and held, then let go.
+  // The first pointer button pressed at a point of the screen and held; let go where the
+  // pointer is, or once it has moved to another point.
   void Press(int x, int y);
   void Release();
+  void Release(int x, int y);
   void Key(const std::string& keys);
   // Text typed as keys, into whatever has the keyboard focus.
   void Type(const std::string& text);
@@ -71,6 +85,9 @@ class UserSession : public ::testing::Test {
   size_t ColoursIn(const Rect& area);
   // The words a part of the screen shows, read by the text recogniser.
   std::string TextIn(const Rect& area);
+  // Where the text recogniser reads `word` in a part of the screen: the middle of the word on
+  // the screen; false when it is not there.
+  bool FindWord(const Rect& area, const std::string& word, int* x, int* y);
   // The screen kept under the test output as "<test>-<step>.png".
   void Screenshot(const std::string& step);
   // The regular files below `folder` (recursively) whose names end with `ending`.
@@ -98,6 +115,7 @@ class UserSession : public ::testing::Test {
 
  private:
   wxtest::ScratchDir mRoot;
+  std::string mDisplay, mWindowManager;
   pid_t mProgram = -1;
   bool mFolderPrinter = true;
   Rect mMainWindow;

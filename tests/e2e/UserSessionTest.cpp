@@ -14,16 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the English main window shows each function's button, from its top left corner.
-struct MainButton {
-  const char* label;
-  int x, y;
-};
-constexpr MainButton kMainButtons[] = {
-    {"Copy", 47, 92},    {"Print", 107, 92},  {"Mail", 167, 92},  {"OCR", 227, 92},       {"Save", 288, 92},
-    {"Scan-1", 347, 92}, {"Scan-2", 407, 92}, {"File", 466, 92},  {"Settings", 536, 92},
-};
-
 // A click at a point of a window, from its left and top edges (from its right and bottom
 // edges where negative); or, with a second point, a press there held while the pointer moves
 // to the second (a popup menu's item). Text given is then typed; "{pictures}" in it stands for
@@ -239,14 +229,7 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   for (const std::string& push : row.pushes) EXPECT_EQ(0, PushButton(push)) << push;
   Rect dialog;
   if (*row.click) {
-    Rect main;
-    ASSERT_TRUE(WaitForWindow("Wendrix", &main));
-    const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
-                                      [&](const MainButton& b) { return std::string(b.label) == row.click; });
-    ASSERT_NE(button, std::end(kMainButtons));
-    EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(main, button->x, button->y);
-    ASSERT_TRUE(WaitForWindow(row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
+    ASSERT_TRUE(OpenFunction(row.click, row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
     Screenshot("dialog");
   }
   for (const Step& step : row.steps) {

@@ -1,6 +1,7 @@
 #include "support/XScreen.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -53,27 +54,103 @@ std::string WindowName(Display* dpy, Window window) {
 
 }  // namespace
 
+namespace {
+
+bool HasProperty(Display* dpy, Window window, const char* name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  const bool has = XGetWindowProperty(dpy, window, XInternAtom(dpy, name, False), 0, 1, False, AnyPropertyType, &type, &format,
+                                      &count, &after, &value) == Success &&
+                   type != None;
+  if (value) XFree(value);
+  return has;
+}
+
+// The client a window manager's frame holds: the window below it that carries WM_STATE.
+Window ClientIn(Display* dpy, Window frame, int depth) {
+  if (HasProperty(dpy, frame, "WM_STATE")) return frame;
+  if (depth == 0) return 0;
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  Window client = 0;
+  if (XQueryTree(dpy, frame, &root, &parent, &children, &count))
+    for (unsigned int i = 0; i < count && !client; ++i) client = ClientIn(dpy, children[i], depth - 1);
+  if (children) XFree(children);
+  return client;
+}
+
+// A window of the program may go while a look walks the windows: the request about it fails,
+// and the look sees it gone, instead of Xlib ending the test program. Only the look's own
+// connection is read meanwhile, so a screen the test program opened itself keeps its handler.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+struct IgnoringErrors {
+  explicit IgnoringErrors(Display* dpy) : dpy(dpy), previous(XSetErrorHandler(IgnoreError)) {}
+  ~IgnoringErrors() {
+    XSync(dpy, False);
+    XSetErrorHandler(previous);
+  }
+  IgnoringErrors(const IgnoringErrors&) = delete;
+  IgnoringErrors& operator=(const IgnoringErrors&) = delete;
+  Display* dpy;
+  XErrorHandler previous;
+};
+
+}  // namespace
+
 std::vector<XTopWindow> XMappedWindows(const std::string& display) {
   std::vector<XTopWindow> out;
   XConnection x(display);
   if (!x.dpy) return out;
+  const IgnoringErrors ignoring(x.dpy);
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (!XQueryTree(x.dpy, DefaultRootWindow(x.dpy), &root, &parent, &children, &count)) return out;
   for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(x.dpy, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    const Window client = attributes.override_redirect ? 0 : ClientIn(x.dpy, children[i], 3);
     XTopWindow w;
-    w.id = children[i];
-    w.left = attributes.x;
-    w.top = attributes.y;
+    w.id = client ? client : children[i];
+    if (client && !XGetWindowAttributes(x.dpy, client, &attributes)) continue;
+    Window child = 0;
+    XTranslateCoordinates(x.dpy, w.id, root, 0, 0, &w.left, &w.top, &child);
     w.width = attributes.width;
     w.height = attributes.height;
-    w.name = WindowName(x.dpy, children[i]);
+    // Off the screen: a window manager's own window that names it.
+    if (w.left + w.width <= 0 || w.top + w.height <= 0) continue;
+    w.name = WindowName(x.dpy, w.id);
     out.push_back(w);
   }
   if (children) XFree(children);
   return out;
+}
+
+bool XWindowManagerRuns(const std::string& display) {
+  XConnection x(display);
+  return x.dpy && HasProperty(x.dpy, DefaultRootWindow(x.dpy), "_NET_SUPPORTING_WM_CHECK");
+}
+
+std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window) {
+  std::vector<uint32_t> icon;
+  XConnection x(display);
+  if (!x.dpy) return icon;
+  const IgnoringErrors ignoring(x.dpy);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  if (XGetWindowProperty(x.dpy, window, XInternAtom(x.dpy, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &value) == Success &&
+      value && format == 32) {
+    // Format 32 comes as longs.
+    const auto* values = reinterpret_cast<const unsigned long*>(value);
+    icon.assign(values, values + count);
+  }
+  if (value) XFree(value);
+  return icon;
 }
 
 XPixels XGrabScreen(const std::string& display) {

@@ -15,8 +15,14 @@ struct XTopWindow {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
-// The mapped top-level windows of the screen `display` (":N"), bottom to top.
+// The mapped top-level windows of the screen `display` (":N") that reach onto it, bottom to
+// top: under a window manager, the client window inside each frame, where it stands.
 std::vector<XTopWindow> XMappedWindows(const std::string& display);
+// True when a window manager runs on the screen (it names its check window on the root).
+bool XWindowManagerRuns(const std::string& display);
+// The window's _NET_WM_ICON: for each picture, its width, its height and its pixels
+// (0xAARRGGBB); empty when it has none.
+std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window);
 
 // The screen's pixels, 0x00RRGGBB, row by row.
 struct XPixels {

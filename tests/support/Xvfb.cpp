@@ -3,20 +3,34 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 
 namespace wxtest {
 
+namespace {
+
+// Up to ten seconds for a window manager to take the screen.
+constexpr int kManagerTries = 100;
+
+std::string NamedWindowManager() {
+  const char* name = std::getenv("WX_TEST_WINDOW_MANAGER");
+  return name ? name : "";
+}
+
+}  // namespace
+
 Xvfb& Xvfb::Get() {
-  static Xvfb server;
+  static Xvfb server(NamedWindowManager());
   return server;
 }
 
-Xvfb::Xvfb() {
+Xvfb::Xvfb(const std::string& windowManager) : mWindowManager(windowManager) {
   if (!HaveTool("Xvfb")) return;
   int fds[2];
   if (pipe(fds) != 0) return;
@@ -44,6 +58,28 @@ Xvfb::Xvfb() {
   char c;
   while (read(mPipe, &c, 1) == 1 && c != '\n') number += c;
   if (!number.empty()) mDisplay = std::atoi(number.c_str());
+  if (mDisplay >= 0 && !mWindowManager.empty()) StartWindowManager();
+}
+
+void Xvfb::StartWindowManager() {
+  mManagerPid = fork();
+  if (mManagerPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    setenv("DISPLAY", name().c_str(), 1);
+    // Its own configuration and none of the user's: the machine's defaults.
+    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execlp(mWindowManager.c_str(), mWindowManager.c_str(), nullptr);
+    _exit(127);
+  }
+  for (int i = 0; mManagerPid > 0 && i < kManagerTries && !XWindowManagerRuns(name()); ++i) usleep(100000);
+  if (mManagerPid > 0 && !XWindowManagerRuns(name())) {
+    kill(mManagerPid, SIGTERM);
+    waitpid(mManagerPid, nullptr, 0);
+    mManagerPid = -1;
+  }
 }
 
 Xvfb::~Xvfb() {
@@ -52,6 +88,11 @@ Xvfb::~Xvfb() {
 }
 
 void Xvfb::Stop() {
+  if (mManagerPid > 0) {
+    kill(mManagerPid, SIGTERM);
+    waitpid(mManagerPid, nullptr, 0);
+  }
+  mManagerPid = -1;
   if (mPid > 0) {
     kill(mPid, SIGTERM);
     waitpid(mPid, nullptr, 0);

@@ -1,5 +1,7 @@
 // A private X server (Xvfb) for tests that need a real screen: started on first use on a
-// display number the server picks itself, stopped when the test program exits.
+// display number the server picks itself, stopped when the test program exits. A window
+// manager runs on it when the test is run under one: WX_TEST_WINDOW_MANAGER names the
+// program (openbox), started on the server as a desktop session starts it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,10 +18,13 @@ class Xvfb {
   // The program's server, started the first time this is called; ok() is false when Xvfb
   // is missing or did not come up.
   static Xvfb& Get();
-  // A server of the caller's own, for a test that ends it under a running program.
-  Xvfb();
+  // A server of the caller's own, for a test that ends it under a running program, or that
+  // compares the program's windows with and without a window manager ("" for none).
+  explicit Xvfb(const std::string& windowManager = "");
   ~Xvfb();
-  bool ok() const { return mDisplay >= 0; }
+  bool ok() const { return mDisplay >= 0 && (mWindowManager.empty() || mManagerPid > 0); }
+  // The window manager running on the server, "" on a bare server.
+  const std::string& windowManager() const { return mWindowManager; }
   // Ends the server now, as when a user's X session ends.
   void Stop();
   // ":N", what DISPLAY names it by.
@@ -29,9 +34,13 @@ class Xvfb {
   Xvfb& operator=(const Xvfb&) = delete;
 
  private:
+  void StartWindowManager();
+
   int mPipe = -1;
   int mPid = -1;
   int mDisplay = -1;
+  std::string mWindowManager;
+  int mManagerPid = -1;
 };
 
 }  // namespace wxtest
@@ -41,6 +50,12 @@ class Xvfb {
 #define WX_REQUIRE_XVFB() \
   do { \
     if (!::wxtest::HaveTool("Xvfb")) GTEST_SKIP() << "'Xvfb' is not installed (scripts/setup installs it)"; \
-    ASSERT_TRUE(::wxtest::Xvfb::Get().ok()) << "Xvfb did not start"; \
+    ASSERT_TRUE(::wxtest::Xvfb::Get().ok()) << "Xvfb (or its window manager) did not start"; \
     setenv("DISPLAY", ::wxtest::Xvfb::Get().name().c_str(), 1); \
+  } while (0)
+
+// Skips the current test on a server without a window manager: the row is about what one does.
+#define WX_REQUIRE_WINDOW_MANAGER() \
+  do { \
+    if (::wxtest::Xvfb::Get().windowManager().empty()) GTEST_SKIP() << "runs under a window manager (WX_TEST_WINDOW_MANAGER)"; \
   } while (0)

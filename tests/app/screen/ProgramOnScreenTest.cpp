@@ -145,8 +145,12 @@ class ProgramOnScreen : public AppTest {
     return info;
   }
 
-  void Keep(const std::string& name) const {
-    EXPECT_TRUE(wxtest::XKeepPNG(wxtest::XGrabScreen(mDisplay), wxtest::OutputDir("app") / (name + ".png")));
+  void Keep(const std::string& name) const { EXPECT_TRUE(wxtest::XKeepPNG(wxtest::XGrabScreen(mDisplay), Shot(name))); }
+
+  // Where a screenshot (or a log) is kept; those of a run under a window manager carry its name.
+  static fs::path Shot(const std::string& name, const char* ending = ".png") {
+    const std::string& manager = wxtest::Xvfb::Get().windowManager();
+    return wxtest::OutputDir("app") / (name + (manager.empty() ? "" : "-" + manager) + ending);
   }
 
   pid_t mChild = -1;
@@ -155,7 +159,7 @@ class ProgramOnScreen : public AppTest {
 
 TEST_F(ProgramOnScreen, AHelpTagStandsFullyVisibleOverTheMainWindow) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "help-tag.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("help-tag", ".log"));
   Keep("screen-main-idle");
   const auto tagShown = [&] {
     for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(mDisplay))
@@ -180,7 +184,7 @@ TEST_F(ProgramOnScreen, AHelpTagStandsFullyVisibleOverTheMainWindow) {
     return screen.at(tag.left + 2, tag.top + 2) == kTagPaper;
   };
   WaitUntil(drawn, 10);
-  wxtest::XKeepPNG(screen, wxtest::OutputDir("app") / "main-window-help-tag.png");
+  wxtest::XKeepPNG(screen, Shot("main-window-help-tag"));
   int wrong = 0;
   for (int x = tag.left; x < tag.left + tag.width; ++x)
     wrong += (screen.at(x, tag.top) != kTagInk) + (screen.at(x, tag.top + tag.height - 1) != kTagInk);
@@ -201,7 +205,7 @@ struct DialogRow {
 // one click on Close closes it.
 TEST_F(ProgramOnScreen, ADialogOpensInFrontAndTakesTheFirstClick) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "dialogs.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("dialogs", ".log"));
   const DialogRow rows[] = {{"print", 108, 302, 230}, {"ocr", 228, 302, 350}, {"save", 288, 302, 380},
                             {"settings", 537, 304, 320}};
   for (const DialogRow& row : rows) {
@@ -240,7 +244,7 @@ TEST_F(ProgramOnScreen, ADialogOpensInFrontAndTakesTheFirstClick) {
 // click acts.
 TEST_F(ProgramOnScreen, ADialogAScannerButtonOpensIsInFront) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "scanner-button.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("scanner-button", ".log"));
   const unsigned long mainWindow = Named("Wendrix").id;
   ASSERT_EQ(0, wxtest::Run(std::string("'") + WX_BUTTON_TOOL_PATH + "' --device 'Dremlo Model A' --button 1"));
   wxtest::XTopWindow dialog;
@@ -261,7 +265,7 @@ TEST_F(ProgramOnScreen, ADialogAScannerButtonOpensIsInFront) {
 // says why it cannot) comes up.
 TEST_F(ProgramOnScreen, ThePrintDialogsScanButtonStartsTheRun) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "print-scan.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("print-scan", ".log"));
   ASSERT_TRUE(wxtest::XClick(mDisplay, kLeft + 108, kTop + kButtonRow));
   ASSERT_TRUE(WaitUntil([&] { return Named("Print").id != 0; }));
   const wxtest::XTopWindow print = Named("Print");
@@ -276,7 +280,7 @@ TEST_F(ProgramOnScreen, ThePrintDialogsScanButtonStartsTheRun) {
 // An alert over a dialog stands out by its edge, all round.
 TEST_F(ProgramOnScreen, AnAlertOverADialogShowsItsEdge) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "alert.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("alert", ".log"));
   const unsigned long mainWindow = Named("Wendrix").id;
   ASSERT_TRUE(wxtest::XClick(mDisplay, kLeft + 288, kTop + kButtonRow));
   ASSERT_TRUE(WaitUntil([&] { return Named("Save").id != 0; }));
@@ -308,7 +312,7 @@ TEST_F(ProgramOnScreen, AnAlertOverADialogShowsItsEdge) {
     return plain == 0;
   };
   WaitUntil(edged, 10);
-  wxtest::XKeepPNG(screen, wxtest::OutputDir("app") / "dialog-save-alert.png");
+  wxtest::XKeepPNG(screen, Shot("dialog-save-alert"));
   EXPECT_EQ(0, plain) << "pixels of the alert's outline that look like its inside";
   wxtest::Run("DISPLAY=" + mDisplay + " xdotool key Return");
 }
@@ -318,7 +322,7 @@ TEST_F(ProgramOnScreen, TheProgramEndsWhenItsDisplayGoesAway) {
   WX_REQUIRE_XVFB();
   wxtest::Xvfb own;
   ASSERT_TRUE(own.ok());
-  const fs::path log = wxtest::OutputDir("app") / "display-gone.log";
+  const fs::path log = Shot("display-gone", ".log");
   Launch(own.name(), log);
   own.Stop();
   int status = 0;
@@ -353,7 +357,7 @@ bool ValuesHaveInk(const wxtest::XPixels& screen, const wxtest::XTopWindow& info
 TEST_F(ProgramOnScreen, AFileRunsWindowsAreDrawnWhileItScans) {
   WX_REQUIRE_XVFB();
   SlowScanner();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "file-run-drawn.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("file-run-drawn", ".log"));
   const wxtest::XTopWindow info = StartFileRunByButton();
   ASSERT_NE(0u, info.id);
   wxtest::XPixels screen;
@@ -366,7 +370,7 @@ TEST_F(ProgramOnScreen, AFileRunsWindowsAreDrawnWhileItScans) {
   ASSERT_TRUE(wxtest::XCoverBriefly(mDisplay, main.left, main.top, info.left + info.width - main.left,
                                     info.top + info.height - main.top));
   EXPECT_TRUE(WaitUntil(drawn)) << "the main window and the scan-information window are drawn again";
-  wxtest::XKeepPNG(screen, wxtest::OutputDir("app") / "file-run-scanning.png");
+  wxtest::XKeepPNG(screen, Shot("file-run-scanning"));
   EXPECT_GE(StackIndex(wxtest::XMappedWindows(mDisplay), info.id), 0) << "still scanning";
 }
 
@@ -374,7 +378,7 @@ TEST_F(ProgramOnScreen, AFileRunsWindowsAreDrawnWhileItScans) {
 TEST_F(ProgramOnScreen, ALongScanShowsTheWatch) {
   WX_REQUIRE_XVFB();
   SlowScanner();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "file-run-watch.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("file-run-watch", ".log"));
   const wxtest::XTopWindow info = StartFileRunByButton();
   ASSERT_NE(0u, info.id);
   ASSERT_TRUE(wxtest::XMovePointer(mDisplay, info.left + info.width / 2, info.top + info.height / 2));
@@ -402,7 +406,7 @@ TEST_F(ProgramOnScreen, ALongScanShowsTheWatch) {
 // the list is there.
 TEST_F(ProgramOnScreen, AClickWhileSettingsListsItsScannersActs) {
   WX_REQUIRE_XVFB();
-  Launch(wxtest::Xvfb::Get().name(), wxtest::OutputDir("app") / "settings-early-click.log");
+  Launch(wxtest::Xvfb::Get().name(), Shot("settings-early-click", ".log"));
   ASSERT_TRUE(wxtest::XClick(mDisplay, kLeft + 537, kTop + kButtonRow));
   wxtest::XTopWindow dialog;
   const auto opened = [&] {
