@@ -39,7 +39,7 @@ class Input : public UserSession {
   std::vector<uint32_t> Scan1Name() {
     MovePointer(MainWindow().x + 200, MainWindow().y + 15);
     EXPECT_TRUE(WaitForStillScreen());
-    const wxtest::XPixels screen = wxtest::XGrabScreen(wxtest::Xvfb::Get().name());
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
     std::vector<uint32_t> pixels;
     for (int y = kScan1Name.y; y < kScan1Name.y + kScan1Name.height; ++y)
       for (int x = kScan1Name.x; x < kScan1Name.x + kScan1Name.width; ++x)
