@@ -8,6 +8,7 @@
 #include "prefs/CPreferences.h"
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LanguageTables.h"
+#include "output/hub/WXDialogFlags.h"
 #include "scanner/CTWAIN.h"
 #include "toolbox/TextUtils.h"
 #include "twain/twManager.h"
@@ -30,6 +31,9 @@ bool Listed(ConstStr255Param model) {
 
 void StoredModel(RecordBytes all, Str255 model) { PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(all), model); }
 
+// Listing the sources lets the open one go: never while a dialog may scan.
+bool NoDialogOpen() { return !CAppearanceApp::sApplication->mFunctionDialogOpen && !CWXUtility::sIsQuellaneOpened; }
+
 }  // namespace
 
 bool StartUpSearch::DataSourceNames(std::vector<std::vector<unsigned char>>* names) {
@@ -49,7 +53,7 @@ bool StartUpSearch::DataSourceNames(std::vector<std::vector<unsigned char>>* nam
 }
 
 void StartUpSearch::SpendTime(const EventRecord&) {
-  if (!CAppearanceApp::sMainWindow) return;
+  if (!CAppearanceApp::sMainWindow || !NoDialogOpen()) return;
   if (!mLooked) {
     mLooked = true;
     CPreferences prefs(PREFS_FILE_NAME, 0);
@@ -62,7 +66,7 @@ void StartUpSearch::SpendTime(const EventRecord&) {
     if (!Listed(mModelAtStart)) TWStartSourceSearch();
     return;
   }
-  if (TWSourceSearchesEnded() == mSearchesEnded || CAppearanceApp::sApplication->mFunctionDialogOpen) return;
+  if (TWSourceSearchesEnded() == mSearchesEnded) return;
   StopRepeating();
   TakeFoundModel();
 }

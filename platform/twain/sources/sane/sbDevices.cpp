@@ -26,7 +26,7 @@ struct SbFound {
 struct SbFoundList {
   std::mutex lock;
   std::vector<SbFound> devices;
-  bool searched = false;  // every backend was asked
+  bool searched = false;  // a search has listed them
   std::atomic<bool> started{false};
   std::mutex starting;
 };
@@ -37,31 +37,22 @@ SbFoundList& sbFound() {
 
 bool sbIsTestDevice(const std::string& name) { return name.compare(0, 5, "test:") == 0; }
 
-void sbKeep(std::vector<SbFound> devices, bool everyBackend) {
+void sbKeep(std::vector<SbFound> devices) {
   std::lock_guard<std::mutex> keep(sbFound().lock);
   sbFound().devices = std::move(devices);
-  sbFound().searched = sbFound().searched || everyBackend;
-}
-
-void sbKeepLocalList() {
-  const SANE_Device** list = nullptr;
-  std::vector<SbFound> devices;
-  if (sane_get_devices(&list, SANE_TRUE) == SANE_STATUS_GOOD) {
-    for (int i = 0; list[i]; ++i) devices.push_back(SbFound{list[i]->name, list[i]->vendor, list[i]->model});
-  }
-  sbKeep(std::move(devices), false);
+  sbFound().searched = true;
 }
 
 // The search program stands beside this module.
 std::string sbSearchProgram() {
   Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&sbKeepLocalList), &info) || !info.dli_fname) return "";
+  if (!dladdr(reinterpret_cast<void*>(&sbKeep), &info) || !info.dli_fname) return "";
   std::string path = info.dli_fname;
   return path.substr(0, path.rfind('/') + 1) + "wendrix-sane-search";
 }
 
-// What the search program printed, or false when it could not run or failed. It ends with
-// the thread that started it: a search left running at the program's exit goes with it.
+// What the search program printed, or false when it could not run or failed. It is killed
+// when this thread ends, which waits for it: a search still running at the exit goes too.
 bool sbRunSearchProgram(std::string* out) {
   const std::string program = sbSearchProgram();
   int pipe[2];
@@ -117,7 +108,6 @@ bool sbStartSane() {
   SANE_Int version = 0;
   if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
   sbFound().started = true;
-  sbKeepLocalList();
   return true;
 }
 
@@ -135,7 +125,7 @@ void sbSearchDevices() {
     std::getline(fields, f.model);
     if (!f.name.empty()) devices.push_back(std::move(f));
   }
-  sbKeep(std::move(devices), true);
+  sbKeep(std::move(devices));
 }
 
 std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
@@ -148,10 +138,10 @@ std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
   }
   const std::vector<std::pair<std::string, std::string>> named = sbNamedDevices();
   if (!searched) {
-    for (const auto& [device, product] : named) {
-      bool listed = std::any_of(found.begin(), found.end(), [&](const SbFound& f) { return f.name == device; });
-      if (!listed && !sbIsTestDevice(device)) found.push_back(SbFound{device, "", ""});
-    }
+    // The devices named open by name; the test device is always there.
+    for (const auto& entry : named) found.push_back(SbFound{entry.first, "", ""});
+    if (std::none_of(found.begin(), found.end(), [](const SbFound& f) { return sbIsTestDevice(f.name); }))
+      found.push_back(SbFound{"test:0", "", ""});
   }
   std::stable_partition(found.begin(), found.end(), [](const SbFound& f) { return !sbIsTestDevice(f.name); });
   std::vector<std::string> taken;
