@@ -1,7 +1,7 @@
-// The search for scanners across the network that a start makes, beside the main window and
-// never before it: at a first start, so that a scanner served there is stored rather than
-// the test device; at a start whose stored scanner is not among the local devices, so that
-// it is found for the scans to come.
+// The search for scanners (every SANE backend, the network's included) that a start makes,
+// beside the main window and never holding it up: at a first start, so that a scanner found
+// is stored rather than the test device; at a start whose stored scanner is not among the
+// devices offered, so that it is found for the scans to come.
 #pragma once
 
 #include <vector>
@@ -12,7 +12,7 @@
 class StartUpSearch : public LPeriodical {
  public:
   // The factory defaults' list of data sources (CPreferences::sSources): the devices known
-  // now, at once. The first call starts the search: it means a first start.
+  // now, at once. A call before the main window is up means a first start: it starts the search.
   static bool DataSourceNames(std::vector<std::vector<unsigned char>>* names);
 
   StartUpSearch() { StartRepeating(); }
