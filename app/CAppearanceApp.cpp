@@ -101,23 +101,6 @@ void SettingsNotKept(OSErr) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
 }
 
-long ButtonCountOf(RecordBytes prefsAll) {
-  Str255 model;
-  PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(prefsAll), model);
-  return CWXUtility::GetScannerButtonNum(1, nullptr, nullptr, model);
-}
-
-// Records the model of `productID` and resets the assignments when its button count is
-// not `oldButtons`; whether it did.
-bool TakeModel(RecordBytes prefsAll, UInt16 productID, long oldButtons) {
-  if (const ScannerTableRow* row = ScannerTableFindProduct(productID))
-    PREF_SETTING::kModelName.set(PREF_ALL::kSetting.in(prefsAll), row->modelName);
-  const long buttons = ButtonCountOf(prefsAll);
-  if (buttons == oldButtons) return false;
-  ResetButtonAssignments(prefsAll, buttons);
-  return true;
-}
-
 bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
   const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
   return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;

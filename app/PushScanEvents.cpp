@@ -16,6 +16,7 @@
 #include "corefoundation/CFURLAccess.h"
 #include "framework/LException.h"
 #include "output/hub/WXChecks.h"
+#include "output/hubdialogs/WXScan.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Gestalt.h"
 #include "toolbox/MacErrors.h"
@@ -183,6 +184,21 @@ void ResetButtonAssignments(RecordBytes prefsAll, long buttons) {
   PREF_OCR::kTag.set(PREF_ALL::kOCR.in(prefsAll), 0);
   PREF_SAVE::kTag.set(PREF_ALL::kSave.in(prefsAll), 0);
   PREF_SCANX::kTag.set(PREF_ALL::kScan2.in(prefsAll), 0);
+}
+
+long ButtonCountOf(RecordBytes prefsAll) {
+  Str255 model;
+  PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(prefsAll), model);
+  return CWXUtility::GetScannerButtonNum(1, nullptr, nullptr, model);
+}
+
+bool TakeModel(RecordBytes prefsAll, UInt16 productID, long oldButtons) {
+  if (const ScannerTableRow* row = ScannerTableFindProduct(productID))
+    PREF_SETTING::kModelName.set(PREF_ALL::kSetting.in(prefsAll), row->modelName);
+  const long buttons = ButtonCountOf(prefsAll);
+  if (buttons == oldButtons) return false;
+  ResetButtonAssignments(prefsAll, buttons);
+  return true;
 }
 
 OSType AEGetCreatorOfSender(const AEDesc& event) {

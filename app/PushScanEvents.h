@@ -36,6 +36,13 @@ bool ReadPushScanInfo(CFDictionaryRef event, KVQRInfo* info);
 // Gives PREF_ALL the button assignments of a scanner with `buttons` buttons.
 void ResetButtonAssignments(RecordBytes prefsAll, long buttons);
 
+// The button count of the model PREF_ALL names.
+long ButtonCountOf(RecordBytes prefsAll);
+
+// Records the model of `productID` and resets the assignments when its button count is
+// not `oldButtons`; whether it did.
+bool TakeModel(RecordBytes prefsAll, UInt16 productID, long oldButtons);
+
 // The signature of the event's sender; 0 when it is no known process.
 OSType AEGetCreatorOfSender(const AEDesc& event);
 // The signature of the process that launched this one; platform errors are thrown.

@@ -1,24 +1,20 @@
 // The program: picks the language, becomes the one running instance (or hands a later
 // launch to it), builds the application object and runs its event loop.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "scanner/CTWAIN.h"
 #include "app/wendrix/DialogClasses.h"
+#include "app/wendrix/StartUpSearch.h"
 #include "appservices/InstanceChannel.h"
 #include "appservices/LaunchServices.h"
 #include "display/Display.h"
-#include "framework/LApplication.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
 #include "toolbox/Resources.h"
@@ -27,31 +23,6 @@
 namespace {
 
 constexpr Size kGrowZoneReserve = 20000;
-constexpr auto kFirstSearchWait = std::chrono::seconds(10);
-
-// The factory defaults name the first data source present that the model table knows, so a
-// first start finds the scanner without a visit to Settings. The network is searched first,
-// once in the process, so that a scanner served there comes before the test device; a quit
-// request, or a network that does not answer in time, ends the wait.
-bool DataSourceNames(std::vector<std::vector<unsigned char>>* names) {
-  static bool searched = false;
-  if (!searched) {
-    searched = true;
-    const int ended = TWSourceSearchesEnded();
-    TWStartSourceSearch();
-    const auto giveUp = std::chrono::steady_clock::now() + kFirstSearchWait;
-    while (TWSourceSearchesEnded() == ended && !LApplication::QuitRequested() && std::chrono::steady_clock::now() < giveUp)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  std::unique_ptr<TArray<TW_IDENTITY>> sources(CTWAIN::Get_DataSources());
-  if (!sources) return false;
-  for (ArrayIndexT i = 1; i <= sources->GetCount(); ++i) {
-    TW_IDENTITY id{};
-    sources->FetchItemAt(i, id);
-    names->emplace_back(id.ProductName, id.ProductName + id.ProductName[0] + 1);
-  }
-  return true;
-}
 
 // The scanners found are named with the models of the table.
 void ProductNamesFromModelTable() {
@@ -98,11 +69,14 @@ int main(int, char**) {
   }
 
   ProductNamesFromModelTable();
-  CPreferences::sSources.dataSources = DataSourceNames;
+  // The factory defaults name the first data source present that the model table knows, so a
+  // first start finds the scanner without a visit to Settings.
+  CPreferences::sSources.dataSources = StartUpSearch::DataSourceNames;
   InitializeHeap(3);
   static LGrowZone growZone(kGrowZoneReserve);
   try {
     CAppearanceApp app(DialogClasses());
+    StartUpSearch search;
     if (QuitAfterFirstDraw()) {
       while (!CAppearanceApp::sMainWindow) app.ProcessNextEvent(0);
       CAppearanceApp::sMainWindow->UpdatePort();

@@ -164,8 +164,13 @@ void CSettingDialogBox::FinishCreateSelf() {
   std::copy_n(PREF_ALL::kSetting.in(All()).data(), PREF_SETTING::kSize, mWorking.bytes.begin());
   ClampSlots(Working());
   PREF_SETTING::kTWAIN.set(Working(), 1);
-  // The scanners known are shown at once; a search across the network adds the others
-  // while the dialog is in use, with the watch up meanwhile.
+  // The scanners known are shown at once (the local ones are listed once in a process, which
+  // takes a moment while their drivers load: the dialog is on the screen first); a search
+  // across the network adds the others while the dialog is in use, with the watch up meanwhile.
+  if (IsVisibleSelf()) {
+    Show();
+    UpdatePort();
+  }
   mSearchesSeen = TWSourceSearchesEnded();
   SetMenuItems(true);
   SetDriverPopup();

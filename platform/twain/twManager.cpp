@@ -1,9 +1,11 @@
 #include "twain/twManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "toolbox/MacMemory.h"
@@ -79,6 +81,10 @@ void twListSources(TwManager& m) {
       }
     }
   }
+  // Offered in the modules' order: a module lists its best source first.
+  std::stable_sort(m.sources.begin(), m.sources.end(), [](const TwSource& a, const TwSource& b) {
+    return std::make_tuple(!a.listed, a.module, a.index) < std::make_tuple(!b.listed, b.module, b.index);
+  });
   m.nextListed = 0;
 }
 

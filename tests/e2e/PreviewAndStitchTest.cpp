@@ -153,13 +153,13 @@ TEST_F(PreviewAndStitch, TwoHalvesAreJoinedIntoOneFile) {
   }
 }
 
-// Where no scanner is found the first start stores no model; a stitch size then says that no
-// scanner is chosen, as a plain scan does, and no wizard opens.
+// Where no scanner of the program's models is found the first start stores no model; a stitch
+// size then says that no scanner is chosen, as a plain scan does, and no wizard opens.
 TEST_F(PreviewAndStitch, AStitchWithNoScannerFoundSaysNoneIsChosen) {
   WX_REQUIRE_TOOL("tesseract");
-  // The SANE backends the program adds to the system's: none, as where no scanner is attached.
-  fs::create_directories(Root() / ".config/wendrix/sane/dll.d");
-  std::ofstream(Root() / ".config/wendrix/sane/dll.d/wendrix") << "";
+  // The only device SANE finds, the test device, named by hand as no model of the program.
+  fs::create_directories(Root() / ".config/wendrix/sane");
+  std::ofstream(Root() / ".config/wendrix/sane/sources.conf") << "test:0=A scanner of another make\n";
   Rect save;
   OpenSave(&save);
   if (HasFatalFailure()) return;

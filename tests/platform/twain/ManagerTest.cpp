@@ -45,6 +45,15 @@ class ManagerTest : public ::testing::Test {
     ASSERT_EQ(TWRC_SUCCESS, Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &mSource));
     ASSERT_NE(0u, mSource.Id);
   }
+  // The product names of a fresh listing, in the order offered.
+  std::vector<std::string> ListedNames() {
+    std::vector<std::string> names;
+    TW_IDENTITY id{};
+    for (TW_UINT16 rc = Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETFIRST, &id); rc == TWRC_SUCCESS;
+         rc = Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_GETNEXT, &id))
+      names.push_back(PStrToString(id.ProductName));
+    return names;
+  }
   TW_UINT16 ProcessNullEvent(TW_UINT16* message) {
     TW_EVENT event{nullptr, 0xFFFF};
     TW_UINT16 rc = Send(&mSource, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event);
@@ -95,6 +104,15 @@ TEST_F(ManagerTest, AScannerAttachedAfterTheListingOpensByName) {
   PStrFromString("Fake Scanner", mSource.ProductName, sizeof mSource.ProductName);
   ASSERT_EQ(TWRC_SUCCESS, Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &mSource));
   EXPECT_EQ(firstId, mSource.Id) << "a source keeps its Id across listings";
+}
+
+// A module lists its best source first (the SANE bridge: real scanners before the test
+// device); a source found later that it lists first is offered first.
+TEST_F(ManagerTest, SourcesAreOfferedInTheOrderTheModuleListsThem) {
+  ASSERT_EQ(TWRC_SUCCESS, Send(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr));
+  EXPECT_EQ((std::vector<std::string>{"Fake Scanner", "Fake Two"}), ListedNames());
+  wxfake::WriteFakeScript(mScratch.path(), "name=Fake Three\nname=Fake Scanner\nname=Fake Two\nwidth=10\nheight=7\ndepth=8");
+  EXPECT_EQ((std::vector<std::string>{"Fake Three", "Fake Scanner", "Fake Two"}), ListedNames());
 }
 
 TEST_F(ManagerTest, SourceMessagesBeforeTheManagerOpensAreRefused) {

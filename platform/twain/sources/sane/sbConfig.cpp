@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -15,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Where SANE looks when SANE_CONFIG_DIR is unset or ends with ':'.
-constexpr const char* kSystemSaneFolder = "/etc/sane.d";
+// Where SANE looks when SANE_CONFIG_DIR is unset or ends with ':', in this order.
+constexpr const char* kSaneDefaultFolders[] = {".", "/etc/sane.d"};
 
 void sbWriteIfMissing(const fs::path& path, const char* text) {
   std::error_code ec;
@@ -38,7 +39,7 @@ std::vector<fs::path> sbOtherFolders(const fs::path& ours) {
   std::string list = env ? env : ":";
   std::vector<fs::path> folders;
   for (const std::string& folder : FolderListItems(list)) folders.emplace_back(folder);
-  if (list.empty() || list.back() == ':') folders.emplace_back(kSystemSaneFolder);
+  if (list.empty() || list.back() == ':') folders.insert(folders.end(), std::begin(kSaneDefaultFolders), std::end(kSaneDefaultFolders));
   std::error_code ec;
   std::erase_if(folders, [&](const fs::path& f) { return fs::equivalent(f, ours, ec); });
   return folders;

@@ -10,9 +10,10 @@
 // (toolbox/ConfigHome.h: below $WENDRIX_ROOT when it is set).
 std::string sbConfigFolder();
 
-// Writes the folder's files that are missing (dll.d entry for the test backend, the test
-// device's settings, the product-name table) and puts the folder first in SANE_CONFIG_DIR,
-// keeping what was there (or, when nothing was, the system's folders through a trailing ':').
+// Writes the folder's dll.conf (every backend of the folders SANE reads after it, their
+// dll.conf and dll.d entries, and the test backend) and the files that are missing (the test
+// device's settings, the product-name table), and puts the folder first in SANE_CONFIG_DIR,
+// keeping what was there (or, when nothing was, SANE's own folders through a trailing ':').
 // Call before sane_init.
 void sbPrepareSaneConfig();
 

@@ -1,9 +1,17 @@
 #include "sbDevices.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <sane/sane.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <sstream>
 #include <utility>
 
 #include "sbConfig.h"
@@ -18,7 +26,7 @@ struct SbFound {
 struct SbFoundList {
   std::mutex lock;
   std::vector<SbFound> devices;
-  bool searched = false;  // every backend was asked
+  bool searched = false;  // a search has listed them
   std::atomic<bool> started{false};
   std::mutex starting;
 };
@@ -29,15 +37,55 @@ SbFoundList& sbFound() {
 
 bool sbIsTestDevice(const std::string& name) { return name.compare(0, 5, "test:") == 0; }
 
-void sbKeepList(bool everyBackend) {
-  const SANE_Device** list = nullptr;
-  std::vector<SbFound> devices;
-  if (sane_get_devices(&list, everyBackend ? SANE_FALSE : SANE_TRUE) == SANE_STATUS_GOOD) {
-    for (int i = 0; list[i]; ++i) devices.push_back(SbFound{list[i]->name, list[i]->vendor, list[i]->model});
-  }
+void sbKeep(std::vector<SbFound> devices) {
   std::lock_guard<std::mutex> keep(sbFound().lock);
   sbFound().devices = std::move(devices);
-  sbFound().searched = sbFound().searched || everyBackend;
+  sbFound().searched = true;
+}
+
+// The search program stands beside this module.
+std::string sbSearchProgram() {
+  Dl_info info{};
+  if (!dladdr(reinterpret_cast<void*>(&sbKeep), &info) || !info.dli_fname) return "";
+  std::string path = info.dli_fname;
+  return path.substr(0, path.rfind('/') + 1) + "wendrix-sane-search";
+}
+
+// What the search program printed, or false when it could not run or failed. It is killed
+// when this thread ends, which waits for it: a search still running at the exit goes too.
+bool sbRunSearchProgram(std::string* out) {
+  const std::string program = sbSearchProgram();
+  int pipe[2];
+  if (program.empty() || pipe2(pipe, O_CLOEXEC) != 0) return false;
+  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    dup2(pipe[1], STDOUT_FILENO);
+    close_range(STDERR_FILENO + 1, ~0U, 0);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  close(pipe[1]);
+  if (child < 0) {
+    close(pipe[0]);
+    return false;
+  }
+  char block[4096];
+  for (ssize_t got; (got = read(pipe[0], block, sizeof block)) != 0;) {
+    if (got > 0) out->append(block, static_cast<size_t>(got));
+    else if (errno != EINTR) break;
+  }
+  close(pipe[0]);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool sbContains(const std::vector<std::string>& list, const std::string& s) {
@@ -52,7 +100,6 @@ std::mutex& sbSaneLock() {
 }
 
 bool sbStartSane() {
-  // Once started, a listing never waits for a search that holds SANE.
   if (sbFound().started) return true;
   std::lock_guard<std::mutex> once(sbFound().starting);
   if (sbFound().started) return true;
@@ -61,14 +108,24 @@ bool sbStartSane() {
   SANE_Int version = 0;
   if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
   sbFound().started = true;
-  sbKeepList(false);
   return true;
 }
 
 void sbSearchDevices() {
   if (!sbStartSane()) return;
-  std::lock_guard<std::mutex> hold(sbSaneLock());
-  sbKeepList(true);
+  std::string out;
+  if (!sbRunSearchProgram(&out)) return;
+  std::vector<SbFound> devices;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream fields(line);
+    SbFound f;
+    std::getline(fields, f.name, '\t');
+    std::getline(fields, f.vendor, '\t');
+    std::getline(fields, f.model);
+    if (!f.name.empty()) devices.push_back(std::move(f));
+  }
+  sbKeep(std::move(devices));
 }
 
 std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
@@ -81,10 +138,10 @@ std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
   }
   const std::vector<std::pair<std::string, std::string>> named = sbNamedDevices();
   if (!searched) {
-    for (const auto& [device, product] : named) {
-      bool listed = std::any_of(found.begin(), found.end(), [&](const SbFound& f) { return f.name == device; });
-      if (!listed && !sbIsTestDevice(device)) found.push_back(SbFound{device, "", ""});
-    }
+    // The devices named open by name; the test device is always there.
+    for (const auto& entry : named) found.push_back(SbFound{entry.first, "", ""});
+    if (std::none_of(found.begin(), found.end(), [](const SbFound& f) { return sbIsTestDevice(f.name); }))
+      found.push_back(SbFound{"test:0", "", ""});
   }
   std::stable_partition(found.begin(), found.end(), [](const SbFound& f) { return !sbIsTestDevice(f.name); });
   std::vector<std::string> taken;

@@ -1,5 +1,7 @@
-// The devices the bridge offers: SANE's list, made once for the process (the local
-// backends first, the network when asked) and named with the products the host knows.
+// The devices the bridge offers, named with the products the host knows: those sources.conf
+// names, until a search has listed SANE's devices, then those it found. The program's own
+// SANE only opens devices, by name; listing them (every backend loaded, some probing buses
+// and networks) is left to the search.
 #pragma once
 
 #include <mutex>
@@ -11,17 +13,21 @@ struct SbDevice {
   std::string product;
 };
 
-// Held around every call that lists or opens devices: SANE is not made for two threads.
+// Held around every call into the program's SANE: the thread of a search may be the one
+// that starts it, and SANE is not made for two threads.
 std::mutex& sbSaneLock();
 
-// Starts SANE and lists the local devices, once; false when SANE does not start.
+// Starts SANE, once; false when it does not start.
 bool sbStartSane();
 
-// Lists the devices of every backend, the network's included, and keeps that list.
+// Lists the devices of every backend, the network's included, and keeps that list. The
+// listing runs in a program of its own (wendrix-sane-search, beside this module), so the
+// program's SANE stays free for scans meanwhile however long the network takes; the
+// search ends with the thread that asked for it.
 void sbSearchDevices();
 
-// The devices found, real scanners first and the test device last, each named: by its
+// The devices known, real scanners first and the test device last, each named: by its
 // sources.conf line, else by the product of `products` that its SANE vendor and model
-// spell, else by the next product no other device has. Until a search of every backend,
-// devices named in sources.conf but not found locally are offered too: they open by name.
+// spell, else by the next product no other device has (and that name is kept in
+// sources.conf). Until a search has ended, they are the devices sources.conf names.
 std::vector<SbDevice> sbDevices(const std::vector<std::string>& products);

@@ -1,0 +1,351 @@
+// Scanners where a desktop has them: a system SANE configuration whose net backend a package's
+// dll.d entry enables, saned serving two test devices on the loopback, a network host that
+// never answers, a folder the user may not write, and a device that sends no image.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "e2e/UserSession.h"
+#include "platform/twain/sane/SaneTestConfig.h"
+#include "support/SaneServer.h"
+#include "support/Xvfb.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Point {
+  int x, y;
+};
+// The main window's width, and its Save and Settings buttons.
+constexpr int kMainWidth = 580;
+constexpr Point kMainSave = {288, 92};
+constexpr Point kMainSettings = {536, 92};
+// The Settings dialog's scanner popup and Cancel button.
+constexpr Rect kSettingsScanner = {150, 20, 280, 20};
+constexpr Point kSettingsCancel = {304, 320};
+// The Save dialog: a blank spot at its bottom, the file-type popup (the menu opens over it
+// with JPEG, the chosen type, there) and the Scan button.
+constexpr Point kSaveBlank = {8, 402};
+constexpr Point kSaveFileType = {260, 137};
+constexpr Point kSaveAsTiff = {220, 155};
+constexpr Point kSaveScan = {391, 379};
+
+// A search of the net backend as its log tells it (SANE_DEBUG_NET=3): one per listing of
+// every backend, the program's and its search program's alike.
+constexpr const char* kNetworkSearch = "sane_get_devices: local_only = 0";
+constexpr const char* kSearchEnded = "sane_get_devices: finished";
+
+class Scanners : public UserSession {
+ protected:
+  void SetUp() override {
+    UserSession::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+    WX_REQUIRE_SANED();
+    WX_REQUIRE_TOOL("tesseract");
+  }
+  void TearDown() override {
+    if (mPid > 0) {
+      Screenshot("last");
+      Stop(20);
+      const std::string log = Log();
+      EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
+      EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
+    }
+    UserSession::TearDown();
+  }
+
+  // The machine's SANE configuration as the program is shown it (SANE_CONFIG_DIR).
+  fs::path SystemSane() const { return Root() / "sane.d"; }
+  fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
+
+  // Starts the program with the system's SANE configuration and SANE's own log of the dll
+  // and net backends on its standard error, as the user 65534 when `foreign`; waits for its
+  // main window. How long that took, in seconds.
+  double Launch(bool foreign = false) {
+    std::vector<std::string> env = Environment();
+    env.push_back("SANE_CONFIG_DIR=" + SystemSane().string());
+    env.push_back("SANE_DEBUG_DLL=4");
+    env.push_back("SANE_DEBUG_NET=3");
+    const std::string log = (Root() / "wendrix.log").string();
+    const auto start = std::chrono::steady_clock::now();
+    mPid = fork();
+    if (mPid == 0) {
+      std::vector<char*> envp;
+      for (std::string& s : env) envp.push_back(s.data());
+      envp.push_back(nullptr);
+      if (!freopen(log.c_str(), "w", stdout)) _exit(126);
+      dup2(fileno(stdout), 2);
+      if (foreign && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+      execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
+      _exit(127);
+    }
+    EXPECT_TRUE(WaitForWindow("Wendrix", &mMain)) << "the main window shows";
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  // Sends SIGTERM; whether the program ended within `seconds` (it is killed otherwise).
+  bool Stop(double seconds) {
+    kill(mPid, SIGTERM);
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, seconds);
+    if (!ended) {
+      kill(mPid, SIGKILL);
+      waitpid(mPid, &status, 0);
+    }
+    mPid = -1;
+    return ended;
+  }
+
+  std::string Log() const {
+    std::ifstream in(Root() / "wendrix.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  size_t LogCount(const std::string& what) const {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++count;
+    return count;
+  }
+
+  // The visible windows titled `title`, where they are.
+  std::vector<Rect> Titled(const std::string& title) const {
+    const std::string xdotool = "DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool ";
+    std::string ids;
+    wxtest::Run(xdotool + "search --onlyvisible --name '^" + title + "$' 2>/dev/null", &ids);
+    std::vector<Rect> windows;
+    std::istringstream list(ids);
+    for (std::string id; list >> id;) {
+      std::string shell;
+      wxtest::Run(xdotool + "getwindowgeometry --shell " + id + " 2>/dev/null", &shell);
+      Rect r;
+      std::istringstream lines(shell);
+      for (std::string line; std::getline(lines, line);) {
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const int value = std::atoi(line.c_str() + eq + 1);
+        const std::string key = line.substr(0, eq);
+        if (key == "X") r.x = value;
+        if (key == "Y") r.y = value;
+        if (key == "WIDTH") r.width = value;
+        if (key == "HEIGHT") r.height = value;
+      }
+      windows.push_back(r);
+    }
+    return windows;
+  }
+
+  // The model name the bridge's sources.conf gives `device`, "" when none.
+  std::string NameOf(const std::string& device) const {
+    std::ifstream in(BridgeFolder() / "sources.conf");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(device + "=", 0) == 0) return line.substr(device.size() + 1);
+    return "";
+  }
+  // The scanner model the preferences file holds.
+  std::string StoredModel() const {
+    std::string out;
+    wxtest::Run("'" WX_E2E_PREFS_DUMP "' '" + PreferencesFile().string() + "' | grep -m1 '^PREF_SETTING.kModelName'", &out);
+    const size_t quote = out.find('"');
+    return quote == std::string::npos ? "" : out.substr(quote + 1, out.rfind('"') - quote - 1);
+  }
+
+  void ClickAt(const Rect& window, Point at) {
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(window, at.x, at.y);
+  }
+  // The text a popup shows, read from the screen.
+  std::string PopupText(const Rect& window, const Rect& popup) {
+    EXPECT_TRUE(WaitForStillScreen());
+    std::string text = TextIn({window.x + popup.x, window.y + popup.y - 2, popup.width, popup.height + 4});
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+  }
+
+  // The text of the alerts over `dialog` as they show, each answered with its default
+  // button, until one says `what` (or none shows for a while).
+  std::string AlertSaying(const std::string& dialog, const std::string& what) {
+    std::string text;
+    Rect alert;
+    while (text.find(what) == std::string::npos && WaitForAlert(dialog, &alert, 60)) {
+      EXPECT_TRUE(WaitForStillScreen());
+      Screenshot("alert");
+      text = TextIn(alert);
+      for (char& c : text)
+        if (c == '\n') c = ' ';
+      Key("Return");
+      EXPECT_TRUE(WaitForWindowGone(alert));
+    }
+    return text;
+  }
+
+  pid_t mPid = -1;
+  Rect mMain;
+};
+
+// Two devices served across the network: a package's dll.d entry in the system's folder
+// enables the net backend; each device gets a model name of its own, the first one is
+// stored at a first start (not the test device, which comes last), Settings offers all
+// three, and Save scans from the stored one the pixels scanimage gets from it.
+TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
+  wxtest::SaneServer server(2);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_GE(LogCount("add_backend: adding backend `net'"), 1u) << Log();
+
+  EXPECT_TRUE(WaitUntil([&] { return !NameOf(server.Device(0)).empty() && StoredModel() == NameOf(server.Device(0)); }, 60))
+      << "stored: " << StoredModel() << "; " << server.Device(0) << " is named " << NameOf(server.Device(0));
+  const std::string names[] = {NameOf(server.Device(0)), NameOf(server.Device(1)), NameOf("test:0")};
+  for (const std::string& name : names) EXPECT_EQ(name.rfind("Dremlo Model ", 0), 0u) << name;
+  EXPECT_NE(names[0], names[1]);
+  EXPECT_NE(names[0], names[2]);
+  EXPECT_NE(names[1], names[2]);
+
+  ClickAt(mMain, kMainSettings);
+  Rect settings;
+  ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
+  // Settings searches again, and fills its popup anew once that search has ended.
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 2; }, 60)) << Log();
+  EXPECT_EQ(PopupText(settings, kSettingsScanner), names[0]);
+  ClickAt(settings, kSettingsCancel);
+  ASSERT_TRUE(WaitForWindowGone("Settings"));
+
+  ClickAt(mMain, kMainSave);
+  Rect save;
+  ASSERT_TRUE(WaitForWindow("Save", &save)) << "the Save dialog opens";
+  ClickAt(save, kSaveBlank);
+  EXPECT_TRUE(WaitForStillScreen());
+  Choose(save.x + kSaveFileType.x, save.y + kSaveFileType.y, save.x + kSaveAsTiff.x, save.y + kSaveAsTiff.y);
+  ClickAt(save, kSaveScan);
+  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".TIF", 1);
+  Screenshot("saved");
+  ASSERT_EQ(1u, files.size());
+  // A4 at 300 dpi, as much of it as the test device's 200 mm square holds.
+  const fs::path reference = Root() / "reference.tif";
+  ASSERT_EQ(0, wxsane::RunScanImage("SANE_CONFIG_DIR='" + SystemSane().string() + "'",
+                                    "-d " + server.Device(0) +
+                                        " --mode Color --resolution 300 -l 0 -t 0 -x 200 -y 200 --format=tiff > '" +
+                                        reference.string() + "'"));
+  std::string out;
+  EXPECT_EQ(0, wxtest::Run("compare -metric AE '" + files[0].string() + "' '" + reference.string() + "' null: 2>&1 | grep -qx 0", &out))
+      << out;
+}
+
+// A network host that takes the connection and never answers: the main window shows as soon
+// as where there is no network at all, Settings opens with the scanner known at once, and a
+// SIGTERM ends the program while the search still waits.
+TEST_F(Scanners, ANetworkThatNeverAnswersHoldsUpNeitherTheStartNorTheQuit) {
+  fs::create_directories(SystemSane());
+  std::ofstream(SystemSane() / "dll.conf") << "";
+  const double alone = Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(Stop(20));
+  fs::remove_all(Root() / ".config");
+
+  wxtest::SilentSaneHost silent;
+  ASSERT_TRUE(silent.Listening());
+  wxtest::WriteNetClientConfig(SystemSane(), silent.Host());
+  const double searching = Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_LT(searching, alone + 5) << "with no network the main window showed after " << alone << " s";
+  EXPECT_GE(LogCount(kNetworkSearch), 1u) << "a first start searches the network";
+
+  ClickAt(mMain, kMainSettings);
+  Rect settings;
+  ASSERT_TRUE(WaitForWindow("Settings", &settings, 20)) << "the Settings dialog opens";
+  EXPECT_EQ(PopupText(settings, kSettingsScanner), NameOf("test:0"));
+  EXPECT_EQ(0u, LogCount(kSearchEnded)) << "the silent host answered:\n" << Log();
+  EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+}
+
+// Where the preferences folder cannot be written, every preferences object is made from the
+// factory defaults: they use the scanners listed once, so opening a dialog searches nothing.
+TEST_F(Scanners, AReadOnlyPreferencesFolderSearchesOnceAtMost) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to hand the folder to another user";
+  wxtest::SaneServer server(2);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  fs::create_directories(Root() / ".config/wendrix");
+  std::ofstream(Root() / "wendrix.log") << "";
+  for (const auto& entry : fs::recursive_directory_iterator(Root())) ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(Root().c_str(), 65534, 65534), 0);
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(Root() / ".config", readOnly);
+  fs::permissions(Root() / ".config/wendrix", readOnly);
+  // It says once, before or after its main window shows, that the settings will not be kept:
+  // an alert with the program's name, narrower than the main window.
+  Launch(true);
+  if (HasFatalFailure()) return;
+  int alerts = 0;
+  mMain = {};
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        bool alert = false;
+        for (const Rect& w : Titled("Wendrix")) {
+          if (w.width >= kMainWidth)
+            mMain = w;
+          else
+            alert = true;
+        }
+        if (alert && WaitForStillScreen()) {
+          ++alerts;
+          Key("Return");
+          // Answered: it goes before the next look.
+          WaitUntil(
+              [&] {
+                for (const Rect& w : Titled("Wendrix"))
+                  if (w.width < kMainWidth) return false;
+                return true;
+              },
+              10);
+        }
+        return mMain.width >= kMainWidth && !alert && alerts > 0;
+      },
+      60))
+      << "the alert and the main window show";
+  EXPECT_EQ(1, alerts);
+  ClickAt(mMain, kMainSave);
+  Rect save;
+  EXPECT_TRUE(WaitForWindow("Save", &save, 20)) << "the Save dialog opens";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 1; }, 30)) << Log();
+  EXPECT_EQ(1u, LogCount(kNetworkSearch)) << Log();
+  EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+  fs::permissions(Root() / ".config/wendrix", fs::perms::owner_all);
+  fs::permissions(Root() / ".config", fs::perms::owner_all);
+}
+
+// A scan whose device ends every page before its first row (the test device answering each
+// read with SANE_STATUS_EOF), started by the scanner's fourth button (File): an alert says
+// the scanner sent no image, and no file is written.
+TEST_F(Scanners, AScanThatSendsNoImageIsTold) {
+  fs::create_directories(SystemSane());
+  std::ofstream(SystemSane() / "dll.conf") << "";
+  fs::create_directories(BridgeFolder());
+  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-status-code \"SANE_STATUS_EOF\"\n";
+  Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton("--button 4"));
+  // File by a scanner button first says what button 7 does.
+  const std::string text = AlertSaying("File", "sent no image");
+  EXPECT_NE(text.find("sent no image"), std::string::npos) << text;
+  EXPECT_TRUE(FilesIn(PicturesFolder(), "").empty());
+}
+
+}  // namespace
+}  // namespace wxe2e

@@ -1,0 +1,132 @@
+#include "support/SaneServer.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+namespace wxtest {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kSanePort = 6566;  // the net backend knows no other
+constexpr int kAddressesTried = 20;
+constexpr const char* kSaned = "/usr/sbin/saned";  // where sane-utils puts it
+
+// The next loopback address of this process: other test programs take others.
+std::string NextLoopbackAddress() {
+  static int next = 2;
+  const pid_t pid = getpid();
+  return "127." + std::to_string((pid >> 8) & 255) + "." + std::to_string(pid & 255) + "." +
+         std::to_string(next++ % 254 + 1);
+}
+
+sockaddr_in SaneAddress(const std::string& host) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kSanePort);
+  inet_pton(AF_INET, host.c_str(), &address.sin_addr);
+  return address;
+}
+
+bool Answers(const std::string& host) {
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in address = SaneAddress(host);
+  const bool connected = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  close(s);
+  return connected;
+}
+
+
+
+}  // namespace
+
+SaneServer::SaneServer(int devices, const std::string& readStatus) {
+  std::ofstream(mConfig / "dll.conf") << "test\n";
+  std::ofstream(mConfig / "test.conf") << "number_of_devices " << devices << "\ntest-picture \"Color pattern\"\n"
+                                       << "read-status-code \"" << readStatus << "\"\n";
+  std::ofstream(mConfig / "saned.conf") << "127.0.0.0/8\n";
+  const std::string port = std::to_string(kSanePort);
+  std::string config = "SANE_CONFIG_DIR=" + mConfig.path().string();
+  char* const environment[] = {config.data(), nullptr};
+  const int log = open((mConfig / "saned.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  for (int attempt = 0; attempt < kAddressesTried && mPid < 0 && fs::exists(kSaned); ++attempt) {
+    const std::string host = NextLoopbackAddress();
+    const char* const arguments[] = {"saned", "-l", "-e", "-d", "1", "-b", host.c_str(), "-p", port.c_str(), nullptr};
+    const pid_t child = fork();
+    if (child == 0) {
+      setpgid(0, 0);
+      dup2(log, STDOUT_FILENO);
+      dup2(log, STDERR_FILENO);
+      execve(kSaned, const_cast<char* const*>(arguments), environment);
+      _exit(127);
+    }
+    // Up once it takes connections; gone at once when its address was taken.
+    int status = 0;
+    bool ended = false;
+    for (int i = 0; i < 200 && !ended; ++i) {
+      if (Answers(host)) {
+        mPid = child;
+        mHost = host;
+        break;
+      }
+      ended = waitpid(child, &status, WNOHANG) == child;
+      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (mPid < 0 && !ended) {
+      kill(-child, SIGKILL);
+      waitpid(child, &status, 0);
+    }
+  }
+  if (log >= 0) close(log);
+}
+
+SaneServer::~SaneServer() {
+  if (mPid < 0) return;
+  // saned serves each client from a child of its own: the whole group goes.
+  kill(-mPid, SIGTERM);
+  int status = 0;
+  for (int i = 0; i < 50 && waitpid(mPid, &status, WNOHANG) != mPid; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  kill(-mPid, SIGKILL);
+  waitpid(mPid, &status, WNOHANG);
+}
+
+std::string SaneServer::Device(int index) const { return "net:" + mHost + ":test:" + std::to_string(index); }
+
+SilentSaneHost::SilentSaneHost() {
+  for (int attempt = 0; attempt < kAddressesTried && mSocket < 0; ++attempt) {
+    const std::string host = NextLoopbackAddress();
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_in address = SaneAddress(host);
+    // Connections wait in the backlog, taken by the system and never read.
+    if (bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(s, 64) == 0) {
+      mSocket = s;
+      mHost = host;
+    } else {
+      close(s);
+    }
+  }
+}
+
+SilentSaneHost::~SilentSaneHost() {
+  if (mSocket >= 0) close(mSocket);
+}
+
+void WriteNetClientConfig(const fs::path& folder, const std::string& host) {
+  fs::create_directories(folder / "dll.d");
+  std::ofstream(folder / "dll.conf") << "# backends of packages are enabled in dll.d\n";
+  std::ofstream(folder / "dll.d" / "net") << "net\n";
+  std::ofstream(folder / "net.conf") << host << "\n";
+}
+
+}  // namespace wxtest
