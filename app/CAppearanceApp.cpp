@@ -159,6 +159,12 @@ CAppearanceApp::~CAppearanceApp() {
   CTWAIN::SetApplicationHost(nullptr);
 }
 
+void CAppearanceApp::LastRites() {
+  if (sMainWindow) sMainWindow->KeepInPreferences();
+  CWXUtility::DeleteTempFiles();
+  CWXUtility::Delete_Default_TempDir(FSSpec{});
+}
+
 void CAppearanceApp::FailAndExit(SInt32 item) {
   ShowAlert(this, item);
   ExitToShell();

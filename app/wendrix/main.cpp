@@ -21,6 +21,7 @@
 #include "framework/LApplication.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
 #include "twain/twManager.h"
 
@@ -70,6 +71,8 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
 
 int main(int, char**) {
+  // Before any thread starts, so that every thread has them blocked.
+  LApplication::InstallQuitSignalHandlers();
   if (!DpyEnvironmentCanRun()) {
     std::fprintf(stderr, "%s\n", DpyNoScreenMessage("wendrix").c_str());
     return 2;
@@ -103,6 +106,7 @@ int main(int, char**) {
   static LGrowZone growZone(kGrowZoneReserve);
   try {
     CAppearanceApp app(DialogClasses());
+    QSSetLastRites(&CAppearanceApp::LastRites);
     if (QuitAfterFirstDraw()) {
       while (!CAppearanceApp::sMainWindow) app.ProcessNextEvent(0);
       CAppearanceApp::sMainWindow->UpdatePort();

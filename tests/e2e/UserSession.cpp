@@ -62,20 +62,27 @@ void UserSession::SetUp() {
 void UserSession::TearDown() {
   if (mProgram > 0) {
     Screenshot("last");
-    kill(mProgram, SIGTERM);
-    int status = 0;
     // A program in the middle of a function may not end on request; the row has its result.
-    if (!WaitUntil([&] { return waitpid(mProgram, &status, WNOHANG) == mProgram; }, 20)) {
-      kill(mProgram, SIGKILL);
-      waitpid(mProgram, &status, 0);
-    }
-    std::ifstream log(mRoot.path() / "wendrix.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    // Leaks reported at the end are the scanner libraries' own; errors are the program's.
-    EXPECT_EQ(text.str().find("ERROR: AddressSanitizer"), std::string::npos) << text.str();
-    EXPECT_EQ(text.str().find("runtime error"), std::string::npos) << text.str();
+    EndProgram(SIGTERM, 20);
   }
+}
+
+int UserSession::EndProgram(int signal, double seconds) {
+  kill(mProgram, signal);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(mProgram, &status, WNOHANG) == mProgram; }, seconds);
+  if (!ended) {
+    kill(mProgram, SIGKILL);
+    waitpid(mProgram, &status, 0);
+  }
+  mProgram = -1;
+  std::ifstream log(mRoot.path() / "wendrix.log");
+  std::stringstream text;
+  text << log.rdbuf();
+  // Leaks reported at the end are the scanner libraries' own; errors are the program's.
+  EXPECT_EQ(text.str().find("ERROR: AddressSanitizer"), std::string::npos) << text.str();
+  EXPECT_EQ(text.str().find("runtime error"), std::string::npos) << text.str();
+  return ended ? status : -1;
 }
 
 std::vector<std::string> UserSession::Environment() const {

@@ -30,6 +30,9 @@ class UserSession : public ::testing::Test {
 
   // Starts the program and waits for its main window.
   void StartProgram();
+  // Sends the program `signal` and waits up to `seconds` for it to end: its wait status, or
+  // -1 when it did not end (it is then killed). Its log is checked as at the end of a row.
+  int EndProgram(int signal, double seconds);
   // The visible top-level window whose title is exactly `title`, once it shows.
   bool WaitForWindow(const std::string& title, Rect* where, double seconds = 60);
   bool WaitForWindowGone(const std::string& title, double seconds = 120);

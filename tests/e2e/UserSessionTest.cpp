@@ -1,6 +1,8 @@
 // Each row starts a function as a user does, by a click on the main window or by a push of a
 // scanner button, and checks the files it wrote with outside tools.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/Xvfb.h"
 
 namespace wxe2e {
 namespace {
@@ -211,7 +214,8 @@ const Row kRows[] = {
      .checks = kOnePagePdf},
 };
 
-class UserRow : public UserSession, public ::testing::WithParamInterface<Row> {
+// A session that plays rows.
+class RowPlayer : public UserSession {
  protected:
   // The click at a point of `window`, its text typed.
   void ClickAt(const Rect& window, const DialogClick& click) {
@@ -223,7 +227,44 @@ class UserRow : public UserSession, public ::testing::WithParamInterface<Row> {
       Choose(x(click.x), y(click.y), x(click.toX), y(click.toY));
     if (*click.typed) Type(Expanded(click.typed, {{"{pictures}", PicturesFolder().string()}}));
   }
+
+  // The row's pushes, the click on the main window and the steps, on the started program.
+  void Play(const Row& row) {
+    Screenshot("started");
+    for (const std::string& push : row.pushes) EXPECT_EQ(0, PushButton(push)) << push;
+    Rect dialog;
+    if (*row.click) {
+      Rect main;
+      ASSERT_TRUE(WaitForWindow("Wendrix", &main));
+      const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
+                                        [&](const MainButton& b) { return std::string(b.label) == row.click; });
+      ASSERT_NE(button, std::end(kMainButtons));
+      EXPECT_TRUE(WaitForStillScreen());
+      ClickIn(main, button->x, button->y);
+      ASSERT_TRUE(WaitForWindow(row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
+      Screenshot("dialog");
+    }
+    for (const Step& step : row.steps) {
+      Rect window = dialog;
+      if (step.width > 0) {
+        ASSERT_TRUE(WaitForWindowSized(step.width, step.height, &window))
+            << "a window of " << step.width << " x " << step.height << " shows";
+        EXPECT_TRUE(WaitForStillScreen());
+        Screenshot("window");
+      }
+      for (const DialogClick& click : step.clicks) {
+        EXPECT_TRUE(WaitForStillScreen());
+        ClickAt(window, click);
+      }
+      for (const std::string& push : step.pushes) EXPECT_EQ(0, PushButton(push)) << push;
+      if (step.width > 0 && !step.staysOpen) {
+        ASSERT_TRUE(WaitForWindowGone(window)) << "the window goes";
+      }
+    }
+  }
 };
+
+class UserRow : public RowPlayer, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   const Row& row = GetParam();
@@ -235,37 +276,8 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   }
   StartProgram();
   if (HasFatalFailure()) return;
-  Screenshot("started");
-  for (const std::string& push : row.pushes) EXPECT_EQ(0, PushButton(push)) << push;
-  Rect dialog;
-  if (*row.click) {
-    Rect main;
-    ASSERT_TRUE(WaitForWindow("Wendrix", &main));
-    const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
-                                      [&](const MainButton& b) { return std::string(b.label) == row.click; });
-    ASSERT_NE(button, std::end(kMainButtons));
-    EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(main, button->x, button->y);
-    ASSERT_TRUE(WaitForWindow(row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
-    Screenshot("dialog");
-  }
-  for (const Step& step : row.steps) {
-    Rect window = dialog;
-    if (step.width > 0) {
-      ASSERT_TRUE(WaitForWindowSized(step.width, step.height, &window))
-          << "a window of " << step.width << " x " << step.height << " shows";
-      EXPECT_TRUE(WaitForStillScreen());
-      Screenshot("window");
-    }
-    for (const DialogClick& click : step.clicks) {
-      EXPECT_TRUE(WaitForStillScreen());
-      ClickAt(window, click);
-    }
-    for (const std::string& push : step.pushes) EXPECT_EQ(0, PushButton(push)) << push;
-    if (step.width > 0 && !step.staysOpen) {
-      ASSERT_TRUE(WaitForWindowGone(window)) << "the window goes";
-    }
-  }
+  Play(row);
+  if (HasFatalFailure()) return;
   const fs::path folder = row.printed ? PrintFolder() : PicturesFolder();
   const std::vector<fs::path> files = WaitForFiles(folder, row.ending, row.files);
   Screenshot("done");
@@ -290,6 +302,45 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, UserRow, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Quit requests from outside ----
+
+// The prompt for a run's next page, left open.
+const Step kNextPagePrompt = {.width = 420, .height = 132, .staysOpen = true};
+
+// SIGTERM (a logout, a shutdown, `kill`) once a scan has run, so once the SANE test device has
+// set the signal back to its default action in its reader thread: after a saved page, and at
+// the prompt for a run's next page. The program quits as its Quit command does: the main
+// window's place is kept in the preferences and the scanned pages go.
+const Row kQuitRows[] = {
+    {.name = "AfterASavedPage", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}, .ending = ".TIF"},
+    {.name = "AtTheNextPagePrompt", .click = "File", .dialog = "File", .steps = {{.clicks = {kForward, kFileScan}}, kNextPagePrompt}, .files = 0},
+};
+
+class QuitRow : public UserRow {};
+
+TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
+  const Row& row = GetParam();
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
+  Play(row);
+  if (HasFatalFailure()) return;
+  if (row.files > 0) {
+    EXPECT_EQ(row.files, WaitForFiles(PicturesFolder(), row.ending, row.files).size());
+  }
+  Screenshot("asked to quit");
+  const int status = EndProgram(SIGTERM, 30);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  const std::string dump = "'" WX_E2E_PREFS_DUMP "' '" + PreferencesFile().string() + "'";
+  EXPECT_EQ(0, wxtest::Run(dump + " | grep -qx 'PREF_ALL.kWindowLeft = 120'")) << "the window's place is kept";
+  EXPECT_EQ(0, wxtest::Run(dump + " | grep -qx 'PREF_ALL.kWindowTop = 90'")) << "the window's place is kept";
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "scanned pages left in " << ScanTemporaryFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
+
 
 }  // namespace
 }  // namespace wxe2e
