@@ -51,6 +51,7 @@
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
 #include "scanner/CTWAIN.h"
+#include "toolbox/FileReplacement.h"
 #include "toolbox/Gestalt.h"
 #include "windows/MacWindows.h"
 
@@ -151,6 +152,7 @@ CAppearanceApp::~CAppearanceApp() {
   CPreferences::SetWriteFailureHandler(nullptr);
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
+  FSRemoveOwnTemps();
   // The windows go before the application's own parts.
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
   RemoveAllAttachments();
@@ -163,6 +165,7 @@ void CAppearanceApp::LastRites() {
   if (sMainWindow) sMainWindow->KeepInPreferences();
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
+  FSRemoveOwnTemps();
 }
 
 void CAppearanceApp::FailAndExit(SInt32 item) {
@@ -215,6 +218,8 @@ void CAppearanceApp::StartUp() {
   AddAttachment(mYield.get(), nullptr, false);
   mOpenerAlerts = std::make_unique<COpenerAlerts>();
   CWXUtility::DeleteTempFiles();
+  // What killed runs were writing, in any folder.
+  FSRemoveRecordedTemps();
   ObeyCommand(cmd_New, nullptr);
 }
 

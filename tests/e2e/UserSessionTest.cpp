@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -341,6 +343,46 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---- A save killed while it writes ----
+
+const Row kSaveTiff = {.name = "SaveATiff", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}};
+
+// The program's hidden temporary files below `folder`.
+std::vector<fs::path> HiddenTemporaries(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(".wx-new-")) found.push_back(it->path());
+  return found;
+}
+
+class WriteFault : public RowPlayer {
+ protected:
+  void SetUp() override {
+    RowPlayer::SetUp();
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  }
+};
+
+// SIGKILL (a crash, the out-of-memory killer) while a TIFF is being written into the pictures
+// folder of the day: the next start removes the hidden file the write left there.
+TEST_F(WriteFault, AStartRemovesWhatAWriterKilledHalfwayLeft) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play(kSaveTiff);
+  if (HasFatalFailure()) return;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (HiddenTemporaries(PicturesFolder()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EndProgram(SIGKILL, 20);
+  ASSERT_FALSE(HiddenTemporaries(PicturesFolder()).empty()) << "the program was killed while it wrote";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::vector<fs::path> left = HiddenTemporaries(Root());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
 
 }  // namespace
 }  // namespace wxe2e
