@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "app/CCicnButton.h"
 #include "app/CCustomSize_EditText.h"
@@ -53,6 +54,8 @@
 #include "scanner/CTWAIN.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/Gestalt.h"
+#include "toolbox/TextConvert.h"
+#include "toolbox/TextUtils.h"
 #include "windows/MacWindows.h"
 
 CAppearanceApp* CAppearanceApp::sApplication = nullptr;
@@ -66,7 +69,7 @@ constexpr SInt32 kOldestSystem = 0x0FFF;
 constexpr SInt32 kLastVersionWithSenderTest = 0x105F;
 constexpr OSType kButtonService = 'syui';
 constexpr SInt32 kItemStartUpFailed = 2, kItemNoThreads = 4, kItemOldSystem = 5, kItemSettingsNotKept = 29,
-                 kItemWrongButton = 42;
+                 kItemWrongButton = 42, kItemSettingsReset = 64;
 constexpr SInt16 kMainWindowClass = 6;
 constexpr UInt32 kMainWindowAttributes = 9;
 constexpr UInt16 kDefaultProduct = 0x1200;
@@ -97,6 +100,14 @@ void ShowAlert(LCommander* super, SInt32 item) {
 // Settings that cannot be read or written: the program goes on with what it has, and says so.
 void SettingsNotKept(OSErr) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
+}
+
+// A damaged settings file made way for the factory settings: the user hears where it was kept.
+void SettingsReset(const std::string& asidePath) {
+  Str255 path;
+  if (!UTF8ToPString(asidePath, path, sizeof path)) PStrFromString(asidePath, path);
+  if (LApplication* app = LApplication::GetApplication())
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kAlertLayout, kItemSettingsReset, 0, 1, path, 0);
 }
 
 long ButtonCountOf(RecordBytes prefsAll) {
@@ -142,6 +153,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   // The alert needs its classes, so they are registered before the version check.
   RegisterClasses();
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
+  CPreferences::SetSetAsideHandler(&SettingsReset);
   SInt32 version = 0;
   Gestalt(gestaltSystemVersion, &version);
   if (version <= kOldestSystem) FailAndExit(kItemOldSystem);
@@ -150,6 +162,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 
 CAppearanceApp::~CAppearanceApp() {
   CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
   FSRemoveOwnTemps();

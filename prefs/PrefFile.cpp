@@ -1,12 +1,20 @@
 #include "prefs/PrefFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "prefs/PrefRecords.h"
+#include "toolbox/Clock.h"
+#include "toolbox/FilePaths.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -121,8 +129,28 @@ OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size) {
   return err;
 }
 
-OSErr PFMoveAside(const FSSpec& target) {
-  FSSpec damaged = PFWithSuffix(target, ".damaged");
-  FSpDelete(&damaged);
-  return FSpRename(&target, damaged.name);
+OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
+  std::string path;
+  const OSErr err = FSpGetPOSIXPath(&target, &path);
+  if (err != noErr) return err;
+  DateTimeRec now{};
+  GetTime(&now);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d-%02d-%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  const std::string prefix = path + ".damaged-";
+  std::string aside = path + stamp;
+  for (int n = 2; fs::exists(fs::symlink_status(aside)); ++n) aside = path + stamp + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(path, aside, ec);
+  if (ec) return FpErrno(ec.value());
+  *asidePath = aside;
+
+  // The names sort as their dates do: all but the newest few go.
+  std::vector<std::string> copies;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
+    if (entry.path().string().starts_with(prefix)) copies.push_back(entry.path().string());
+  std::sort(copies.begin(), copies.end(), std::greater<>());
+  for (size_t i = kPrefDamagedKept; i < copies.size(); ++i) fs::remove_all(copies[i], ec);
+  return noErr;
 }

@@ -72,7 +72,7 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Wendrix's settings file was damaged, so the factory settings are used. The damaged file was kept as %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files

@@ -72,7 +72,7 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files

@@ -72,7 +72,7 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Die Einstellungsdatei von Wendrix war beschädigt, daher gelten die Werkseinstellungen. Die beschädigte Datei wurde aufbewahrt als %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files

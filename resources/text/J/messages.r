@@ -72,7 +72,7 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Wendrixの設定ファイルが壊れていたため、工場出荷時の設定を使用します。壊れたファイルは次の名前で保管しました：%s"              # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
