@@ -2,6 +2,7 @@
 // scanner button, and checks the files it wrote with outside tools.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -344,7 +345,7 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
 
 
-// ---- A save killed while it writes ----
+// ---- A save killed while it writes, a disk that fills ----
 
 const Row kSaveTiff = {.name = "SaveATiff", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}};
 
@@ -383,6 +384,62 @@ TEST_F(WriteFault, AStartRemovesWhatAWriterKilledHalfwayLeft) {
   const std::vector<fs::path> left = HiddenTemporaries(Root());
   EXPECT_TRUE(left.empty()) << left.front();
 }
+
+// The pictures folder on a disk of its own (a small memory disk) that, once the scan has
+// started (past the check of the free space), fills up or becomes read-only: the alert says
+// what is wrong, and no part of the page is left in the pictures folder.
+struct DiskFault {
+  const char* name;
+  // What makes the disk mounted at {} fail.
+  const char* command;
+  const char* said;
+};
+
+void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
+
+const DiskFault kDiskFaults[] = {
+    // All but 2 MB taken: far less than the page.
+    {"DiskFull", "fallocate -l $(( $(stat -f -c '%a * %S' {}) - 2097152 )) {}/.filler", "is full"},
+    {"DiskReadOnly", "mount -o remount,ro {}", "read-only"},
+};
+
+class DiskFaultRow : public WriteFault, public ::testing::WithParamInterface<DiskFault> {
+ protected:
+  void TearDown() override {
+    WriteFault::TearDown();
+    if (mMounted) umount2(PicturesFolder().c_str(), MNT_DETACH);
+  }
+  bool mMounted = false;
+};
+
+TEST_P(DiskFaultRow, TheAlertSaysWhyAndNothingIsLeft) {
+  const DiskFault& fault = GetParam();
+  fs::create_directories(PicturesFolder());
+  if (mount("tmpfs", PicturesFolder().c_str(), "tmpfs", 0, "size=256m") != 0) GTEST_SKIP() << "cannot mount a disk here";
+  mMounted = true;
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play(kSaveTiff);
+  if (HasFatalFailure()) return;
+  // The scan has started once its first page is being written in the temporary folder.
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(ScanTemporaryFolder(), ".dat").empty(); }, 120)) << "the scan starts";
+  const std::string disk = "'" + PicturesFolder().string() + "'";
+  std::string out;
+  ASSERT_EQ(0, wxtest::Run(Expanded(fault.command, {{"{}", disk}}) + " 2>&1", &out)) << out;
+  Rect alert;
+  ASSERT_TRUE(WaitForAlert("Save", &alert)) << "an alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("alert");
+  const std::string text = TextIn(alert);
+  EXPECT_NE(text.find(fault.said), std::string::npos) << text;
+  EXPECT_NE(text.find("~/Pictures"), std::string::npos) << text;
+  Key("Return");
+  EXPECT_TRUE(WaitForWindowGone(alert));
+  EXPECT_TRUE(FilesIn(PicturesFolder(), ".TIF").empty());
+  EXPECT_TRUE(HiddenTemporaries(PicturesFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskFaultRow, ::testing::ValuesIn(kDiskFaults), [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wxe2e

@@ -76,10 +76,10 @@ strings 400 "Messages" {
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "Le disque du dossier « %s » est plein. La page demande jusqu'à %s Mo : libérez de la place ou choisissez un autre dossier." # 67
+    "Vous n'avez pas le droit d'écrire dans le dossier « %s ». Choisissez un autre dossier." # 68
+    "Le disque du dossier « %s » est en lecture seule. Choisissez un dossier sur un autre disque." # 69
+    "Le dossier d'enregistrement n'existe plus. Choisissez un autre dossier."   # 70
 }
 
 # Texts around the document size and the choosers.

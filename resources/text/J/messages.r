@@ -76,10 +76,10 @@ strings 400 "Messages" {
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "フォルダ「%s」のディスクがいっぱいです。このページには最大 %s MB が必要です。空き容量を増やすか、別のフォルダを選んでください。"      # 67
+    "フォルダ「%s」には書き込めません。別のフォルダを選んでください。"                                         # 68
+    "フォルダ「%s」のディスクは読み出し専用です。別のフォルダを選んでください。"                                    # 69
+    "保存先のフォルダが見つかりません。別のフォルダを選んでください。"                                          # 70
 }
 
 # Texts around the document size and the choosers.
