@@ -33,7 +33,10 @@ function(wx_test name)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}" ${timeout})
+  # A test that skips itself (a tool or a privilege missing) is counted as skipped, not passed,
+  # so a run shows which rows did not run.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
 endfunction()
 
 # wx_lazy_library(<source> <macro> <library file>)
