@@ -441,5 +441,68 @@ TEST_P(DiskFaultRow, TheAlertSaysWhyAndNothingIsLeft) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskFaultRow, ::testing::ValuesIn(kDiskFaults), [](const auto& info) { return std::string(info.param.name); });
 
+
+// ---- The chooser of a PDF to add to ----
+
+class PdfToAddTo : public WriteFault {
+ protected:
+  // Save's chooser of the PDF to add to, with `location` typed and chosen there; the chooser
+  // stays open when `staysOpen`.
+  void Choose(const std::string& location, bool staysOpen) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    Step chooser = Choosing(location.c_str());
+    chooser.staysOpen = staysOpen;
+    const Row row = {.name = "ChooseAPdf", .click = "Save", .dialog = "Save",
+                     .steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, chooser}};
+    Play(row);
+  }
+};
+
+// A link typed as the location that leads back to itself: the chooser says so and keeps the
+// typed text.
+TEST_F(PdfToAddTo, ALinkThatLoopsIsToldInTheChooser) {
+  fs::create_directories(PicturesFolder());
+  fs::create_symlink("loop.pdf", PicturesFolder() / "loop.pdf");
+  Choose(PicturesFolder().string() + "/loop.pdf", true);
+  if (HasFatalFailure()) return;
+  Rect chooser;
+  ASSERT_TRUE(WaitForWindowSized(440, 360, &chooser)) << "the chooser stays";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("told");
+  const std::string text = TextIn(chooser);
+  EXPECT_NE(text.find("back to itself"), std::string::npos) << text;
+  EXPECT_NE(text.find("loop.pdf"), std::string::npos) << text;
+}
+
+// A sound PDF followed by a gigabyte of nothing: the program refuses it within a short while,
+// as damaged, and a SIGTERM while it looks ends the program.
+TEST_F(PdfToAddTo, AGigabyteDamagedPdfIsRefusedSoonAndSigtermEndsTheLook) {
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  fs::create_directories(PicturesFolder());
+  const fs::path damaged = PicturesFolder() / "damaged.pdf";
+  fs::copy_file(shipped, damaged);
+  fs::resize_file(damaged, fs::file_size(shipped) + (uintmax_t(1) << 30));
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "SIGTERM while it looks" : "left to look");
+    Choose(damaged.string(), false);
+    if (HasFatalFailure()) return;
+    if (quit) {
+      const int status = EndProgram(SIGTERM, 20);
+      EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      continue;
+    }
+    Rect alert;
+    ASSERT_TRUE(WaitForAlert("Save", &alert, 30)) << "an alert shows";
+    EXPECT_TRUE(WaitForStillScreen());
+    const std::string text = TextIn(alert);
+    EXPECT_NE(text.find("cannot be changed"), std::string::npos) << text;
+    Key("Return");
+    EXPECT_TRUE(WaitForWindowGone(alert));
+    EndProgram(SIGTERM, 20);
+  }
+  EXPECT_EQ(fs::file_size(damaged), fs::file_size(shipped) + (uintmax_t(1) << 30));
+}
 }  // namespace
 }  // namespace wxe2e
