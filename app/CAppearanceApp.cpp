@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 
 #include "app/CCicnButton.h"
 #include "app/CCustomSize_EditText.h"
@@ -52,7 +53,10 @@
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
 #include "scanner/CTWAIN.h"
+#include "toolbox/FileReplacement.h"
 #include "toolbox/Gestalt.h"
+#include "toolbox/TextConvert.h"
+#include "toolbox/TextUtils.h"
 #include "windows/MacWindows.h"
 #include "windows/Menus.h"
 
@@ -67,7 +71,7 @@ constexpr SInt32 kOldestSystem = 0x0FFF;
 constexpr SInt32 kLastVersionWithSenderTest = 0x105F;
 constexpr OSType kButtonService = 'syui';
 constexpr SInt32 kItemStartUpFailed = 2, kItemNoThreads = 4, kItemOldSystem = 5, kItemSettingsNotKept = 29,
-                 kItemWrongButton = 42;
+                 kItemWrongButton = 42, kItemSettingsReset = 64;
 constexpr SInt16 kMainWindowClass = 6;
 constexpr UInt32 kMainWindowAttributes = 9;
 constexpr UInt16 kDefaultProduct = 0x1200;
@@ -101,6 +105,14 @@ void SettingsNotKept(OSErr) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
 }
 
+// A damaged settings file made way for the factory settings: the user hears where it was kept.
+void SettingsReset(const std::string& asidePath) {
+  Str255 path;
+  if (!UTF8ToPString(asidePath, path, sizeof path)) PStrFromString(asidePath, path);
+  if (LApplication* app = LApplication::GetApplication())
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kAlertLayout, kItemSettingsReset, 0, 1, path, 0);
+}
+
 bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
   const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
   return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;
@@ -127,6 +139,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   // The alert needs its classes, so they are registered before the version check.
   RegisterClasses();
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
+  CPreferences::SetSetAsideHandler(&SettingsReset);
   SInt32 version = 0;
   Gestalt(gestaltSystemVersion, &version);
   if (version <= kOldestSystem) FailAndExit(kItemOldSystem);
@@ -135,14 +148,23 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 
 CAppearanceApp::~CAppearanceApp() {
   CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
+  FSRemoveOwnTemps();
   // The windows go before the application's own parts.
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
   RemoveAllAttachments();
   sAppMainThread = nullptr;
   if (sApplication == this) sApplication = nullptr;
   CTWAIN::SetApplicationHost(nullptr);
+}
+
+void CAppearanceApp::LastRites() {
+  if (sMainWindow) sMainWindow->KeepInPreferences();
+  CWXUtility::DeleteTempFiles();
+  CWXUtility::Delete_Default_TempDir(FSSpec{});
+  FSRemoveOwnTemps();
 }
 
 void CAppearanceApp::FailAndExit(SInt32 item) {
@@ -195,6 +217,8 @@ void CAppearanceApp::StartUp() {
   AddAttachment(mYield.get(), nullptr, false);
   mOpenerAlerts = std::make_unique<COpenerAlerts>();
   CWXUtility::DeleteTempFiles();
+  // What killed runs were writing, in any folder.
+  FSRemoveRecordedTemps();
   ObeyCommand(cmd_New, nullptr);
 }
 

@@ -38,6 +38,10 @@ class CAppearanceApp : public LApplication {
 
   void RegisterClasses();
 
+  // What a quit the event loop cannot reach (a call that does not return) still does, from
+  // another thread: the main window's place and names kept, the temporary files removed.
+  static void LastRites();
+
   // 1 while a function dialog opened from the main window is open.
   UInt8 mFunctionDialogOpen = 0;
 

@@ -462,7 +462,7 @@ void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   if (pushed && listener) listener->ListenToMessage(msg_StartScan, nullptr);
 }
 
-bool CMainWindow::AttemptQuitSelf(SInt32) {
+void CMainWindow::KeepInPreferences() {
   {
     Rect bounds;
     GetGlobalBounds(bounds);
@@ -471,6 +471,10 @@ bool CMainWindow::AttemptQuitSelf(SInt32) {
     PREF_ALL::kWindowLeft.set(prefs.PrefAll(), bounds.left);
   }
   SetButtonNameToPreferences();
+}
+
+bool CMainWindow::AttemptQuitSelf(SInt32) {
+  KeepInPreferences();
   return true;
 }
 

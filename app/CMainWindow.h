@@ -43,6 +43,8 @@ class CMainWindow : public LWindow, public LListener {
   // when its pages are missing.
   OSErr SearchHelpAlias();
   void SetButtonNameToPreferences();
+  // What a quit keeps: the window's place and the buttons' names.
+  void KeepInPreferences();
   void SetScan1ButtonName(ConstStr255Param name);
   void SetScan2ButtonName(ConstStr255Param name);
   void FAUCheckAndSetToPreferences();

@@ -36,11 +36,15 @@ function(wx_test name)
   if(ARG_TIMEOUT)
     set(timeout TIMEOUT ${ARG_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}" ${timeout})
+  # A test that skips itself (a tool or a privilege missing) is counted as skipped, not passed,
+  # so a run shows which rows did not run.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
   if(ARG_WINDOW_MANAGER_TESTS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /openbox
                          PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1"
-                         ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:openbox" ${timeout})
+                         ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:openbox"
+                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
   endif()
 endfunction()
 

@@ -23,12 +23,32 @@ namespace {
 
 void (*sWriteFailureHandler)(OSErr) = nullptr;
 bool sWriteFailureReported = false;
+void (*sSetAsideHandler)(const std::string&) = nullptr;
+bool sSetAsideReported = false;
+
+// A file the user may not read is never written over: the run keeps its settings here
+// instead, for the file at `sMemoryPath`.
+std::string sMemoryPath;
+std::vector<uint8_t> sMemoryRecord;
 
 // The user hears once per run that the settings will not be kept, whatever stops them.
 void ReportWriteFailure(OSErr err) {
   if (sWriteFailureReported || !sWriteFailureHandler) return;
   sWriteFailureReported = true;
   sWriteFailureHandler(err);
+}
+
+void ReportSetAside(const std::string& path) {
+  if (sSetAsideReported || !sSetAsideHandler) return;
+  sSetAsideReported = true;
+  sSetAsideHandler(path);
+}
+
+// The record the run keeps in memory for the file at `spec`, or null where the file serves.
+std::vector<uint8_t>* MemoryRecordFor(const FSSpec& spec) {
+  std::string path;
+  if (sMemoryPath.empty() || FSpGetPOSIXPath(&spec, &path) != noErr || path != sMemoryPath) return nullptr;
+  return &sMemoryRecord;
 }
 
 OSErr ErrorOf(const LException& e) {
@@ -62,6 +82,11 @@ void CPreferences::SetWriteFailureHandler(void (*handler)(OSErr)) {
   sWriteFailureReported = false;
 }
 
+void CPreferences::SetSetAsideHandler(void (*handler)(const std::string& asidePath)) {
+  sSetAsideHandler = handler;
+  sSetAsideReported = false;
+}
+
 CPreferences::CPreferences(ConstStr255Param fileName, Boolean)
     : mPrefAll(new uint8_t[PREF_ALL::kSize]()), mExifBlock(new uint8_t[EXIF_PREF::kSize]()) {
   SInt16 vRef = 0;
@@ -93,6 +118,11 @@ OSErr CPreferences::Save() noexcept {
 }
 
 void CPreferences::Load_Setting() {
+  if (const std::vector<uint8_t>* memory = MemoryRecordFor(mSpec)) {
+    std::memcpy(mPrefAll.get(), memory->data(), PREF_ALL::kSize);
+    mBase = *memory;
+    return;
+  }
   std::vector<uint8_t> data;
   OSErr err = PFRead(mSpec, &data);
   // The File Manager answers "no file" for a folder; it is in the way all the same.
@@ -103,16 +133,30 @@ void CPreferences::Load_Setting() {
     FDRepairRecord(PrefAll());
     return;
   }
-  // Anything but a missing file (one that cannot be read, a folder) is kept aside for
-  // inspection before it is replaced; where the folder forbids that, the defaults are used
-  // and not written.
+  // A file the user may not read may hold their settings all the same: it stays as it is, and
+  // the run goes on with the defaults kept in memory.
+  if (PFIsPermissionError(err)) {
+    Rebuild(false);
+    FSpGetPOSIXPath(&mSpec, &sMemoryPath);
+    sMemoryRecord.assign(mPrefAll.get(), mPrefAll.get() + PREF_ALL::kSize);
+    mBase = sMemoryRecord;
+    ReportWriteFailure(err);
+    return;
+  }
+  // Anything else but a missing file (a damaged one, a folder) is kept aside for inspection
+  // before it is replaced, and the user told where; where the folder forbids that, the
+  // defaults are used and not written.
   if (err != fnfErr) {
-    const OSErr moved = PFMoveAside(mSpec);
+    std::string aside;
+    const OSErr moved = PFMoveAside(mSpec, &aside);
     if (moved != noErr) {
       Rebuild(false);
       ReportWriteFailure(moved);
       return;
     }
+    Rebuild(true);
+    ReportSetAside(aside);
+    return;
   }
   Rebuild(true);
 }
@@ -133,6 +177,11 @@ void CPreferences::Rebuild(bool write) {
 void CPreferences::Save_Setting() {
   const uint8_t* now = mPrefAll.get();
   if (!mBase.empty() && std::equal(mBase.begin(), mBase.end(), now)) return;
+  if (std::vector<uint8_t>* memory = MemoryRecordFor(mSpec)) {
+    MergeChanges(mBase.data(), now, memory->data());
+    mBase.assign(now, now + PREF_ALL::kSize);
+    return;
+  }
 
   std::vector<uint8_t> image;
   OSErr writeErr = noErr;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "prefs/FactoryDefaults.h"
@@ -18,11 +19,13 @@ class CPreferences {
  public:
   // Every caller passes PREFS_FILE_NAME and 0; the Preferences folder is created when missing
   // whatever the flag. A missing or damaged file (a data fork of any size but 58,084 bytes,
-  // one that cannot be read, a folder) is rebuilt with the defaults and written at once; a
-  // damaged one is kept beside it as "<name>.damaged". Where it cannot be moved aside or the
-  // defaults cannot be written, the object holds the defaults and the write-failure handler
-  // hears it. A file that may be read but not written loads. Values out of their range are
-  // repaired as the record loads.
+  // one that fails to read, a folder) is rebuilt with the defaults and written at once; a
+  // damaged one is kept beside it as "<name>.damaged-<date and time>" (PFMoveAside) and the
+  // set-aside handler hears where. Where it cannot be moved aside or the defaults cannot be
+  // written, the object holds the defaults and the write-failure handler hears it. A file the
+  // user may not read is never touched: the run keeps the defaults, and every change, in
+  // memory, and the write-failure handler hears it. A file that may be read but not written
+  // loads. Values out of their range are repaired as the record loads.
   CPreferences(ConstStr255Param fileName, Boolean createFolder);
   // Writes what this object changed; never throws. A failed write goes to the write-failure
   // handler (once per process); call Save() first to see the result.
@@ -73,6 +76,9 @@ class CPreferences {
   // Called once per run with the first error that keeps the settings from being kept: a write
   // that fails in a destructor, or a file that can be neither read nor set aside.
   static void SetWriteFailureHandler(void (*handler)(OSErr));
+  // Called once per run with the path a damaged file was set aside at, once the defaults
+  // took its place.
+  static void SetSetAsideHandler(void (*handler)(const std::string& asidePath));
 
  private:
   void Rebuild(bool write);

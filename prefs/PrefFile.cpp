@@ -1,12 +1,19 @@
 #include "prefs/PrefFile.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include "prefs/PrefRecords.h"
+#include "toolbox/Clock.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -121,8 +128,28 @@ OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size) {
   return err;
 }
 
-OSErr PFMoveAside(const FSSpec& target) {
-  FSSpec damaged = PFWithSuffix(target, ".damaged");
-  FSpDelete(&damaged);
-  return FSpRename(&target, damaged.name);
+OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
+  DateTimeRec now{};
+  GetTime(&now);
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, ".damaged-%04d-%02d-%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                now.minute, now.second);
+  std::string path, aside;
+  OSErr err = FSpGetPOSIXPath(&target, &path);
+  FSSpec free = PFWithSuffix(target, stamp);
+  for (int n = 2; err == noErr && (err = FSpGetPOSIXPath(&free, &aside)) == noErr && fs::exists(fs::symlink_status(aside)); ++n)
+    free = PFWithSuffix(target, (stamp + ("-" + std::to_string(n))).c_str());
+  if (err == noErr) err = FSpRename(&target, free.name);
+  if (err != noErr) return err;
+  *asidePath = aside;
+
+  // The names sort as their dates do: all but the newest few go.
+  const std::string prefix = path + ".damaged-";
+  std::vector<std::string> copies;
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
+    if (entry.path().string().starts_with(prefix)) copies.push_back(entry.path().string());
+  std::sort(copies.begin(), copies.end(), std::greater<>());
+  for (size_t i = kPrefDamagedKept; i < copies.size(); ++i) fs::remove_all(copies[i], ec);
+  return noErr;
 }

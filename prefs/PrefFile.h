@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "toolbox/MacTypes.h"
@@ -25,8 +26,13 @@ OSErr PFReplace(const FSSpec& temp, const FSSpec& target);
 // PFWriteTemp then PFReplace; the temporary file is removed when either fails.
 OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size);
 
-// Renames `target` to "<name>.damaged", replacing an older one.
-OSErr PFMoveAside(const FSSpec& target);
+// How many set-aside copies of a damaged file are kept, the newest.
+constexpr int kPrefDamagedKept = 5;
+
+// Renames `target` (a file or whatever stands at its path) to "<name>.damaged-<date and time>"
+// ("2026-12-12-113005"; "-2", "-3" ... after it when that is taken), then removes all but the
+// newest kPrefDamagedKept such copies. Gives the path it took.
+OSErr PFMoveAside(const FSSpec& target, std::string* asidePath);
 
 // True for the errors that mean "not allowed" rather than "not there" or "not readable".
 bool PFIsPermissionError(OSErr err);

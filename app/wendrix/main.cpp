@@ -17,6 +17,7 @@
 #include "display/Display.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
 #include "twain/twManager.h"
 
@@ -41,6 +42,8 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
 
 int main(int, char**) {
+  // Before any thread starts, so that every thread has them blocked.
+  LApplication::InstallQuitSignalHandlers();
   if (!DpyEnvironmentCanRun()) {
     std::fprintf(stderr, "%s\n", DpyNoScreenMessage("wendrix").c_str());
     return 2;
@@ -77,6 +80,7 @@ int main(int, char**) {
   try {
     CAppearanceApp app(DialogClasses());
     StartUpSearch search;
+    QSSetLastRites(&CAppearanceApp::LastRites);
     if (QuitAfterFirstDraw()) {
       while (!CAppearanceApp::sMainWindow) app.ProcessNextEvent(0);
       CAppearanceApp::sMainWindow->UpdatePort();

@@ -282,6 +282,8 @@ void CFileExporter::ResolutionConvert(FSSpec& source, long& width, long& height,
 
 long CFileExporter::RawRowBytes() const { return EvenRowBytes(mWidth, mBits); }
 
+UInt64 CFileExporter::PageBytes() const { return UInt64(std::max(RawRowBytes(), 0L)) * UInt64(std::max(mHeight, 0L)); }
+
 long CFileExporter::DoExport() {
   mThumbnail.Begin(0, 0);
   if (!mSource || !mDestination) return 0;
@@ -300,7 +302,11 @@ long CFileExporter::Failed() {
     mDestination->CloseDataFork();
     FSpDelete(&mDestination->GetSpecifier());
   }
-  if (!mQuiet) CWXUtility::Show_Error(CWXUtility::kAlertLayout, LCommander::GetTarget(), 400, 3, 0, 1, nullptr, 0);
+  // Asked once what was written is gone: whether the page fits in what the disk has free.
+  if (!mQuiet && mDestination)
+    CWXUtility::Show_WriteError(LCommander::GetTarget(), mDestination->GetSpecifier(), PageBytes());
+  else if (!mQuiet)
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, LCommander::GetTarget(), 400, 3, 0, 1, nullptr, 0);
   return 0;
 }
 

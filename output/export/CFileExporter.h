@@ -2,8 +2,9 @@
 // 24-bit R, G, B; each row padded to an even length) into one output file: JPEG, TIFF, PDF
 // or PICT. One exporter serves the pages of one export run: the caller sets the parameters
 // per page, opens the format's job on the framework (where pages may be straightened),
-// exports and closes. Every failure shows the error alert (string list 400, item 3) once
-// and removes the partial destination, except the PDF that several pages share.
+// exports and closes. Every failure removes the partial destination, except the PDF that
+// several pages share, and shows the error alert once, naming the cause where the user can
+// act on it (CWXUtility::Show_WriteError).
 #pragma once
 
 #include <memory>
@@ -63,6 +64,8 @@ class CFileExporter {
   long SlantCorrectTIFF(OSType format, long skew, long orientation, long languageItem);
 
   long Bits() const { return mBits; }
+  // The bytes of the page set last, raw: as much as any file of it takes.
+  UInt64 PageBytes() const;
   // The Exif thumbnail sampled from the JPEG the last DoExport wrote; null after any other.
   const CThumbnailSampler* Thumbnail() const { return mThumbnail.Complete() ? &mThumbnail : nullptr; }
   // A working copy's failure is no failure of the user's file: the caller goes on quietly.

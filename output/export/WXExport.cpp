@@ -44,6 +44,11 @@ struct ScanPage {
 
 void ShowWriteError() { Show_Error(kAlertLayout, LCommander::GetTarget(), 400, 3, 0, 1, nullptr, 0); }
 
+// The page's file could not be written: the alert says why where the user can act on it.
+void ShowWriteError(const CFileExporter& exporter, const FSSpec& file) {
+  Show_WriteError(LCommander::GetTarget(), file, exporter.PageBytes());
+}
+
 ScanPage PageOf(const FSSpec& raw, const RawScanPage& layout, Fixed resolution) {
   const long bits = layout.layout == kRawScanBilevel ? 1 : layout.layout == kRawScanGray ? 8 : 32;
   return ScanPage{raw, bits, long(layout.width), long(layout.height), resolution};
@@ -246,11 +251,11 @@ bool WritePage(CFileExporter& exporter, const ScanPage& page, const FSSpec& out,
     }
     const bool reduced = std::memcmp(&source, &work.raw, sizeof source) != 0;
     bool ok = OpenOutput(exporter, req, pdfOpen);
-    if (!ok) ShowWriteError();
+    if (!ok) ShowWriteError(exporter, out);
     ok = ok && exporter.DoExport() == 1;
     if (!CloseOutput(exporter, req, pdfOpen) && ok) {
       FSpDelete(&out);
-      ShowWriteError();
+      ShowWriteError(exporter, out);
       ok = false;
     }
     if (reduced) DeleteFileWithRetry(source);
@@ -259,7 +264,7 @@ bool WritePage(CFileExporter& exporter, const ScanPage& page, const FSSpec& out,
     // could not be written is not a finished page.
     if (req.format == 'JPEG' && req.exif && AddPageExif(out, req, exporter, work.bits) != noErr) {
       FSpDelete(&out);
-      ShowWriteError();
+      ShowWriteError(exporter, out);
       break;
     }
     long size = 0;
@@ -289,7 +294,7 @@ void FinishSharedPDF(CFileExporter& exporter, bool pdfOpen, FSSpec file, const s
   if (exporter.PDF_Close() != 1) {
     if (!raws.empty()) {
       FSpDelete(&file);
-      ShowWriteError();
+      ShowWriteError(exporter, file);
     }
     return;
   }

@@ -1,6 +1,7 @@
 #include "output/hubdialogs/WXAlert.h"
 
 #include <string>
+#include <vector>
 
 #include "framework/LDialogBox.h"
 #include "framework/LException.h"
@@ -8,7 +9,10 @@
 #include "framework/LPushButton.h"
 #include "framework/LStaticText.h"
 #include "output/hubdialogs/HubDialog.h"
+#include "toolbox/FolderLocations.h"
+#include "toolbox/MacErrors.h"
 #include "toolbox/Resources.h"
+#include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
 #include "windows/Events.h"
 
@@ -20,6 +24,9 @@ constexpr PaneIDT kMessageText = 'TXMS';
 constexpr PaneIDT kCancelButton = 'BTCN';
 constexpr PaneIDT kIcon = 'ICMS';
 constexpr SInt16 kBeepDuration = 10;
+// Items of string list 400: a file not written, and why.
+constexpr SInt32 kItemWriteFailed = 3, kItemDiskFull = 67, kItemNoPermission = 68, kItemReadOnlyDisk = 69,
+                 kItemFolderGone = 70;
 
 PaneIDT ChosenButton(UInt16 buttonChoice) {
   switch (buttonChoice) {
@@ -41,15 +48,16 @@ class StPromptOpen {
 
 }  // namespace
 
-void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out) {
+void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out, ConstStr255Param second) {
   const std::string text(reinterpret_cast<const char*>(item + 1), item[0]);
   if (!param) {
     PStrFromString(text, out);
     return;
   }
-  const std::string value(reinterpret_cast<const char*>(param + 1), param[0]);
+  std::vector<std::string> values{std::string(reinterpret_cast<const char*>(param + 1), param[0])};
+  if (second) values.emplace_back(reinterpret_cast<const char*>(second + 1), second[0]);
   std::string message;
-  bool substituted = false;
+  size_t substituted = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size()) {
       if (text[i + 1] == '%') {
@@ -57,9 +65,8 @@ void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 o
         ++i;
         continue;
       }
-      if (text[i + 1] == 's' && !substituted) {
-        message += value;
-        substituted = true;
+      if (text[i + 1] == 's' && substituted < values.size()) {
+        message += values[substituted++];
         ++i;
         continue;
       }
@@ -69,8 +76,32 @@ void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 o
   PStrFromString(message, out);
 }
 
+void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes) {
+  constexpr UInt64 kMegabyte = 1 << 20;
+  SInt32 item = kItemWriteFailed;
+  switch (FSWhyNotWritable(file.vRefNum, file.parID, bytes)) {
+    case dskFulErr: item = kItemDiskFull; break;
+    case permErr: item = kItemNoPermission; break;
+    case vLckdErr: item = kItemReadOnlyDisk; break;
+    case dirNFErr: item = kItemFolderGone; break;
+    default: break;
+  }
+  // The folder as the user knows it, below the home folder; a folder gone has no path left.
+  std::string path;
+  Str255 folder, needed;
+  if (item != kItemWriteFailed && item != kItemFolderGone && FSpGetPOSIXPath(&file, &path) == noErr) {
+    path.erase(path.find_last_of('/'));
+    const std::string home = FolderRoot() + "/";
+    if (path.starts_with(home)) path.replace(0, home.size(), "~/");
+  }
+  if (item != kItemFolderGone && (path.empty() || !UTF8ToPString(path, folder, sizeof folder))) item = kItemWriteFailed;
+  PStrFromString(std::to_string((bytes + kMegabyte - 1) / kMegabyte), needed);
+  const bool named = item != kItemWriteFailed && item != kItemFolderGone;
+  Show_Error(kAlertLayout, super, kAlertLayout, item, 0, 1, named ? folder : nullptr, 0, needed);
+}
+
 SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 index, UInt8 showCancel, UInt8 showIcon,
-                  ConstStr255Param param, UInt16 buttonChoice) {
+                  ConstStr255Param param, UInt16 buttonChoice, ConstStr255Param second) {
   StPromptOpen promptGuard;
   SysBeep(kBeepDuration);
 
@@ -80,7 +111,7 @@ SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 inde
 
   Str255 item, message;
   GetIndString(item, listID, SInt16(index));
-  ComposeAlertMessage(item, param, message);
+  ComposeAlertMessage(item, param, message, second);
 
   if (layoutID == kNextPageButtonLayout) {
     auto* box = dynamic_cast<LDialogBox*>(alert.dialog());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/FrameworkTypes.h"
+#include "toolbox/Files.h"
 #include "toolbox/MacTypes.h"
 
 class LCommander;
@@ -22,14 +23,21 @@ enum : SInt32 {
 inline SInt32 sEZMag = 0;
 inline Boolean sIsOpen = 0;
 
-// Shows item `index` of string list `listID` (with `param` put in place of its first "%s")
-// and waits for 900 or 901. `showCancel` / `showIcon` 0 hide the Cancel button and the icon;
-// `buttonChoice` picks 'BOK1'..'BOK3' of layout 360. Throws 'nilP' for a missing pane.
+// Shows item `index` of string list `listID` (with `param` put in place of its first "%s",
+// `second` in place of the second) and waits for 900 or 901. `showCancel` / `showIcon` 0 hide
+// the Cancel button and the icon; `buttonChoice` picks 'BOK1'..'BOK3' of layout 360. Throws
+// 'nilP' for a missing pane.
 SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 index, UInt8 showCancel, UInt8 showIcon,
-                  ConstStr255Param param, UInt16 buttonChoice);
+                  ConstStr255Param param, UInt16 buttonChoice, ConstStr255Param second = nullptr);
 
-// The message text: `item` with `param` in place of its first "%s" ("%%" is a '%'), or
-// `item` unchanged without a parameter; cut to 255 bytes between characters.
-void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out);
+// The message text: `item` with `param` in place of its first "%s" and `second` in place of
+// its second ("%%" is a '%'), or `item` unchanged without a parameter; cut to 255 bytes
+// between characters.
+void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out, ConstStr255Param second = nullptr);
+
+// The file `file`, of up to `bytes`, could not be written: the alert says a cause the user can
+// act on, naming the folder (the disk full, with what the file needs; a read-only disk; no
+// permission) or not (the folder gone), else only that the operation failed (item 3).
+void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes);
 
 }  // namespace CWXUtility

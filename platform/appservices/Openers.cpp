@@ -1,6 +1,7 @@
 #include "appservices/Openers.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -55,10 +56,14 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  // In a session of its own, reading nothing of ours: a browser it starts outlives it.
+  // In a session of its own, reading nothing of ours: a browser it starts outlives it. No
+  // signal is blocked in it, though the program blocks its quit signals.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

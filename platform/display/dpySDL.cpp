@@ -21,6 +21,7 @@
 #include "display/dpyX11.h"
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/qdRegion.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/TextConvert.h"
 
 namespace {
@@ -236,8 +237,9 @@ class ScreenBackend final : public DpyBackend {
       if (Sdl().SDL_WaitEventTimeout(&e, milliseconds)) Translate(e);
       return;
     }
-    pollfd connection{fd, POLLIN, 0};
-    poll(&connection, 1, milliseconds);
+    // A quit signal waiting to be read wakes the wait too.
+    pollfd waits[] = {{fd, POLLIN, 0}, {QSDescriptor(), POLLIN, 0}};
+    poll(waits, 2, milliseconds);
     if (Sdl().SDL_PollEvent(&e)) Translate(e);
   }
 

@@ -1,6 +1,5 @@
 #include "framework/LApplication.h"
 
-#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -10,15 +9,12 @@
 #include "framework/LWindow.h"
 #include "framework/UEnvironment.h"
 #include "toolbox/MacMemory.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
 
 LApplication* LApplication::sApplication = nullptr;
 
 namespace {
-
-volatile std::sig_atomic_t sQuitSignal = 0;
-
-void NoteQuitSignal(int) { sQuitSignal = 1; }
 
 // The desktop's close request for a window is the window's close command.
 void CloseRequested(WindowRef window) {
@@ -27,19 +23,13 @@ void CloseRequested(WindowRef window) {
 
 }  // namespace
 
-void LApplication::InstallQuitSignalHandlers() {
-  struct sigaction action {};
-  action.sa_handler = NoteQuitSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
+void LApplication::InstallQuitSignalHandlers() { QSTakeQuitSignals(); }
 
-bool LApplication::QuitRequested() { return sQuitSignal != 0; }
+bool LApplication::QuitRequested() { return QSQuitRequested(); }
 
 void LApplication::ProcessNextEvent(UInt32 sleepTicks) {
-  if (sQuitSignal) {
-    sQuitSignal = 0;
+  if (QSQuitRequested()) {
+    QSQuitObeyed();
     ProcessCommand(cmd_Quit);
     if (mState == programState_Quitting) return;
   }

@@ -29,13 +29,16 @@ class LApplication : public LCommander, public LEventDispatcher {
   static LApplication* GetApplication() { return sApplication; }
 
   // Pumps events until Quit; an exception from handling one event is reported on stderr
-  // and the loop goes on. SIGINT and SIGTERM quit as the Quit command does.
+  // and the loop goes on. SIGTERM, SIGINT and SIGHUP quit as the Quit command does.
   virtual void Run();
   // One pass of the loop (tests drive the loop with this).
   void ProcessNextEvent(UInt32 sleepTicks = 0);
-  // From now on SIGINT and SIGTERM make the next pass of the loop obey the Quit command.
+  // From now on SIGTERM, SIGINT and SIGHUP make the next pass of the loop obey the Quit
+  // command, whatever libraries do to them (toolbox/QuitSignals.h). The program calls it
+  // before any thread starts.
   static void InstallQuitSignalHandlers();
-  // Whether SIGINT or SIGTERM came and the loop has not yet obeyed it: modal loops end on it.
+  // Whether a quit signal came and the loop has not yet obeyed it: modal loops and long waits
+  // end on it.
   static bool QuitRequested();
   EProgramState GetState() const { return mState; }
   virtual void DoQuit(SInt32 saveOption = 0);

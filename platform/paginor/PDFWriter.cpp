@@ -299,8 +299,10 @@ OSErr PDFWriter::Finish() {
           " >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
 
   OSErr err = WriteBatch(batch);
+  // The close puts the file on the disk before it takes its name; the name goes there after.
   if (err == noErr) err = mFile.Close();
   if (err == noErr) err = RenameWithoutReplacing(mFile.Path(), mPath);
+  if (err == noErr) err = FSSyncFolderOf(mPath);
   if (err != noErr) {
     mFile.Remove();
     return err;

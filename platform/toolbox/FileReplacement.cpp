@@ -10,8 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "toolbox/FilePaths.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 
 namespace {
@@ -50,10 +52,61 @@ OSErr CreateTemp(const std::string& target, OSType creator, OSType type, FSRepla
   return noErr;
 }
 
+// The folder of the runs' records, made when `make`; "" where it cannot be.
+std::string RecordFolder(bool make) {
+  std::string data;
+  if (FindFolderPath(kUserDomain, kApplicationSupportFolderType, make, &data) != noErr) return std::string();
+  const std::string folder = FpJoin(data, "wendrix/Temporaries");
+  if (make) {
+    mkdir(FpParent(folder).c_str(), 0755);
+    mkdir(folder.c_str(), 0700);
+  }
+  return folder;
+}
+
+void Record(const std::string& path) {
+  const std::string folder = RecordFolder(true);
+  if (folder.empty()) return;
+  const int fd = open(FpJoin(folder, std::to_string(getpid())).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) return;
+  const std::string line = path + "\n";
+  const ssize_t written = write(fd, line.data(), line.size());
+  (void)written;
+  close(fd);
+}
+
+// Removes what `record` lists that `writer` made (by name), then the record.
+void RemoveListed(const std::string& record, pid_t writer) {
+  std::ifstream in(record);
+  for (std::string path; std::getline(in, path);)
+    if (TempWriter(FpLastElement(path).c_str()) == writer) unlink(path.c_str());
+  unlink(record.c_str());
+}
+
 }  // namespace
 
 std::string FSTempPath(const std::string& folder, const std::string& tag) {
-  return FpJoin(folder, kTempPrefix + std::to_string(getpid()) + "-" + tag);
+  const std::string path = FpJoin(folder, kTempPrefix + std::to_string(getpid()) + "-" + tag);
+  Record(path);
+  return path;
+}
+
+void FSRemoveOwnTemps() {
+  const std::string folder = RecordFolder(false);
+  if (!folder.empty()) RemoveListed(FpJoin(folder, std::to_string(getpid())), getpid());
+}
+
+void FSRemoveRecordedTemps() {
+  const std::string folder = RecordFolder(false);
+  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = readdir(dir)) {
+    char* end = nullptr;
+    const long writer = std::strtol(entry->d_name, &end, 10);
+    if (writer <= 0 || *end != '\0' || writer == getpid() || kill(pid_t(writer), 0) == 0 || errno != ESRCH) continue;
+    RemoveListed(FpJoin(folder, entry->d_name), pid_t(writer));
+  }
+  closedir(dir);
 }
 
 void FSRemoveStaleTemps(const std::string& folder) {

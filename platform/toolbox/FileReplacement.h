@@ -18,8 +18,16 @@ struct FSReplacement {
 // written, and removed.
 
 // The path of this process's temporary file `tag` (lower-case letters, then a serial number)
-// in `folder`; nothing is made.
+// in `folder`; nothing is made but the path's line in this run's record.
 std::string FSTempPath(const std::string& folder, const std::string& tag);
+
+// Every temporary file's path is written to its run's record in the program's own folder
+// (<data>/wendrix/Temporaries/<pid>) before the file is made, so the files a killed run left
+// are found wherever they lie: a pictures folder of a day, beside a PDF added to.
+// The run ends: removes its temporary files that are still there, and its record.
+void FSRemoveOwnTemps();
+// Removes the temporary files that runs no longer running recorded, and their records.
+void FSRemoveRecordedTemps();
 
 // Makes a temporary file (its tag a serial number) beside `target` through `create` (given
 // the path; dupFNErr when the name is taken, and the next serial is tried), after removing

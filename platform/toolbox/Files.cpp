@@ -540,6 +540,20 @@ OSErr FSGetVolumeFreeBytes(SInt16 vRefNum, UInt64* freeBytes, UInt64* totalBytes
   return noErr;
 }
 
+OSErr FSWhyNotWritable(SInt16 vRefNum, SInt32 dirID, UInt64 bytes) {
+  std::string path;
+  OSErr err = FpFolderPath(vRefNum, dirID, &path);
+  struct stat st;
+  if (err != noErr || stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return dirNFErr;
+  struct statvfs sv;
+  if (statvfs(path.c_str(), &sv) != 0) return noErr;
+  if (sv.f_flag & ST_RDONLY) return vLckdErr;
+  if (access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) return permErr;
+  UInt64 freeBytes = static_cast<UInt64>(sv.f_bavail) * sv.f_frsize;
+  if (gFreeSpace >= 0) freeBytes = std::min(freeBytes, static_cast<UInt64>(gFreeSpace));
+  return freeBytes < bytes ? OSErr(dskFulErr) : OSErr(noErr);
+}
+
 // ---- Helpers over the File Manager ----------------------------------------------------------
 
 OSErr FSpGetDirectoryID(const FSSpec* spec, SInt32* theDirID, Boolean* isDirectory) {

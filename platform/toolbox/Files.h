@@ -170,6 +170,10 @@ OSStatus FSPathMakeRef(const UInt8* path, FSRef* ref, Boolean* isDirectory);
 
 // Free and total bytes of the volume that holds `vRefNum`.
 OSErr FSGetVolumeFreeBytes(SInt16 vRefNum, UInt64* freeBytes, UInt64* totalBytes);
+// Why `bytes` more cannot be written into the folder `dirID` of `vRefNum`, a cause the user
+// can act on: dirNFErr where it is gone, vLckdErr for a read-only disk, permErr where the user
+// may not write in it, dskFulErr where its disk has less free; noErr when none holds.
+OSErr FSWhyNotWritable(SInt16 vRefNum, SInt32 dirID, UInt64 bytes);
 
 // ---- Helpers over the File Manager --------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -70,6 +71,14 @@ void Stop(pid_t pid) {
 
 class StartUpPreferencesTest : public AppTest {
  protected:
+  // The copies of damaged preferences set aside beside the file.
+  std::vector<fs::path> SetAsideCopies() {
+    std::vector<fs::path> copies;
+    for (const auto& entry : fs::directory_iterator(PrefsFile().parent_path()))
+      if (entry.path().filename().string().starts_with(PrefsFile().filename().string() + ".damaged-")) copies.push_back(entry.path());
+    return copies;
+  }
+
   // The program, run as uid and gid 65534 when `foreign`.
   // Hands the scratch root to uid 65534 but the preferences folder (and file) to root, the
   // folder readable by all and writable by none but root; the temporary folder's parent in it
@@ -87,6 +96,33 @@ class StartUpPreferencesTest : public AppTest {
     return folder;
   }
 
+  // Answers with Return every alert the program shows until its main window stands alone
+  // and `ready` holds, within 90 seconds: how many it answered, -1 when that never came.
+  int AlertsBeforeTheMainWindow(const std::function<bool()>& ready = [] { return true; }) {
+    int alerts = 0;
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // An alert may come up after the main window: both are awaited.
+    while (std::chrono::steady_clock::now() < bound) {
+      bool alert = false, main = false;
+      for (const wxtest::XTopWindow& w : ProgramWindows()) (IsMainWindow(w) ? main : alert) = true;
+      if (alert) {
+        ++alerts;
+        wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool key Return");
+        // Answered: its window goes before the next look.
+        for (int j = 0; j < 100; ++j) {
+          bool gone = true;
+          for (const wxtest::XTopWindow& w : ProgramWindows()) gone = gone && IsMainWindow(w);
+          if (gone) break;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      } else if (main && ready() && alerts > 0) {
+        return alerts;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
   pid_t Launch(bool quitAfterDraw, bool foreign) {
     const pid_t child = fork();
     if (child == 0) {
@@ -99,42 +135,84 @@ class StartUpPreferencesTest : public AppTest {
   }
 };
 
-TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideOrRepairedAndTheWindowOpens) {
-  struct Case {
-    const char* what;
-    void (*prepare)(const fs::path& file);
-    bool setAside;
-  } cases[] = {
-      {"a folder at the path", [](const fs::path& file) { fs::create_directories(file / "inside"); }, true},
-      {"a record of random bytes",
-       [](const fs::path& file) {
-         fs::copy_file(fs::path(WX_SOURCE_DIR_DEFAULT) / "tests/prefs/fixtures/random-record", file,
-                       fs::copy_options::overwrite_existing);
-       },
-       false},
-  };
-  for (const Case& c : cases) {
-    fs::remove_all(PrefsFile());
-    fs::remove_all(PrefsFile().string() + ".damaged");
-    c.prepare(PrefsFile());
-    const pid_t child = Launch(true, false);
-    int status = 0;
-    if (!EndsWithin(child, 120, &status)) {
-      Stop(child);
-      ADD_FAILURE() << c.what << ": the program did not open its window and end";
-      continue;
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what;
-    EXPECT_EQ(fs::is_directory(PrefsFile().string() + ".damaged"), c.setAside) << c.what;
-    ASSERT_TRUE(fs::is_regular_file(PrefsFile())) << c.what;
-    // The captions as stored: printable, whatever the damage was.
-    std::ifstream in(PrefsFile(), std::ios::binary);
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), PREF_ALL::kSize) << c.what;
-    Str255 caption;
-    PREF_COPY::kButtonName.get(PREF_ALL::kCopy.in(RecordBytes(bytes.data(), bytes.size())), caption);
-    for (int i = 1; i <= caption[0]; ++i) EXPECT_GE(caption[i], 0x20) << c.what << " at " << i;
+TEST_F(StartUpPreferencesTest, ARecordOfRandomBytesIsRepairedAndTheWindowOpens) {
+  fs::copy_file(fs::path(WX_SOURCE_DIR_DEFAULT) / "tests/prefs/fixtures/random-record", PrefsFile(),
+                fs::copy_options::overwrite_existing);
+  const pid_t child = Launch(true, false);
+  int status = 0;
+  if (!EndsWithin(child, 120, &status)) {
+    Stop(child);
+    FAIL() << "the program did not open its window and end";
   }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(SetAsideCopies().empty());
+  // The captions as stored: printable, whatever the damage was.
+  const std::vector<unsigned char> bytes = Bytes(PrefsFile());
+  ASSERT_EQ(bytes.size(), PREF_ALL::kSize);
+  Str255 caption;
+  PREF_COPY::kButtonName.get(PREF_ALL::kCopy.in(RecordBytes(const_cast<unsigned char*>(bytes.data()), bytes.size())), caption);
+  for (int i = 1; i <= caption[0]; ++i) EXPECT_GE(caption[i], 0x20) << "at " << i;
+}
+
+// Damaged preferences (bytes of the wrong length, a link to itself, a folder at the path),
+// one after another: each is set aside under a name of its date and time, the program says
+// so once as it starts, then opens its window on the factory settings; every copy is kept.
+TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideKeptAndTold) {
+  WX_REQUIRE_XVFB();
+  WX_REQUIRE_TOOL("xdotool");
+  unsetenv("WX_DISPLAY");
+  struct Damage {
+    const char* what;
+    void (*make)(const fs::path& file);
+  } damages[] = {
+      {"bytes of the wrong length", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(1000, 'x'); }},
+      {"a link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); }},
+      {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+  };
+  size_t made = 0;
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    fs::remove_all(PrefsFile());
+    damage.make(PrefsFile());
+    ++made;
+    const pid_t child = Launch(false, false);
+    EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended = EndsWithin(child, 60, &status);
+    if (!ended) Stop(child);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(SetAsideCopies().size(), made);
+    EXPECT_EQ(fs::file_size(PrefsFile()), PREF_ALL::kSize);
+  }
+}
+
+// A preferences file the user may not read (mode 000) holds their settings all the same: the
+// program says it cannot read them, runs on its factory settings, and leaves the file as it
+// was, byte for byte and mode, through a quit that keeps the moved main window's place.
+TEST_F(StartUpPreferencesTest, AnUnreadablePreferencesFileIsNeverWrittenOver) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  WX_REQUIRE_XVFB();
+  WX_REQUIRE_TOOL("xdotool");
+  unsetenv("WX_DISPLAY");
+  WithPrefs([](RecordBytes all) { PREF_ALL::kWindowTop.set(all, 77); });
+  for (const auto& entry : fs::recursive_directory_iterator(mRoot.path()))
+    ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chown(mRoot.path().c_str(), 65534, 65534), 0);
+  fs::permissions(PrefsFile(), fs::perms::none);
+  const std::vector<unsigned char> before = Bytes(PrefsFile());
+  const pid_t child = Launch(false, true);
+  EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
+  wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  kill(child, SIGTERM);
+  int status = 0;
+  const bool ended = EndsWithin(child, 60, &status);
+  if (!ended) Stop(child);
+  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_EQ(Bytes(PrefsFile()), before);
+  EXPECT_EQ(fs::status(PrefsFile()).permissions(), fs::perms::none);
+  EXPECT_TRUE(SetAsideCopies().empty());
 }
 
 // A preferences folder the user may not write (where the temporary folder lives too): the
@@ -250,30 +328,8 @@ TEST_F(StartUpPreferencesTest, AReadOnlyPreferencesFolderLeavesTheProgramWorking
     const std::vector<unsigned char> before = Bytes(PrefsFile());
     const fs::path folder = MakePreferencesFolderReadOnly();
     const pid_t child = Launch(false, true);
-    int alerts = 0;
-    bool working = false;
-    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    // The alert may come up after the main window and the folder: both are awaited.
-    while (!(working && alerts > 0) && std::chrono::steady_clock::now() < bound) {
-      const std::vector<wxtest::XTopWindow> windows = ProgramWindows();
-      bool alert = false, main = false;
-      for (const wxtest::XTopWindow& w : windows) (IsMainWindow(w) ? main : alert) = true;
-      if (alert) {
-        ++alerts;
-        wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool key Return");
-        // Answered: its window goes before the next look.
-        for (int j = 0; j < 100; ++j) {
-          bool gone = true;
-          for (const wxtest::XTopWindow& w : ProgramWindows()) gone = gone && IsMainWindow(w);
-          if (gone) break;
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-      }
-      working = main && !alert && fs::is_directory(fallback);
-      if (!(working && alerts > 0)) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_TRUE(working) << "the main window and a temporary folder in " << fallback;
-    EXPECT_EQ(alerts, 1) << "alerts shown before the program went on";
+    EXPECT_EQ(AlertsBeforeTheMainWindow([&] { return fs::is_directory(fallback); }), 1)
+        << "one alert before the main window and a temporary folder in " << fallback;
     kill(child, SIGTERM);
     int status = 0;
     const bool ended = EndsWithin(child, 60, &status);

@@ -123,7 +123,7 @@ class Scanners : public UserSession {
 
   // The visible windows titled `title`, where they are.
   std::vector<Rect> Titled(const std::string& title) const {
-    const std::string xdotool = "DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool ";
+    const std::string xdotool = "DISPLAY=" + Display() + " xdotool ";
     std::string ids;
     wxtest::Run(xdotool + "search --onlyvisible --name '^" + title + "$' 2>/dev/null", &ids);
     std::vector<Rect> windows;

@@ -70,16 +70,27 @@ void UserSession::UseDisplay(const wxtest::Xvfb& server) {
 void UserSession::StopProgram() {
   if (mProgram > 0) {
     Screenshot("last");
-    kill(mProgram, SIGTERM);
-    int status = 0;
     // A program in the middle of a function may not end on request; the row has its result.
-    if (!WaitUntil([&] { return waitpid(mProgram, &status, WNOHANG) == mProgram; }, 20)) {
-      kill(mProgram, SIGKILL);
-      waitpid(mProgram, &status, 0);
-    }
+    EndProgram(SIGTERM, 20);
+  } else {
+    CheckLog();  // after a row that saw the program end
+  }
+}
+
+int UserSession::EndProgram(int signal, double seconds) {
+  kill(mProgram, signal);
+  int status = 0;
+  const bool ended = WaitUntil([&] { return waitpid(mProgram, &status, WNOHANG) == mProgram; }, seconds);
+  if (!ended) {
+    kill(mProgram, SIGKILL);
+    waitpid(mProgram, &status, 0);
   }
   mProgram = -1;
-  // Also after a row that saw the program end.
+  CheckLog();
+  return ended ? status : -1;
+}
+
+void UserSession::CheckLog() {
   std::ifstream log(mRoot.path() / "wendrix.log");
   if (!log) return;
   std::stringstream text;

@@ -48,6 +48,9 @@ class UserSession : public ::testing::Test {
   // A click on the function's button of the main window (its English label), once the screen
   // is still; true once its dialog, titled `dialog`, shows.
   bool OpenFunction(const std::string& label, const std::string& dialog, Rect* where);
+  // Sends the program `signal` and waits up to `seconds` for it to end: its wait status, or
+  // -1 when it did not end (it is then killed). Its log is checked as at the end of a row.
+  int EndProgram(int signal, double seconds);
   // The visible top-level window whose title is exactly `title`, once it shows.
   bool WaitForWindow(const std::string& title, Rect* where, double seconds = 60);
   bool WaitForWindowGone(const std::string& title, double seconds = 120);
@@ -114,6 +117,8 @@ class UserSession : public ::testing::Test {
   void WithoutAPrinter() { mFolderPrinter = false; }
 
  private:
+  // Fails the row on a sanitizer report in the program's log.
+  void CheckLog();
   wxtest::ScratchDir mRoot;
   std::string mDisplay, mWindowManager;
   pid_t mProgram = -1;

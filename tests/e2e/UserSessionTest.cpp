@@ -1,13 +1,19 @@
 // Each row starts a function as a user does, by a click on the main window or by a push of a
 // scanner button, and checks the files it wrote with outside tools.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/Xvfb.h"
 
 namespace wxe2e {
 namespace {
@@ -201,7 +207,8 @@ const Row kRows[] = {
      .checks = kOnePagePdf},
 };
 
-class UserRow : public UserSession, public ::testing::WithParamInterface<Row> {
+// A session that plays rows.
+class RowPlayer : public UserSession {
  protected:
   // The click at a point of `window`, its text typed.
   void ClickAt(const Rect& window, const DialogClick& click) {
@@ -213,7 +220,37 @@ class UserRow : public UserSession, public ::testing::WithParamInterface<Row> {
       Choose(x(click.x), y(click.y), x(click.toX), y(click.toY));
     if (*click.typed) Type(Expanded(click.typed, {{"{pictures}", PicturesFolder().string()}}));
   }
+
+  // The row's pushes, the click on the main window and the steps, on the started program.
+  void Play(const Row& row) {
+    Screenshot("started");
+    for (const std::string& push : row.pushes) EXPECT_EQ(0, PushButton(push)) << push;
+    Rect dialog;
+    if (*row.click) {
+      ASSERT_TRUE(OpenFunction(row.click, row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
+      Screenshot("dialog");
+    }
+    for (const Step& step : row.steps) {
+      Rect window = dialog;
+      if (step.width > 0) {
+        ASSERT_TRUE(WaitForWindowSized(step.width, step.height, &window))
+            << "a window of " << step.width << " x " << step.height << " shows";
+        EXPECT_TRUE(WaitForStillScreen());
+        Screenshot("window");
+      }
+      for (const DialogClick& click : step.clicks) {
+        EXPECT_TRUE(WaitForStillScreen());
+        ClickAt(window, click);
+      }
+      for (const std::string& push : step.pushes) EXPECT_EQ(0, PushButton(push)) << push;
+      if (step.width > 0 && !step.staysOpen) {
+        ASSERT_TRUE(WaitForWindowGone(window)) << "the window goes";
+      }
+    }
+  }
 };
+
+class UserRow : public RowPlayer, public ::testing::WithParamInterface<Row> {};
 
 TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   const Row& row = GetParam();
@@ -225,30 +262,8 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   }
   StartProgram();
   if (HasFatalFailure()) return;
-  Screenshot("started");
-  for (const std::string& push : row.pushes) EXPECT_EQ(0, PushButton(push)) << push;
-  Rect dialog;
-  if (*row.click) {
-    ASSERT_TRUE(OpenFunction(row.click, row.dialog, &dialog)) << "the " << row.dialog << " dialog opens";
-    Screenshot("dialog");
-  }
-  for (const Step& step : row.steps) {
-    Rect window = dialog;
-    if (step.width > 0) {
-      ASSERT_TRUE(WaitForWindowSized(step.width, step.height, &window))
-          << "a window of " << step.width << " x " << step.height << " shows";
-      EXPECT_TRUE(WaitForStillScreen());
-      Screenshot("window");
-    }
-    for (const DialogClick& click : step.clicks) {
-      EXPECT_TRUE(WaitForStillScreen());
-      ClickAt(window, click);
-    }
-    for (const std::string& push : step.pushes) EXPECT_EQ(0, PushButton(push)) << push;
-    if (step.width > 0 && !step.staysOpen) {
-      ASSERT_TRUE(WaitForWindowGone(window)) << "the window goes";
-    }
-  }
+  Play(row);
+  if (HasFatalFailure()) return;
   const fs::path folder = row.printed ? PrintFolder() : PicturesFolder();
   const std::vector<fs::path> files = WaitForFiles(folder, row.ending, row.files);
   Screenshot("done");
@@ -274,5 +289,203 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, UserRow, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
 
+// ---- Quit requests from outside ----
+
+// The prompt for a run's next page, left open.
+const Step kNextPagePrompt = {.width = 420, .height = 132, .staysOpen = true};
+
+// SIGTERM (a logout, a shutdown, `kill`) once a scan has run, so once the SANE test device has
+// set the signal back to its default action in its reader thread: after a saved page, and at
+// the prompt for a run's next page. The program quits as its Quit command does: the main
+// window's place is kept in the preferences and the scanned pages go.
+const Row kQuitRows[] = {
+    {.name = "AfterASavedPage", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}, .ending = ".TIF"},
+    {.name = "AtTheNextPagePrompt", .click = "File", .dialog = "File", .steps = {{.clicks = {kForward, kFileScan}}, kNextPagePrompt}, .files = 0},
+};
+
+class QuitRow : public UserRow {};
+
+TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
+  const Row& row = GetParam();
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  wxtest::Run("DISPLAY=" + Display() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
+  Play(row);
+  if (HasFatalFailure()) return;
+  if (row.files > 0) {
+    EXPECT_EQ(row.files, WaitForFiles(PicturesFolder(), row.ending, row.files).size());
+  }
+  Screenshot("asked to quit");
+  const int status = EndProgram(SIGTERM, 30);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  const std::string dump = "'" WX_E2E_PREFS_DUMP "' '" + PreferencesFile().string() + "'";
+  EXPECT_EQ(0, wxtest::Run(dump + " | grep -qx 'PREF_ALL.kWindowLeft = 120'")) << "the window's place is kept";
+  EXPECT_EQ(0, wxtest::Run(dump + " | grep -qx 'PREF_ALL.kWindowTop = 90'")) << "the window's place is kept";
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "scanned pages left in " << ScanTemporaryFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- A save killed while it writes, a disk that fills ----
+
+const Row kSaveTiff = {.name = "SaveATiff", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}};
+
+// The program's hidden temporary files below `folder`.
+std::vector<fs::path> HiddenTemporaries(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().starts_with(".wx-new-")) found.push_back(it->path());
+  return found;
+}
+
+class WriteFault : public RowPlayer {
+ protected:
+  void SetUp() override {
+    RowPlayer::SetUp();
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  }
+};
+
+// SIGKILL (a crash, the out-of-memory killer) while a TIFF is being written into the pictures
+// folder of the day: the next start removes the hidden file the write left there.
+TEST_F(WriteFault, AStartRemovesWhatAWriterKilledHalfwayLeft) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play(kSaveTiff);
+  if (HasFatalFailure()) return;
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+  while (HiddenTemporaries(PicturesFolder()).empty() && std::chrono::steady_clock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EndProgram(SIGKILL, 20);
+  ASSERT_FALSE(HiddenTemporaries(PicturesFolder()).empty()) << "the program was killed while it wrote";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::vector<fs::path> left = HiddenTemporaries(Root());
+  EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// The pictures folder on a disk of its own (a small memory disk) that, once the scan has
+// started (past the check of the free space), fills up or becomes read-only: the alert says
+// what is wrong, and no part of the page is left in the pictures folder.
+struct DiskFault {
+  const char* name;
+  // What makes the disk mounted at {} fail.
+  const char* command;
+  const char* said;
+};
+
+void PrintTo(const DiskFault& fault, std::ostream* out) { *out << fault.name; }
+
+const DiskFault kDiskFaults[] = {
+    // All but 2 MB taken: far less than the page.
+    {"DiskFull", "fallocate -l $(( $(stat -f -c '%a * %S' {}) - 2097152 )) {}/.filler", "is full"},
+    {"DiskReadOnly", "mount -o remount,ro {}", "read-only"},
+};
+
+class DiskFaultRow : public WriteFault, public ::testing::WithParamInterface<DiskFault> {
+ protected:
+  void TearDown() override {
+    WriteFault::TearDown();
+    if (mMounted) umount2(PicturesFolder().c_str(), MNT_DETACH);
+  }
+  bool mMounted = false;
+};
+
+TEST_P(DiskFaultRow, TheAlertSaysWhyAndNothingIsLeft) {
+  const DiskFault& fault = GetParam();
+  fs::create_directories(PicturesFolder());
+  if (mount("tmpfs", PicturesFolder().c_str(), "tmpfs", 0, "size=256m") != 0) GTEST_SKIP() << "cannot mount a disk here";
+  mMounted = true;
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play(kSaveTiff);
+  if (HasFatalFailure()) return;
+  // The scan has started once its first page is being written in the temporary folder.
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(ScanTemporaryFolder(), ".dat").empty(); }, 120)) << "the scan starts";
+  const std::string disk = "'" + PicturesFolder().string() + "'";
+  std::string out;
+  ASSERT_EQ(0, wxtest::Run(Expanded(fault.command, {{"{}", disk}}) + " 2>&1", &out)) << out;
+  Rect alert;
+  ASSERT_TRUE(WaitForAlert("Save", &alert)) << "an alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("alert");
+  const std::string text = TextIn(alert);
+  EXPECT_NE(text.find(fault.said), std::string::npos) << text;
+  EXPECT_NE(text.find("~/Pictures"), std::string::npos) << text;
+  Key("Return");
+  EXPECT_TRUE(WaitForWindowGone(alert));
+  EXPECT_TRUE(FilesIn(PicturesFolder(), ".TIF").empty());
+  EXPECT_TRUE(HiddenTemporaries(PicturesFolder()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskFaultRow, ::testing::ValuesIn(kDiskFaults), [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- The chooser of a PDF to add to ----
+
+class PdfToAddTo : public WriteFault {
+ protected:
+  // Save's chooser of the PDF to add to, with `location` typed and chosen there; the chooser
+  // stays open when `staysOpen`.
+  void Choose(const std::string& location, bool staysOpen) {
+    StartProgram();
+    if (HasFatalFailure()) return;
+    Step chooser = Choosing(location.c_str());
+    chooser.staysOpen = staysOpen;
+    const Row row = {.name = "ChooseAPdf", .click = "Save", .dialog = "Save",
+                     .steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, chooser}};
+    Play(row);
+  }
+};
+
+// A link typed as the location that leads back to itself: the chooser says so and keeps the
+// typed text.
+TEST_F(PdfToAddTo, ALinkThatLoopsIsToldInTheChooser) {
+  fs::create_directories(PicturesFolder());
+  fs::create_symlink("loop.pdf", PicturesFolder() / "loop.pdf");
+  Choose(PicturesFolder().string() + "/loop.pdf", true);
+  if (HasFatalFailure()) return;
+  Rect chooser;
+  ASSERT_TRUE(WaitForWindowSized(440, 360, &chooser)) << "the chooser stays";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("told");
+  const std::string text = TextIn(chooser);
+  EXPECT_NE(text.find("back to itself"), std::string::npos) << text;
+  EXPECT_NE(text.find("loop.pdf"), std::string::npos) << text;
+}
+
+// A sound PDF followed by a gigabyte of nothing: the program refuses it within a short while,
+// as damaged, and a SIGTERM while it looks ends the program.
+TEST_F(PdfToAddTo, AGigabyteDamagedPdfIsRefusedSoonAndSigtermEndsTheLook) {
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  fs::create_directories(PicturesFolder());
+  const fs::path damaged = PicturesFolder() / "damaged.pdf";
+  fs::copy_file(shipped, damaged);
+  fs::resize_file(damaged, fs::file_size(shipped) + (uintmax_t(1) << 30));
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "SIGTERM while it looks" : "left to look");
+    Choose(damaged.string(), false);
+    if (HasFatalFailure()) return;
+    if (quit) {
+      const int status = EndProgram(SIGTERM, 20);
+      EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+      continue;
+    }
+    Rect alert;
+    ASSERT_TRUE(WaitForAlert("Save", &alert, 30)) << "an alert shows";
+    EXPECT_TRUE(WaitForStillScreen());
+    const std::string text = TextIn(alert);
+    EXPECT_NE(text.find("cannot be changed"), std::string::npos) << text;
+    Key("Return");
+    EXPECT_TRUE(WaitForWindowGone(alert));
+    EndProgram(SIGTERM, 20);
+  }
+  EXPECT_EQ(fs::file_size(damaged), fs::file_size(shipped) + (uintmax_t(1) << 30));
+}
 }  // namespace
 }  // namespace wxe2e

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -145,21 +146,58 @@ TEST(CPreferences, MissingOrShortModelResourceIsIgnored) {
   }
 }
 
-TEST(CPreferences, DamagedFileIsKeptAsideAndRebuilt) {
+// The copies of damaged preferences set aside beside the file, oldest first.
+std::vector<std::filesystem::path> SetAside(const PrefsEnv& env) {
+  std::vector<std::filesystem::path> copies;
+  const std::string prefix = env.PrefsFile().filename().string() + ".damaged-";
+  for (const auto& entry : std::filesystem::directory_iterator(env.PrefsFolder()))
+    if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
+
+std::vector<std::string> gSetAsideHeard;
+void HearSetAside(const std::string& path) { gSetAsideHeard.push_back(path); }
+
+TEST(CPreferences, DamagedFileIsKeptAsideUnderItsDateAndRebuilt) {
   for (size_t size : {size_t(0), size_t(100), PREF_ALL::kSize - 1, PREF_ALL::kSize + 1}) {
     PrefsEnv env("E");
     std::filesystem::create_directories(env.PrefsFolder());
-    const std::filesystem::path damaged = env.PrefsFile().string() + ".damaged";
-    WriteBytes(damaged, {1, 2, 3});  // an older one goes
+    const std::filesystem::path older = env.PrefsFile().string() + ".damaged-2026-01-01-000000";
+    WriteBytes(older, {1, 2, 3});
     std::vector<uint8_t> bad(size, 0xA5);
     WriteBytes(env.PrefsFile(), bad);
+    gSetAsideHeard.clear();
+    CPreferences::SetSetAsideHandler(HearSetAside);
     {
       CPreferences prefs(PREFS_FILE_NAME, 0);
       EXPECT_EQ(PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 2000u) << size;
     }
+    { CPreferences again(PREFS_FILE_NAME, 0); }
+    CPreferences::SetSetAsideHandler(nullptr);
     EXPECT_EQ(ReadBytes(env.PrefsFile()).size(), PREF_ALL::kSize) << size;
+    const std::filesystem::path damaged = env.PrefsFile().string() + ".damaged-2026-12-10-093000";
+    EXPECT_EQ(SetAside(env), (std::vector<std::filesystem::path>{older, damaged})) << size << ": an older copy stays";
     EXPECT_EQ(ReadBytes(damaged), bad) << size;
+    EXPECT_EQ(gSetAsideHeard, std::vector<std::string>{damaged.string()}) << size << ": heard once, with the path";
   }
+}
+
+// Damage after damage, within a second and seconds apart: each copy is kept under a name of
+// its own, up to the newest five.
+TEST(CPreferences, TheNewestFiveDamagedCopiesAreKept) {
+  PrefsEnv env("E");
+  std::filesystem::create_directories(env.PrefsFolder());
+  for (uint8_t damage = 0; damage < 8; ++damage) {
+    WriteBytes(env.PrefsFile(), {damage});
+    { CPreferences prefs(PREFS_FILE_NAME, 0); }
+    if (damage % 2 == 1) ClockAdvanceTicks(60);
+  }
+  const std::vector<std::filesystem::path> copies = SetAside(env);
+  ASSERT_EQ(copies.size(), size_t(kPrefDamagedKept));
+  std::vector<uint8_t> kept;
+  for (const std::filesystem::path& copy : copies) kept.push_back(ReadBytes(copy).at(0));
+  EXPECT_EQ(kept, (std::vector<uint8_t>{3, 4, 5, 6, 7}));
 }
 
 int gFailures = 0;
@@ -177,7 +215,8 @@ struct ForeignCase {
   std::function<void(const PrefsEnv&)> prepare;  // as root
   bool loadsTheFile;     // the stored value is seen
   int reports;           // times the user hears that settings will not be kept
-  bool setAside;         // "<name>.damaged" holds what was at the path
+  bool setAside;         // "<name>.damaged-<date and time>" holds what was at the path
+  SInt16 secondTop;      // what the second object sees of the first one's change (90), in the file or in memory
 };
 
 TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram) {
@@ -194,7 +233,10 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
   const ForeignCase cases[] = {
       {"unreadable file, writable folder",
        [&](const PrefsEnv& env) { stored(env); ownedByRoot(env.PrefsFile(), fs::perms::owner_read | fs::perms::owner_write); },
-       false, 0, true},
+       false, 1, false, 90},
+      {"the user's own file, mode 000",
+       [&](const PrefsEnv& env) { stored(env); fs::permissions(env.PrefsFile(), fs::perms::none); },
+       false, 1, false, 90},
       {"unreadable file, read-only folder",
        [&](const PrefsEnv& env) {
          stored(env);
@@ -202,27 +244,27 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
          ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
        },
-       false, 1, false},
+       false, 1, false, 90},
       {"read-only file",
        [&](const PrefsEnv& env) {
          stored(env);
          ownedByRoot(env.PrefsFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                           fs::perms::others_read);
        },
-       true, 1, false},
+       true, 1, false, 77},
       {"read-only folder, no file",
        [&](const PrefsEnv& env) {
          ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
        },
-       false, 1, false},
+       false, 1, false, 0},
       {"a folder at the path",
        [&](const PrefsEnv& env) {
          fs::create_directories(env.PrefsFile() / "inside");
          ASSERT_EQ(chown((env.PrefsFile() / "inside").c_str(), 65534, 65534), 0);
          ASSERT_EQ(chown(env.PrefsFile().c_str(), 65534, 65534), 0);
        },
-       false, 0, true},
+       false, 0, true, 90},
   };
   for (const ForeignCase& c : cases) {
     PrefsEnv env("E");
@@ -242,8 +284,10 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
       try {
         for (int i = 0; i < 2; ++i) {
           CPreferences prefs(PREFS_FILE_NAME, 0);
-          if ((PREF_ALL::kWindowTop.get(prefs.PrefAll()) == 77) != c.loadsTheFile) wrong |= 4;
+          const SInt16 top = PREF_ALL::kWindowTop.get(prefs.PrefAll());
+          if ((top == 77) != c.loadsTheFile) wrong |= 4;
           if (PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())) != 2000u) wrong |= 8;
+          if (i == 1 && top != c.secondTop) wrong |= 64;
           PREF_ALL::kWindowTop.set(prefs.PrefAll(), SInt16(90 + i));
         }
       } catch (...) {
@@ -255,9 +299,8 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << c.what;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 4 wrong load, 8 no defaults, 16 threw, 32 reports";
-    const fs::path damaged = env.PrefsFile().string() + ".damaged";
-    EXPECT_EQ(fs::exists(damaged), c.setAside) << c.what;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 4 wrong load, 8 no defaults, 16 threw, 32 reports, 64 lost a change";
+    EXPECT_EQ(SetAside(env).size(), c.setAside ? 1u : 0u) << c.what;
     if (c.setAside) {
       EXPECT_EQ(ReadBytes(env.PrefsFile()).size(), PREF_ALL::kSize) << c.what;
     } else if (!before.empty()) {
@@ -283,7 +326,8 @@ TEST(CPreferences, AHugeFileIsSetAsideUnread) {
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L << 10) << "kilobytes more at the peak";
-  EXPECT_EQ(std::filesystem::file_size(env.PrefsFile().string() + ".damaged"), uintmax_t(kHuge));
+  ASSERT_EQ(SetAside(env).size(), 1u);
+  EXPECT_EQ(std::filesystem::file_size(SetAside(env)[0]), uintmax_t(kHuge));
   EXPECT_EQ(ReadBytes(env.PrefsFile()).size(), PREF_ALL::kSize);
 }
 

@@ -28,6 +28,7 @@ TEST(FuzzScript, ASummaryOfEveryTargetAlsoWhenOneDoesNotRun) {
   WriteExecutable(root / "build/fuzz/tests/fuzz/fuzz_good", target);
   WriteExecutable(root / "build/fuzz/tests/fuzz/fuzz_unseeded", target);
   fs::create_directories(root / "tests/fuzz/corpus/fuzz_good");
+  std::ofstream(root / "tests/fuzz/CMakeLists.txt") << "wx_fuzz(fuzz_good Good.cpp)\nwx_fuzz(fuzz_unseeded Unseeded.cpp)\n";
   std::string out;
   const int status = wxtest::Run("PATH='" + (root / "bin").string() + ":'\"$PATH\" bash '" +
                                      (root / "scripts/fuzz").string() + "' --time 1 --jobs 2 2>/dev/null",

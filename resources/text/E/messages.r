@@ -72,14 +72,14 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Wendrix's settings file was damaged, so the factory settings are used. The damaged file was kept as %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "The disk that holds the folder \"%s\" is full. The page needs up to %s MB: free some space or choose another folder." # 67
+    "You may not write in the folder \"%s\". Choose another folder."            # 68
+    "The disk that holds the folder \"%s\" is read-only. Choose a folder on another disk." # 69
+    "The folder to save in is no longer there. Choose another folder."          # 70
 }
 
 # Texts around the document size and the choosers.

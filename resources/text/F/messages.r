@@ -72,14 +72,14 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "Le disque du dossier « %s » est plein. La page demande jusqu'à %s Mo : libérez de la place ou choisissez un autre dossier." # 67
+    "Vous n'avez pas le droit d'écrire dans le dossier « %s ». Choisissez un autre dossier." # 68
+    "Le disque du dossier « %s » est en lecture seule. Choisissez un dossier sur un autre disque." # 69
+    "Le dossier d'enregistrement n'existe plus. Choisissez un autre dossier."   # 70
 }
 
 # Texts around the document size and the choosers.

@@ -72,14 +72,14 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Die Einstellungsdatei von Wendrix war beschädigt, daher gelten die Werkseinstellungen. Die beschädigte Datei wurde aufbewahrt als %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "Der Datenträger des Ordners „%s“ ist voll. Die Seite braucht bis zu %s MB: Schaffen Sie Platz oder wählen Sie einen anderen Ordner." # 67
+    "Sie dürfen im Ordner „%s“ nicht schreiben. Wählen Sie einen anderen Ordner." # 68
+    "Der Datenträger des Ordners „%s“ ist schreibgeschützt. Wählen Sie einen Ordner auf einem anderen Datenträger." # 69
+    "Den Ordner zum Sichern gibt es nicht mehr. Wählen Sie einen anderen Ordner."# 70
 }
 
 # Texts around the document size and the choosers.

@@ -72,14 +72,14 @@ strings 400 "Messages" {
     ""                                                                          # 62 (not used)
     ""                                                                          # 63 (not used)
     # preferences and signals
-    ""                                                                          # 64 (not used)
+    "Wendrixの設定ファイルが壊れていたため、工場出荷時の設定を使用します。壊れたファイルは次の名前で保管しました：%s"              # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    ""                                                                          # 67 (not used)
-    ""                                                                          # 68 (not used)
-    ""                                                                          # 69 (not used)
-    ""                                                                          # 70 (not used)
+    "フォルダ「%s」のディスクがいっぱいです。このページには最大 %s MB が必要です。空き容量を増やすか、別のフォルダを選んでください。"      # 67
+    "フォルダ「%s」には書き込めません。別のフォルダを選んでください。"                                         # 68
+    "フォルダ「%s」のディスクは読み出し専用です。別のフォルダを選んでください。"                                    # 69
+    "保存先のフォルダが見つかりません。別のフォルダを選んでください。"                                          # 70
 }
 
 # Texts around the document size and the choosers.

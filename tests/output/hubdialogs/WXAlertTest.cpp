@@ -3,6 +3,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -12,7 +13,10 @@
 #include "framework/LException.h"
 #include "framework/LListener.h"
 #include "framework/LWindow.h"
+#include "support/TestEnv.h"
 #include "tests/output/DialogTestEnv.h"
+#include "toolbox/Files.h"
+#include "toolbox/MacErrors.h"
 #include "toolbox/TextUtils.h"
 #include "windows/MacWindows.h"
 #include "windows/TestDriver.h"
@@ -21,6 +25,7 @@ namespace {
 
 using namespace wxframework;
 using wxtest::PaneState;
+namespace fs = std::filesystem;
 
 std::string Compose(const std::string& item, const char* param) {
   Str255 pItem, pParam, out;
@@ -47,6 +52,15 @@ TEST(AlertMessage, OnlyTheFirstPlaceholderTakesTheText) {
       {"", "x", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(Compose(c.item, c.param), c.shown) << c.item;
+}
+
+TEST(AlertMessage, ASecondTextTakesTheSecondPlaceholder) {
+  Str255 item, first, second, out;
+  PStrFromString("The disk of \"%s\" is full: %s MB needed, 100%%.", item);
+  PStrFromString("~/Pictures", first);
+  PStrFromString("17", second);
+  CWXUtility::ComposeAlertMessage(item, first, out, second);
+  EXPECT_EQ(PStrToString(out), "The disk of \"~/Pictures\" is full: 17 MB needed, 100%.");
 }
 
 TEST(AlertMessage, IsCutTo255BytesBetweenCharacters) {
@@ -161,6 +175,38 @@ TEST_F(AlertTest, ParameterGoesIntoTheMessage) {
   ASSERT_NE(placeholder, std::string::npos) << expected;
   expected.replace(placeholder, 2, "4");
   EXPECT_EQ(text, expected);
+}
+
+// A file that could not be written: the alert says why, where the user can act on it (a full
+// disk, naming the folder and what the file needs; the folder gone); anything else gets the
+// general text.
+TEST_F(AlertTest, AWriteErrorSaysWhyWhereTheUserCanActOnIt) {
+  wxtest::ScratchDir scratch;
+  const fs::path folder = fs::canonical(scratch.path()) / "Wendrix";
+  fs::create_directories(folder);
+  FSSpec file{};
+  ASSERT_EQ(FSpMakeFromPOSIXPath((folder / "Page.TIF").string(), &file), fnfErr);
+  struct Row {
+    const char* what;
+    std::function<void()> prepare;
+    SInt16 item;
+  } rows[] = {
+      {"room enough", [] {}, 3},
+      {"a full disk", [] { FSTestSetFreeSpace(3 << 20); }, 67},
+      {"the folder gone", [&] { fs::remove_all(folder); }, 70},
+  };
+  for (const Row& row : rows) {
+    row.prepare();
+    std::string text;
+    QueueDialogAction([&](LWindow* dialog) { text = PaneText(dialog, 'TXMS'); });
+    AnswerNextDialog(900);
+    CWXUtility::Show_WriteError(mApp, file, (4 << 20) + 1);
+    FSTestSetFreeSpace(-1);
+    std::string expected = Item(row.item);
+    if (row.item == 67) expected.replace(expected.find("%s"), 2, folder.string());
+    if (row.item == 67) expected.replace(expected.find("%s"), 2, "5");
+    EXPECT_EQ(text, expected) << row.what;
+  }
 }
 
 TEST_F(AlertTest, AScannerButtonAnswersOnlyTheScannerPrompt) {

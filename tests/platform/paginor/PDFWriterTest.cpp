@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PageFixtures.h"
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 #include "toolbox/MacErrors.h"
 
@@ -71,6 +72,22 @@ TEST(PDFWriter, AnUnfinishedFileIsRemovedAndNoPageMeansNoFile) {
     EXPECT_EQ(writer.Finish(), noErr);
   }
   EXPECT_FALSE(fs::exists(dir / "empty.pdf"));
+}
+
+// A new PDF is on the disk under its name after a power loss: synced while it has its
+// temporary name, its folder once it took its own.
+TEST(PDFWriter, AFinishedFileIsSyncedBeforeItTakesItsNameAndItsFolderAfter) {
+  wxtest::ScratchDir dir;
+  const std::string folder = fs::canonical(dir.path()).string();
+  PDFWriter writer(folder + "/page.pdf");
+  writer.BeginPage(10, 10);
+  writer.DrawImage(BlackGrey(2, 2), {0, 0, 10, 10}, {0, 0, 10, 10});
+  ASSERT_EQ(writer.EndPage(), noErr);
+  const std::vector<std::string> synced = wxtest::SyncsOf([&] { return writer.Finish(); });
+  ASSERT_EQ(synced.size(), 2u);
+  EXPECT_TRUE(fs::path(synced[0]).filename().string().starts_with(".wx-new-")) << synced[0];
+  EXPECT_EQ(synced[1], folder);
+  EXPECT_TRUE(fs::exists(folder + "/page.pdf"));
 }
 
 }  // namespace

@@ -1,16 +1,13 @@
 // A replaced file is on the disk under its final name after a power loss: the new file is
-// synced while it still has its temporary name, the folder once the rename is made. This test
-// binary's own fsync stands in for the C library's and notes what each call synced.
+// synced while it still has its temporary name, the folder once the rename is made.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "support/SyncLog.h"
 #include "support/TestEnv.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/FileReplacement.h"
@@ -20,31 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool gNoting = false;
-std::vector<std::string> gSynced;
-
-}  // namespace
-
-extern "C" int fsync(int fd) {
-  if (gNoting) {
-    char path[4096];
-    const ssize_t length = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path - 1);
-    gSynced.emplace_back(path, length > 0 ? size_t(length) : 0);
-  }
-  return int(syscall(SYS_fsync, fd));
-}
-
-namespace {
-
-// What `replace` synced, in turn.
-std::vector<std::string> SyncsOf(const std::function<OSErr()>& replace) {
-  gSynced.clear();
-  gNoting = true;
-  const OSErr err = replace();
-  gNoting = false;
-  EXPECT_EQ(err, noErr);
-  return gSynced;
-}
+using wxtest::SyncsOf;
 
 TEST(DurableReplacement, TheFileIsSyncedBeforeItsRenameAndTheFolderAfter) {
   wxtest::ScratchDir dir;

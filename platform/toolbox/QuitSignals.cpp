@@ -1,0 +1,182 @@
+#include "toolbox/QuitSignals.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+namespace {
+
+constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr long kHeldLimitMs = 2000, kWatchStepMs = 100;
+
+sigset_t sTaken;
+// The process that took the signals: its forked children are not held to it.
+std::atomic<pid_t> sOwner{0};
+int sDescriptor = -1;
+// A signal that reached a thread which had it unblocked before the take.
+std::atomic<bool> sNoted{false};
+std::atomic<bool> sRequested{false};
+// When the loop first read a request, in milliseconds of the monotonic clock; 0 for never.
+std::atomic<long> sTakenAt{0};
+void (*sLastRites)() = nullptr;
+// When the outermost driver call under way began; 0 for none.
+std::atomic<long> sDriverCallSince{0};
+int sDriverCalls = 0;
+pid_t sWatchdogOwner = 0;
+
+long NowMs() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+bool Guarded(int sig) { return sOwner.load() == getpid() && sigismember(&sTaken, sig) == 1; }
+bool Guarded() { return sOwner.load() == getpid() && !sigisemptyset(&sTaken); }
+
+template <class F>
+F Next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+int RealSigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+  static const auto next = Next<int (*)(int, const struct sigaction*, struct sigaction*)>("sigaction");
+  return next(sig, act, old);
+}
+
+int RealSigmask(int how, const sigset_t* set, sigset_t* old) {
+  static const auto next = Next<int (*)(int, const sigset_t*, sigset_t*)>("pthread_sigmask");
+  return next(how, set, old);
+}
+
+void NoteSignal(int) { sNoted.store(true); }
+
+void SetAction(int sig, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  RealSigaction(sig, &action, nullptr);
+}
+
+// A forked child runs as a program of its own (or execs one): the signals act as by default.
+void FreeChild() {
+  if (sigisemptyset(&sTaken)) return;
+  for (int sig : kQuitSignals)
+    if (sigismember(&sTaken, sig) == 1) SetAction(sig, SIG_DFL);
+  RealSigmask(SIG_UNBLOCK, &sTaken, nullptr);
+}
+
+bool Untaken() {
+  pollfd waiting{sDescriptor, POLLIN, 0};
+  return sNoted.load() || (sDescriptor >= 0 && poll(&waiting, 1, 0) == 1);
+}
+
+void* Watch(void*) {
+  long untakenSince = 0;
+  for (;;) {
+    const timespec step{0, kWatchStepMs * 1000000};
+    nanosleep(&step, nullptr);
+    const long now = NowMs();
+    untakenSince = !Untaken() ? 0 : untakenSince ? untakenSince : now;
+    const long requested = untakenSince ? untakenSince : sTakenAt.load();
+    const long held = sDriverCallSince.load();
+    if (requested && now - requested >= kHeldLimitMs && held && now - held >= kHeldLimitMs) {
+      static const char kMessage[] = "wendrix: a quit request was not answered in time; the program ends\n";
+      const ssize_t told = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      (void)told;
+      if (sLastRites) sLastRites();
+      _exit(0);
+    }
+  }
+}
+
+}  // namespace
+
+// The calls through which a library would reset or unblock a taken signal. The program's own
+// code never needs them for these signals once they are taken.
+extern "C" int sigaction(int sig, const struct sigaction* act, struct sigaction* old) {
+  return RealSigaction(sig, act && Guarded(sig) ? nullptr : act, old);
+}
+
+extern "C" sighandler_t signal(int sig, sighandler_t handler) {
+  struct sigaction action {}, old{};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaddset(&action.sa_mask, sig);
+  action.sa_flags = SA_RESTART;
+  return sigaction(sig, &action, &old) == 0 ? old.sa_handler : SIG_ERR;
+}
+
+extern "C" int pthread_sigmask(int how, const sigset_t* set, sigset_t* old) {
+  if (!set || how == SIG_BLOCK || !Guarded()) return RealSigmask(how, set, old);
+  sigset_t kept = *set;
+  for (int sig : kQuitSignals)
+    if (sigismember(&sTaken, sig) == 1) how == SIG_UNBLOCK ? sigdelset(&kept, sig) : sigaddset(&kept, sig);
+  return RealSigmask(how, &kept, old);
+}
+
+extern "C" int sigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  const int err = pthread_sigmask(how, set, old);
+  if (err == 0) return 0;
+  errno = err;
+  return -1;
+}
+
+void QSTakeQuitSignals() {
+  if (Guarded()) return;
+  sigemptyset(&sTaken);
+  for (int sig : kQuitSignals) {
+    struct sigaction now {};
+    RealSigaction(sig, nullptr, &now);
+    if (now.sa_handler == SIG_IGN) continue;
+    sigaddset(&sTaken, sig);
+    // Only a thread that had the signal unblocked before the take ever runs this.
+    SetAction(sig, NoteSignal);
+  }
+  RealSigmask(SIG_BLOCK, &sTaken, nullptr);
+  if (sDescriptor < 0) sDescriptor = signalfd(-1, &sTaken, SFD_NONBLOCK | SFD_CLOEXEC);
+  static bool forkHandled = false;
+  if (!forkHandled) forkHandled = pthread_atfork(nullptr, nullptr, FreeChild) == 0;
+  sOwner.store(getpid());
+}
+
+bool QSQuitRequested() {
+  bool came = sNoted.exchange(false);
+  signalfd_siginfo info;
+  if (sDescriptor >= 0)
+    while (read(sDescriptor, &info, sizeof info) == ssize_t(sizeof info)) came = true;
+  if (came) {
+    sRequested.store(true);
+    long never = 0;
+    sTakenAt.compare_exchange_strong(never, NowMs());
+  }
+  return sRequested.load();
+}
+
+void QSQuitObeyed() { sRequested.store(false); }
+
+int QSDescriptor() { return sDescriptor; }
+
+void QSSetLastRites(void (*lastRites)()) {
+  sLastRites = lastRites;
+  if (!lastRites || sWatchdogOwner == getpid()) return;
+  pthread_t watchdog;
+  if (pthread_create(&watchdog, nullptr, Watch, nullptr) != 0) return;
+  pthread_detach(watchdog);
+  sWatchdogOwner = getpid();
+}
+
+StDriverCall::StDriverCall() {
+  if (sDriverCalls++ == 0) sDriverCallSince.store(NowMs());
+}
+
+StDriverCall::~StDriverCall() {
+  if (--sDriverCalls == 0) sDriverCallSince.store(0);
+}

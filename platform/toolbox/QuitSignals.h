@@ -1,0 +1,38 @@
+// The requests to quit that come as signals (SIGTERM from a logout, a shutdown or `kill`,
+// SIGINT, SIGHUP), taken in one place that no library can undo.
+//
+// Once taken, the three are blocked in every thread and wait, pending, to be read through a
+// descriptor by the event loop, which also wakes on it. Scanner libraries set SIGTERM back to
+// its default action and unblock it in their reader threads, which would let it end the
+// process on the spot; from then on such calls leave the three as they are (a forked child is
+// free again, and gets them unblocked). Where a request has waited two seconds while the main
+// thread is held in a call into a driver (one that may never return: a scanner that stopped
+// answering), a watchdog thread runs the program's last rites and ends the process. Anywhere
+// else the loop comes back to the request once its work is done.
+#pragma once
+
+// Takes the signals. Called once, before any thread starts (threads inherit the mask); a
+// signal ignored from the start (nohup) stays ignored.
+void QSTakeQuitSignals();
+
+// Whether a quit request came and has not been obeyed; reads what waits on the descriptor.
+bool QSQuitRequested();
+// The loop has started on the Quit road: the request is answered.
+void QSQuitObeyed();
+
+// Readable while a request waits to be read; -1 before the signals are taken.
+int QSDescriptor();
+
+// What the watchdog runs, on its own thread, before it ends the process with status 0 (save
+// what can be saved, remove the run's temporary files); the watchdog starts with it.
+void QSSetLastRites(void (*lastRites)());
+
+// Brackets a call into a driver, which may never return: only while one lasts may the watchdog
+// end the process. On the main thread; calls may nest.
+class StDriverCall {
+ public:
+  StDriverCall();
+  ~StDriverCall();
+  StDriverCall(const StDriverCall&) = delete;
+  StDriverCall& operator=(const StDriverCall&) = delete;
+};
