@@ -61,7 +61,8 @@ std::string FolderRoot();
 inline constexpr const char* kRuntimeProgramDir = "bin";
 inline constexpr const char* kRuntimeApplicationDir = "lib/wendrix";           // Plug-Ins, Frameworks
 inline constexpr const char* kRuntimeTwainDir = "lib/wendrix/twain";           // data source modules
-inline constexpr const char* kRuntimeResourceFile = "share/wendrix/Wendrix.rsrc";
+inline constexpr const char* kRuntimeResourceDir = "share/wendrix";            // <language letter>/Wendrix.rsrc
+inline constexpr const char* kResourceFileName = "Wendrix.rsrc";
 inline constexpr const char* kRuntimeHelpDir = "share/wendrix/help";           // <language letter>/index.html
 // The folder above the running executable's own.
 std::string FolderInstallPrefix();

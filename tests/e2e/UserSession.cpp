@@ -83,6 +83,8 @@ std::vector<std::string> UserSession::Environment() const {
       std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
       "DISPLAY=" + wxtest::Xvfb::Get().name(),
       "WENDRIX_ROOT=" + mRoot.path().string(),
+      // The language the tests read the screen in.
+      std::string("WX_LANGUAGE=") + WX_E2E_LANGUAGE,
       // The folder printer, and a print server that never answers in place of the machine's.
       "WX_PRINT_FOLDER=" + PrintFolder().string(),
       "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
