@@ -417,6 +417,7 @@ void CCopyDialogBox::ShowAlert(SInt32 item) { CWXUtility::Show_Error(kAlertLayou
 
 bool CCopyDialogBox::PrinterReady() {
   bool ready = false;
+  SInt32 item = SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld;
   try {
     StPrintSession session(sPrintSpec);
     CFArrayRef printers = nullptr;
@@ -425,10 +426,11 @@ bool CCopyDialogBox::PrinterReady() {
     if (PMSessionCreatePrinterList(sPrintSpec.GetPrintSession(), &printers, &current, &printer) == noErr)
       ready = printer != nullptr;
     if (printers) CFRelease(printers);
+    if (!ready) item = CWXUtility::NoPrinterItem(sPrintSpec.GetPrintSession(), item);
   } catch (...) {
     ready = false;
   }
-  if (!ready) ShowAlert(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld);
+  if (!ready) ShowAlert(item);
   return ready;
 }
 
@@ -600,7 +602,7 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
   } else {
     PREF_SETTING::kModelName.get(Setting(), source);
   }
-  bool failed = false;
+  SInt32 failure = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     ScanData page;
     page.width = SInt32(sizes[i].width);
@@ -608,11 +610,11 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
     page.resolution = Fixed(sizes[i].resolution) << 16;
     page.imageFile = files[i];
     std::memcpy(page.sourceName, source, size_t(source[0]) + 1);
-    if (!failed) {
+    if (failure == 0) {
       try {
         CWXUtility::PrintScanImage(page, &sPrintSpec, fit, percent, mPrinter);
       } catch (...) {
-        failed = true;
+        failure = CWXUtility::PrintFailureItem(kItemPrintFailed);
       }
     }
     CWXUtility::DeleteFileWithRetry(files[i]);
@@ -623,7 +625,7 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
   delete checker;
   Refresh();
   RedrawMainWindow();
-  if (failed) ShowAlert(kItemPrintFailed);
+  if (failure != 0) ShowAlert(failure);
   // The wizard closes itself once it has handed its page over; the dialog only forgets it.
   mStitchDialog = nullptr;
   if (IsVisible()) Activate();

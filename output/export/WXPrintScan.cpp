@@ -34,6 +34,32 @@ class StPrinterHold {
 
 }  // namespace
 
+SInt32 NoPrinterItem(PMPrintSession session, SInt32 noPrinterItem) {
+  return PMSessionError(session) == kPMServerCommunicationFailed ? kItemPrintServiceDown : noPrinterItem;
+}
+
+SInt32 PrintFailureItem(SInt32 otherItem) {
+  OSStatus err = noErr;
+  try {
+    throw;
+  } catch (const LException& e) {
+    err = OSStatus(e.GetErrorCode());
+  } catch (...) {
+    return otherItem;
+  }
+  if (err == kPMServerCommunicationFailed) return kItemPrintServiceLost;
+  // A printer that went with its server: the job's session found none to print on.
+  if (err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) {
+    PMPrintSession session = nullptr;
+    if (PMCreateSession(&session) == noErr) {
+      const bool lost = PMSessionError(session) == kPMServerCommunicationFailed;
+      PMRelease(session);
+      if (lost) return kItemPrintServiceLost;
+    }
+  }
+  return otherItem;
+}
+
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {
   if (!printer) return;
   if (UEnvironment::GetOSVersion() >= kPrinterObjectSystem) {

@@ -19,4 +19,12 @@ void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char&
 // Makes `printer` current in `session`; a null printer changes nothing and errors are ignored.
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer);
 
+// Items of the error list that say why printing cannot go on.
+enum : SInt32 { kItemPrintServiceDown = 62, kItemPrintServiceLost = 63 };
+// Why `session` offers no printer: the print service could not be reached, else `noPrinterItem`.
+SInt32 NoPrinterItem(PMPrintSession session, SInt32 noPrinterItem);
+// Inside a catch block, why a print failed: the print service was lost on the way (the job
+// could not reach it, or its printer went with it), else `otherItem`.
+SInt32 PrintFailureItem(SInt32 otherItem);
+
 }  // namespace CWXUtility

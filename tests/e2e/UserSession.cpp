@@ -85,10 +85,15 @@ std::vector<std::string> UserSession::Environment() const {
       "WENDRIX_ROOT=" + mRoot.path().string(),
       // The language the tests read the screen in.
       std::string("WX_LANGUAGE=") + WX_E2E_LANGUAGE,
-      // The folder printer, and a print server that never answers in place of the machine's.
-      "WX_PRINT_FOLDER=" + PrintFolder().string(),
-      "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
   };
+  if (mCupsServer.empty()) {
+    // The folder printer, and a print server that never answers in place of the machine's.
+    env.push_back("WX_PRINT_FOLDER=" + PrintFolder().string());
+    env.push_back("CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string());
+  } else {
+    env.push_back("CUPS_SERVER=" + mCupsServer);
+  }
+  env.insert(env.end(), mMoreEnvironment.begin(), mMoreEnvironment.end());
   return env;
 }
 

@@ -514,6 +514,7 @@ void CPrintLayoutDialog::OnPrintJob() {
 
 void CPrintLayoutDialog::OnPrint() {
   bool printer = false;
+  SInt32 item = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
   try {
     StPrintSession session(UPrinting::sAppPrintSpec);
     CFArrayRef list = nullptr;
@@ -522,11 +523,12 @@ void CPrintLayoutDialog::OnPrint() {
     PMSessionCreatePrinterList(UPrinting::sAppPrintSpec.GetPrintSession(), &list, &current, &currentPrinter);
     if (list) CFRelease(list);
     printer = current >= 0 && currentPrinter;
+    if (!printer) item = CWXUtility::NoPrinterItem(UPrinting::sAppPrintSpec.GetPrintSession(), item);
   } catch (...) {
     printer = false;
   }
   if (!printer) {
-    ShowAlert(this, SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld);
+    ShowAlert(this, item);
     return;
   }
   mArea->CancelEditField();
@@ -537,7 +539,7 @@ void CPrintLayoutDialog::OnPrint() {
     PrintImage(*spec);
   } catch (...) {
     // A job that fails ends the printing; the dialog stays usable.
-    ShowAlert(this, kItemFailed);
+    ShowAlert(this, CWXUtility::PrintFailureItem(kItemFailed));
   }
   SetPrintSizePane(spec);
 }

@@ -69,8 +69,8 @@ strings 400 "Messages" {
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)
-    ""                                                                          # 62 (not used)
-    ""                                                                          # 63 (not used)
+    "印刷サービスが動作していないため、プリンタに接続できません。印刷サービス（CUPS）を起動してから、もう一度お試しください。"  # 62
+    "印刷中に印刷サービスとの接続が切れたため、ページは印刷されませんでした。印刷サービス（CUPS）を起動してから、もう一度印刷してください。"  # 63
     # preferences and signals
     ""                                                                          # 64 (not used)
     ""                                                                          # 65 (not used)
