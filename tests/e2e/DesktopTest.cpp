@@ -51,12 +51,15 @@ class Desktop : public UserSession {
     AddEnvironment("WX_OPENER=" + opener.string());
   }
   fs::path Opened() const { return Root() / "opened.txt"; }
-  // "?" clicked on the main window.
+  // "?" clicked on the main window; the pointer then leaves the window, so that no help tag
+  // stands beside what follows.
   void ClickHelp() {
     Rect main;
     ASSERT_TRUE(WaitForWindow("Wendrix", &main));
     EXPECT_TRUE(WaitForStillScreen());
     ClickIn(main, kHelpX, kHelpY);
+    MovePointer(main.x + main.width + 40, main.y + main.height + 40);
+    EXPECT_TRUE(WaitForStillScreen());
   }
 };
 

@@ -202,6 +202,8 @@ void UserSession::Click(int x, int y) {
   Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
 }
 
+void UserSession::MovePointer(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+
 void UserSession::Choose(int x, int y, int toX, int toY) {
   Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1");
   EXPECT_TRUE(WaitForStillScreen());

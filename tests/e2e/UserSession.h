@@ -44,6 +44,8 @@ class UserSession : public ::testing::Test {
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.
   void ClickIn(const Rect& window, int x, int y) { Click(window.x + x, window.y + y); }
+  // The pointer moved to a point of the screen, no button pressed.
+  void MovePointer(int x, int y);
   void Key(const std::string& keys);
   // Text typed as keys, into whatever has the keyboard focus.
   void Type(const std::string& text);
