@@ -84,7 +84,9 @@ TEST_F(Desktop, HelpWhoseOpenerFailsIsToldWithThePage) {
   ClickHelp();
   if (HasFatalFailure()) return;
   Rect alert;
-  ASSERT_TRUE(WaitForAlert("Wendrix", &alert)) << "an alert shows";
+  // Over the main window alone: alerts bear the program's name as the main window does, so no
+  // dialog's title is given.
+  ASSERT_TRUE(WaitForAlert("(no dialog)", &alert)) << "an alert shows";
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("alert");
   std::string text = TextIn(alert);
