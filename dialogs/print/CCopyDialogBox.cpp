@@ -417,7 +417,6 @@ void CCopyDialogBox::ShowAlert(SInt32 item) { CWXUtility::Show_Error(kAlertLayou
 
 bool CCopyDialogBox::PrinterReady() {
   bool ready = false;
-  SInt32 item = SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld;
   try {
     StPrintSession session(sPrintSpec);
     CFArrayRef printers = nullptr;
@@ -426,11 +425,11 @@ bool CCopyDialogBox::PrinterReady() {
     if (PMSessionCreatePrinterList(sPrintSpec.GetPrintSession(), &printers, &current, &printer) == noErr)
       ready = printer != nullptr;
     if (printers) CFRelease(printers);
-    if (!ready) item = CWXUtility::NoPrinterItem(sPrintSpec.GetPrintSession(), item);
   } catch (...) {
     ready = false;
   }
-  if (!ready) ShowAlert(item);
+  if (!ready)
+    ShowAlert(CWXUtility::NoPrinterItem(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld));
   return ready;
 }
 

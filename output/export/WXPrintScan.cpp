@@ -32,11 +32,18 @@ class StPrinterHold {
   PMPrinter mPrinter;
 };
 
+// Whether a session opened now finds the print server unreachable.
+bool PrintServiceDown() {
+  PMPrintSession session = nullptr;
+  if (PMCreateSession(&session) != noErr) return false;
+  const bool down = PMSessionError(session) == kPMServerCommunicationFailed;
+  PMRelease(session);
+  return down;
+}
+
 }  // namespace
 
-SInt32 NoPrinterItem(PMPrintSession session, SInt32 noPrinterItem) {
-  return PMSessionError(session) == kPMServerCommunicationFailed ? kItemPrintServiceDown : noPrinterItem;
-}
+SInt32 NoPrinterItem(SInt32 noPrinterItem) { return PrintServiceDown() ? kItemPrintServiceDown : noPrinterItem; }
 
 SInt32 PrintFailureItem(SInt32 otherItem) {
   OSStatus err = noErr;
@@ -47,17 +54,10 @@ SInt32 PrintFailureItem(SInt32 otherItem) {
   } catch (...) {
     return otherItem;
   }
-  if (err == kPMServerCommunicationFailed) return kItemPrintServiceLost;
-  // A printer that went with its server: the job's session found none to print on.
-  if (err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) {
-    PMPrintSession session = nullptr;
-    if (PMCreateSession(&session) == noErr) {
-      const bool lost = PMSessionError(session) == kPMServerCommunicationFailed;
-      PMRelease(session);
-      if (lost) return kItemPrintServiceLost;
-    }
-  }
-  return otherItem;
+  // The job could not reach the server, or its printer went with it.
+  const bool lost = err == kPMServerCommunicationFailed ||
+                    ((err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) && PrintServiceDown());
+  return lost ? kItemPrintServiceLost : otherItem;
 }
 
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {

@@ -21,8 +21,8 @@ void SetCurrentPrinter(PMPrintSession session, PMPrinter printer);
 
 // Items of the error list that say why printing cannot go on.
 enum : SInt32 { kItemPrintServiceDown = 62, kItemPrintServiceLost = 63 };
-// Why `session` offers no printer: the print service could not be reached, else `noPrinterItem`.
-SInt32 NoPrinterItem(PMPrintSession session, SInt32 noPrinterItem);
+// Why no printer is found: the print service cannot be reached, else `noPrinterItem`.
+SInt32 NoPrinterItem(SInt32 noPrinterItem);
 // Inside a catch block, why a print failed: the print service was lost on the way (the job
 // could not reach it, or its printer went with it), else `otherItem`.
 SInt32 PrintFailureItem(SInt32 otherItem);

@@ -514,7 +514,6 @@ void CPrintLayoutDialog::OnPrintJob() {
 
 void CPrintLayoutDialog::OnPrint() {
   bool printer = false;
-  SInt32 item = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
   try {
     StPrintSession session(UPrinting::sAppPrintSpec);
     CFArrayRef list = nullptr;
@@ -523,12 +522,12 @@ void CPrintLayoutDialog::OnPrint() {
     PMSessionCreatePrinterList(UPrinting::sAppPrintSpec.GetPrintSession(), &list, &current, &currentPrinter);
     if (list) CFRelease(list);
     printer = current >= 0 && currentPrinter;
-    if (!printer) item = CWXUtility::NoPrinterItem(UPrinting::sAppPrintSpec.GetPrintSession(), item);
   } catch (...) {
     printer = false;
   }
   if (!printer) {
-    ShowAlert(this, item);
+    const SInt32 item = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
+    ShowAlert(this, CWXUtility::NoPrinterItem(item));
     return;
   }
   mArea->CancelEditField();
