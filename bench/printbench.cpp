@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   setenv("CUPS_SERVER", (dir / "no-cups.sock").c_str(), 1);
   pmSetFolderPrinterResolution(kDpi);
   DpyUseHeadless();
-  if (OpenApplicationResFile(FindApplicationResourceFile()) == -1) {
+  if (OpenApplicationResFile(FindApplicationResourceFile('E')) == -1) {
     std::fprintf(stderr, "printbench: the application's resources are not built\n");
     return 1;
   }

@@ -1,6 +1,6 @@
 # What the runtime tree holds besides the programs and modules their own folders build and
-# install: the resource file, the help pages of every language, the icon the windows show, the
-# plug-in folder, and the desktop entry and icon of an installed tree.
+# install: the resource files of the four languages, the help pages of every language, the
+# icons, the plug-in folder, and the desktop entry of an installed tree.
 file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/lib/wendrix/Plug-Ins ${WX_RUNTIME_DIR}/share/wendrix)
 
 # wx_runtime_files(<target> <from> <pattern> <to>): a target that copies the files below <from>
@@ -19,16 +19,29 @@ function(wx_runtime_files target from pattern to)
 endfunction()
 
 wx_runtime_files(wx_help ${CMAKE_SOURCE_DIR}/resources/help "*/index.html" share/wendrix/help)
-# The program's icon for the window system: every PNG of resources/desktop, at whatever sizes
-# are drawn there, read at the first window from share/wendrix/icons.
-wx_runtime_files(wx_icons ${CMAKE_SOURCE_DIR}/resources/desktop "*.png" share/wendrix/icons)
+# The application's icon in the hicolor theme's folders, at each size drawn and scalable; the
+# windows take theirs from the same files.
+set(WX_ICON_FILES "")
+foreach(size 16 32 48 64 128 256 scalable)
+  if(size STREQUAL "scalable")
+    set(from ${CMAKE_SOURCE_DIR}/resources/desktop/icons/wendrix.svg)
+    set(out ${WX_RUNTIME_DIR}/share/icons/hicolor/scalable/apps/wendrix.svg)
+  else()
+    set(from ${CMAKE_SOURCE_DIR}/resources/desktop/icons/wendrix-${size}.png)
+    set(out ${WX_RUNTIME_DIR}/share/icons/hicolor/${size}x${size}/apps/wendrix.png)
+  endif()
+  add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${from} ${out} DEPENDS ${from} VERBATIM)
+  list(APPEND WX_ICON_FILES ${out})
+endforeach()
+add_custom_target(wx_icons ALL DEPENDS ${WX_ICON_FILES})
 
-install(FILES ${WX_APP_RESOURCE_FILE} DESTINATION share/wendrix)
-install(DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/help ${WX_RUNTIME_DIR}/share/wendrix/icons DESTINATION share/wendrix)
+foreach(letter IN LISTS WX_APP_LANGUAGES)
+  install(FILES ${WX_RUNTIME_DIR}/share/wendrix/${letter}/Wendrix.rsrc DESTINATION share/wendrix/${letter})
+endforeach()
+install(DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/help DESTINATION share/wendrix)
 install(DIRECTORY DESTINATION lib/wendrix/Plug-Ins)
+install(DIRECTORY ${WX_RUNTIME_DIR}/share/icons DESTINATION share)
 # The desktop entry names the installed program by its full path, known only at install time
 # (`cmake --install --prefix DIR`).
-install(CODE "set(WX_BIN \"\${CMAKE_INSTALL_PREFIX}/bin\")
-  configure_file(\"${CMAKE_SOURCE_DIR}/resources/desktop/wendrix.desktop.in\"
-                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/wendrix.desktop\" @ONLY)")
-install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/wendrix.png DESTINATION share/icons/hicolor/64x64/apps)
+install(CODE "set(WX_DESKTOP_ENTRY_TEMPLATE \"${CMAKE_SOURCE_DIR}/resources/desktop/wendrix.desktop.in\")")
+install(SCRIPT ${CMAKE_SOURCE_DIR}/cmake/DesktopEntry.cmake)

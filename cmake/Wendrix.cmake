@@ -30,7 +30,8 @@ function(wx_test name)
   target_compile_definitions(${name} PRIVATE
     WX_TEST_OUTPUT_DEFAULT="${WX_TEST_OUTPUT_DIR}"
     WX_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
-    WX_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}")
+    WX_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}"
+    WX_RESOURCE_FILE_DEFAULT="${WX_APP_RESOURCE_FILE}")
   target_link_libraries(${name} PRIVATE wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   set(timeout)
   if(ARG_TIMEOUT)

@@ -1,7 +1,9 @@
-// The program: picks the language, becomes the one running instance (or hands a later
-// launch to it), builds the application object and runs its event loop.
+// The program: picks the language (the command line's, WX_LANGUAGE's or the locale's),
+// becomes the one running instance (or hands a later launch to it), builds the application
+// object and runs its event loop.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "framework/UQDGlobals.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
+#include "toolbox/UserLanguage.h"
 #include "twain/twManager.h"
 
 namespace {
@@ -32,6 +35,16 @@ void ProductNamesFromModelTable() {
   TWSetProductNames(names);
 }
 
+// The resource file of the language asked for by "--language L", else by WX_LANGUAGE or the
+// locale; "" when what was asked names no language.
+std::string LanguageResourceFile(int argc, char** argv) {
+  const char* requested = nullptr;
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--language") == 0) requested = argv[i + 1];
+  const char language = UserLanguageLetter(requested);
+  return language ? FindApplicationResourceFile(language) : std::string();
+}
+
 // For the start-up benchmark: quit as soon as the main window is drawn.
 bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nullptr; }
 
@@ -41,7 +54,7 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 // font and desktop-bus libraries, keep blocks until the process ends; those are not ours.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
 
-int main(int, char**) {
+int main(int argc, char** argv) {
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
   if (!DpyEnvironmentCanRun()) {
@@ -53,8 +66,12 @@ int main(int, char**) {
     std::fprintf(stderr, "wendrix: cannot open the screen %s\n", screen);
     return 1;
   }
+  const std::string resources = LanguageResourceFile(argc, argv);
+  if (resources.empty()) {
+    std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");
+    return 2;
+  }
   LSInit(kLSInitializeDefaults);
-  const std::string resources = FindApplicationResourceFile();
   if (OpenApplicationResFile(resources) == -1) {
     std::fprintf(stderr, "wendrix: cannot open its resource file %s\n", resources.c_str());
     return 1;

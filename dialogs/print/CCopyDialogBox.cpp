@@ -421,7 +421,8 @@ void CCopyDialogBox::ShowAlert(SInt32 item) { CWXUtility::Show_Error(kAlertLayou
 
 bool CCopyDialogBox::PrinterReady() {
   const bool ready = CWXUtility::HasPrinter(sPrintSpec);
-  if (!ready) ShowAlert(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld);
+  if (!ready)
+    ShowAlert(CWXUtility::NoPrinterItem(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld));
   return ready;
 }
 
@@ -593,7 +594,7 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
   } else {
     PREF_SETTING::kModelName.get(Setting(), source);
   }
-  bool failed = false;
+  SInt32 failure = 0;
   for (size_t i = 0; i < files.size(); ++i) {
     ScanData page;
     page.width = SInt32(sizes[i].width);
@@ -601,11 +602,11 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
     page.resolution = Fixed(sizes[i].resolution) << 16;
     page.imageFile = files[i];
     std::memcpy(page.sourceName, source, size_t(source[0]) + 1);
-    if (!failed) {
+    if (failure == 0) {
       try {
         CWXUtility::PrintScanImage(page, &sPrintSpec, fit, percent, mPrinter);
       } catch (...) {
-        failed = true;
+        failure = CWXUtility::PrintFailureItem(kItemPrintFailed);
       }
     }
     CWXUtility::DeleteFileWithRetry(files[i]);
@@ -616,7 +617,7 @@ void CCopyDialogBox::Printer_Print(unsigned char isTWAIN, CThreadChecker* checke
   delete checker;
   Refresh();
   RedrawMainWindow();
-  if (failed) ShowAlert(kItemPrintFailed);
+  if (failure != 0) ShowAlert(failure);
   // The wizard closes itself once it has handed its page over; the dialog only forgets it.
   mStitchDialog = nullptr;
   if (IsVisible()) Activate();

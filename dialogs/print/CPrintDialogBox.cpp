@@ -294,7 +294,7 @@ void CPrintDialogBox::OnStart() {
   }
   // As Copy does: nothing is scanned that could not be printed.
   if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
-    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, kItemNoPrinter, 0, 1, nullptr, 0);
+    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, CWXUtility::NoPrinterItem(kItemNoPrinter), 0, 1, nullptr, 0);
     return;
   }
   if (IsStitch())

@@ -32,7 +32,33 @@ class StPrinterHold {
   PMPrinter mPrinter;
 };
 
+// Whether a session opened now finds the print server unreachable.
+bool PrintServiceDown() {
+  PMPrintSession session = nullptr;
+  if (PMCreateSession(&session) != noErr) return false;
+  const bool down = PMSessionError(session) == kPMServerCommunicationFailed;
+  PMRelease(session);
+  return down;
+}
+
 }  // namespace
+
+SInt32 NoPrinterItem(SInt32 noPrinterItem) { return PrintServiceDown() ? kItemPrintServiceDown : noPrinterItem; }
+
+SInt32 PrintFailureItem(SInt32 otherItem) {
+  OSStatus err = noErr;
+  try {
+    throw;
+  } catch (const LException& e) {
+    err = OSStatus(e.GetErrorCode());
+  } catch (...) {
+    return otherItem;
+  }
+  // The job could not reach the server, or its printer went with it.
+  const bool lost = err == kPMServerCommunicationFailed ||
+                    ((err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) && PrintServiceDown());
+  return lost ? kItemPrintServiceLost : otherItem;
+}
 
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {
   if (!printer) return;

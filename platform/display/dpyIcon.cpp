@@ -37,10 +37,11 @@ bool ReadPNG(const std::filesystem::path& path, Picture* out) {
 std::vector<uint32_t> ReadIcon() {
   std::vector<Picture> pictures;
   std::error_code error;
-  for (std::filesystem::recursive_directory_iterator it(FolderRuntimePath(kRuntimeIconDir), error), end; !error && it != end;
+  // The theme's folders hold other programs' icons too where the tree is installed in /usr.
+  for (std::filesystem::directory_iterator it(FolderRuntimePath(kRuntimeIconDir), error), end; !error && it != end;
        it.increment(error)) {
     Picture picture;
-    if (it->path().extension() == ".png" && ReadPNG(it->path(), &picture)) pictures.push_back(std::move(picture));
+    if (ReadPNG(it->path() / "apps/wendrix.png", &picture)) pictures.push_back(std::move(picture));
   }
   std::sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) { return a.width < b.width; });
   std::vector<uint32_t> icon;

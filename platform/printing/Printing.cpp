@@ -113,6 +113,7 @@ OSStatus PMCreateSession(PMPrintSession* session) {
   auto* s = new OpaquePMPrintSession;
   pmPrinterList list = pmFindPrinters();
   s->cupsHasPrinters = list.cupsHasPrinters;
+  if (!list.cupsReachable) s->error = kPMServerCommunicationFailed;
   for (pmPrinterInfo& info : list.printers) s->printers.push_back(new OpaquePMPrinter(std::move(info)));
   if (!s->printers.empty()) SetCurrent(s, s->printers[list.defaultIndex]);
   *session = s;

@@ -71,7 +71,8 @@ int PMTestLivePrinters();
 // first listed). kPMNoDefaultPrinter never: a session without printers opens, and its
 // printer calls answer kPMNoDefaultPrinter.
 OSStatus PMCreateSession(PMPrintSession* session);
-// The session's first error since it opened, noErr when none.
+// The session's first error since it opened, noErr when none: kPMServerCommunicationFailed
+// when the print server could not be reached as it opened.
 OSStatus PMSessionError(PMPrintSession session);
 // kPMCancel set during a job cancels it at its end.
 OSStatus PMSessionSetError(PMPrintSession session, OSStatus error);

@@ -23,17 +23,26 @@ pmPaper PaperOf(const cups_size_t& size) {
                  Points(size.top), Points(size.right), Points(size.bottom)};
 }
 
+// The queue's own default paper (media-default). CUPS's cupsGetDestMediaDefault takes the
+// options the client side merged in and, finding no bordered size, falls back to Letter.
+bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t* size) {
+  ipp_attribute_t* media = cupsFindDestDefault(http, dest, info, "media");
+  const char* name = media ? ippGetString(media, 0, nullptr) : nullptr;
+  if (name && cupsGetDestMediaByName(http, dest, info, name, 0, size)) return true;
+  return cupsGetDestMediaDefault(http, dest, info, 0, size);
+}
+
 std::vector<pmPaper> CupsPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   std::vector<pmPaper> papers;
   cups_size_t size;
-  if (cupsGetDestMediaDefault(http, dest, info, 0, &size)) papers.push_back(PaperOf(size));
+  if (CupsDefaultPaper(http, dest, info, &size)) papers.push_back(PaperOf(size));
   const int count = cupsGetDestMediaCount(http, dest, info, 0);
   for (int i = 0; i < count; ++i) {
     if (!cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) continue;
     const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) { return p.name == size.media; });
     if (!listed) papers.push_back(PaperOf(size));
   }
-  return papers.empty() ? pmStandardPapers(IsMetric()) : papers;
+  return papers.empty() ? pmStandardPapers(PaperIsMetric()) : papers;
 }
 
 double CupsResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
@@ -64,6 +73,7 @@ pmHttp pmConnectCups() {
 pmPrinterList pmFindPrinters() {
   pmPrinterList list;
   if (pmHttp http = pmConnectCups()) {
+    list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(http.get(), &dests);
     for (int i = 0; i < count; ++i) {
@@ -86,6 +96,6 @@ pmPrinterList pmFindPrinters() {
   std::string folder = named && *named ? std::string(named) : std::string();
   if (folder.empty() && list.cupsHasPrinters) FindFolderPath(kUserDomain, kDocumentsFolderType, kCreateFolder, &folder);
   if (!folder.empty() && IsFolder(folder))
-    list.printers.push_back(pmPrinterInfo{kFolderPrinterName, true, folder, pmStandardPapers(IsMetric()), gFolderDpi});
+    list.printers.push_back(pmPrinterInfo{kFolderPrinterName, true, folder, pmStandardPapers(PaperIsMetric()), gFolderDpi});
   return list;
 }

@@ -20,6 +20,7 @@ struct pmPrinterInfo {
 struct pmPrinterList {
   std::vector<pmPrinterInfo> printers;
   size_t defaultIndex = 0;
+  bool cupsReachable = false;  // the print server answered
   bool cupsHasPrinters = false;
 };
 

@@ -61,9 +61,10 @@ std::string FolderRoot();
 inline constexpr const char* kRuntimeProgramDir = "bin";
 inline constexpr const char* kRuntimeApplicationDir = "lib/wendrix";           // Plug-Ins, Frameworks
 inline constexpr const char* kRuntimeTwainDir = "lib/wendrix/twain";           // data source modules
-inline constexpr const char* kRuntimeResourceFile = "share/wendrix/Wendrix.rsrc";
+inline constexpr const char* kRuntimeResourceDir = "share/wendrix";            // <language letter>/Wendrix.rsrc
+inline constexpr const char* kResourceFileName = "Wendrix.rsrc";
 inline constexpr const char* kRuntimeHelpDir = "share/wendrix/help";           // <language letter>/index.html
-inline constexpr const char* kRuntimeIconDir = "share/wendrix/icons";         // the program's icon, PNG at each size
+inline constexpr const char* kRuntimeIconDir = "share/icons/hicolor";         // <N>x<N>/apps/wendrix.png
 // The folder above the running executable's own.
 std::string FolderInstallPrefix();
 // `relative` (one of the kRuntime... paths, or below one) inside the runtime tree.

@@ -415,7 +415,7 @@ SInt16 OpenApplicationResFile(const std::string& path) {
 
 SInt16 ApplicationResFile() { return gAppFile; }
 
-std::string FindApplicationResourceFile() {
+std::string FindApplicationResourceFile(char language) {
   if (const char* env = std::getenv("WX_RESOURCE_FILE"); env && *env) return env;
-  return FolderRuntimePath(kRuntimeResourceFile);
+  return FolderRuntimePath(std::string(kRuntimeResourceDir) + "/" + language + "/" + kResourceFileName);
 }

@@ -1,5 +1,8 @@
 #include "toolbox/TextUtils.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -160,17 +163,35 @@ void TruncPString(StringPtr destination, ConstStr255Param source, SInt16 maxLeng
   destination[0] = static_cast<unsigned char>(keep);
 }
 
-Boolean IsMetric() {
+constexpr unsigned int kLetterWidth = 216;
+
+// Whether the locale of `category` (LC_ALL first, LANG last) lies in a territory that is metric.
+static bool MetricLocale(const char* category) {
   std::string locale;
-  for (const char* var : {"LC_ALL", "LC_MEASUREMENT", "LANG"})
+  for (const char* var : {"LC_ALL", category, "LANG"})
     if (const char* v = std::getenv(var); v && *v) {
       locale = v;
       break;
     }
   const size_t underscore = locale.find('_');
-  if (underscore == std::string::npos) return kTrue;
+  if (underscore == std::string::npos) return true;
   const std::string territory = locale.substr(underscore + 1, locale.find_first_of(".@", underscore) - underscore - 1);
-  return territory == "US" || territory == "LR" || territory == "MM" ? kFalse : kTrue;
+  return territory != "US" && territory != "LR" && territory != "MM";
+}
+
+Boolean IsMetric() { return MetricLocale("LC_MEASUREMENT") ? kTrue : kFalse; }
+
+bool PaperIsMetric() {
+  // The installed locale's own paper; a locale not installed goes by its territory.
+  if (locale_t paper = newlocale(LC_PAPER_MASK, "", locale_t(0))) {
+    // The width in millimetres, a number in place of the text as glibc gives it.
+    const char* value = nl_langinfo_l(_NL_PAPER_WIDTH, paper);
+    unsigned int width = 0;
+    std::memcpy(&width, &value, sizeof width);
+    freelocale(paper);
+    return width != kLetterWidth;
+  }
+  return MetricLocale("LC_PAPER");
 }
 
 std::string PStrToString(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }

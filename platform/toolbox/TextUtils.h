@@ -42,6 +42,8 @@ void TruncPString(StringPtr destination, ConstStr255Param source, SInt16 maxLeng
 // The locale is the first set of LC_ALL, LC_MEASUREMENT and LANG; without one (or with C or
 // POSIX) the answer is metric.
 Boolean IsMetric();
+// Platform side: the same for the paper, from LC_ALL, LC_PAPER and LANG: A4 rather than Letter.
+bool PaperIsMetric();
 
 // Pascal strings and std::string.
 std::string PStrToString(ConstStr255Param s);

@@ -23,6 +23,7 @@
 #include "toolbox/Clock.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Resources.h"
+#include "toolbox/UserLanguage.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
 #include "windows/Events.h"
@@ -57,7 +58,7 @@ class AppTest : public ::testing::Test {
     FlushEvents(everyEvent, 0);
     ProcessResetTable();
     SetSystemScriptForLanguage('E');
-    mAppRes = OpenApplicationResFile(FindApplicationResourceFile());
+    mAppRes = OpenApplicationResFile(FindApplicationResourceFile(UserLanguageLetter(nullptr)));
     ASSERT_NE(-1, mAppRes);
     mStandIns = OpenResFilePath(WX_STAND_IN_RESOURCES, fsRdPerm);
     ASSERT_NE(-1, mStandIns);

@@ -16,7 +16,7 @@ class NoPrinter : public UserSession {};
 
 TEST_F(NoPrinter, PrintSaysSoBeforeScanning) {
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row reads the English alert";
-  WithoutAPrinter();
+  UseCupsServer((Root() / "no-cups.sock").string());
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
@@ -30,7 +30,7 @@ TEST_F(NoPrinter, PrintSaysSoBeforeScanning) {
   ASSERT_TRUE(WaitForWindowSized(kAlertWidth, kAlertHeight, &alert, 60)) << "an alert shows";
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("no-printer");
-  EXPECT_NE(std::string::npos, TextIn(alert).find("No printer")) << TextIn(alert);
+  EXPECT_NE(std::string::npos, TextIn(alert).find("The print service is not running")) << TextIn(alert);
   EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "nothing was scanned";
   Key("Return");
   EXPECT_TRUE(WaitForWindowGone(alert));

@@ -105,10 +105,17 @@ std::vector<std::string> UserSession::Environment() const {
       std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
       "DISPLAY=" + mDisplay,
       "WENDRIX_ROOT=" + mRoot.path().string(),
-      // A print server that never answers in place of the machine's, and the folder printer.
-      "CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string(),
+      // The language the tests read the screen in.
+      std::string("WX_LANGUAGE=") + WX_E2E_LANGUAGE,
   };
-  if (mFolderPrinter) env.push_back("WX_PRINT_FOLDER=" + PrintFolder().string());
+  if (mCupsServer.empty()) {
+    // The folder printer, and a print server that never answers in place of the machine's.
+    env.push_back("WX_PRINT_FOLDER=" + PrintFolder().string());
+    env.push_back("CUPS_SERVER=" + (mRoot.path() / "no-cups.sock").string());
+  } else {
+    env.push_back("CUPS_SERVER=" + mCupsServer);
+  }
+  env.insert(env.end(), mMoreEnvironment.begin(), mMoreEnvironment.end());
   return env;
 }
 
@@ -257,6 +264,8 @@ void UserSession::Release() { Xdotool(mDisplay, "mouseup 1 sleep 0.1"); }
 void UserSession::Release(int toX, int toY) {
   Xdotool(mDisplay, "mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.3 mouseup 1 sleep 0.1");
 }
+
+void UserSession::MovePointer(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 void UserSession::Choose(int x, int y, int toX, int toY) {
   Press(x, y);

@@ -1,5 +1,5 @@
 // The built program as a user runs it: started on a private X server with nothing set but
-// its root folder and the folder printer, driven only from outside (pointer and keys through
+// its root folder, its language and the folder printer (or a print server), driven only from outside (pointer and keys through
 // the X test extension, scanner-button pushes through the button tool), its screen read back.
 #pragma once
 
@@ -112,9 +112,11 @@ class UserSession : public ::testing::Test {
   }
   // The environment every program of the session gets.
   std::vector<std::string> Environment() const;
-  // From now on the programs find no printer: no folder printer, and a print server that never
-  // answers.
-  void WithoutAPrinter() { mFolderPrinter = false; }
+  // Printing goes to the print server at `socket`, with no folder printer named, for the
+  // programs started after.
+  void UseCupsServer(const std::string& socket) { mCupsServer = socket; }
+  // A variable ("NAME=value") more for the programs started after.
+  void AddEnvironment(const std::string& assignment) { mMoreEnvironment.push_back(assignment); }
 
  private:
   // Fails the row on a sanitizer report in the program's log.
@@ -122,9 +124,10 @@ class UserSession : public ::testing::Test {
   wxtest::ScratchDir mRoot;
   std::string mDisplay, mWindowManager;
   pid_t mProgram = -1;
-  bool mFolderPrinter = true;
   Rect mMainWindow;
   int mShots = 0;
+  std::string mCupsServer;
+  std::vector<std::string> mMoreEnvironment;
 };
 
 }  // namespace wxe2e

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -44,6 +45,8 @@ struct Row {
   const char* name;
   // A file a Debian package ships, copied into the pictures folder before the program starts.
   const char* shipped = "";
+  // The pictures folder xdg-user-dirs names (below the home), where the files then go.
+  const char* userPictures = "";
   // The scanner-button pushes (the tool's arguments), each must reach the program.
   std::vector<std::string> pushes = {};
   // Or the main window's button clicked, opening its dialog (its title).
@@ -135,6 +138,13 @@ const Row kRows[] = {
      // The test device's 200 mm square at 300 dpi.
      .checks = {"djpeg {} > /dev/null", "exiftool -validate -error -warning {} | grep -q 'Validate *: OK'",
                 "identify -format '%w %h' {} | grep -qx '2362 2362'"}},
+    {.name = "SaveByAClickWritesIntoThePicturesFolderOfUserDirs",
+     .userPictures = "Bilder",
+     .click = "Save",
+     .dialog = "Save",
+     .steps = {{.clicks = {kForward, kSaveScan}}},
+     .ending = ".JPG",
+     .checks = {"djpeg {} > /dev/null"}},
     {.name = "SaveByAClickWritesATiffOfTheScannedPixels",
      .click = "Save",
      .dialog = "Save",
@@ -260,14 +270,21 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
     fs::create_directories(PicturesFolder());
     fs::copy_file(row.shipped, PicturesFolder() / fs::path(row.shipped).filename());
   }
+  if (*row.userPictures) {
+    fs::create_directories(Root() / ".config");
+    fs::create_directories(Root() / row.userPictures);
+    std::ofstream(Root() / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                       << "XDG_PICTURES_DIR=\"$HOME/" << row.userPictures << "\"\n";
+  }
   StartProgram();
   if (HasFatalFailure()) return;
   Play(row);
   if (HasFatalFailure()) return;
-  const fs::path folder = row.printed ? PrintFolder() : PicturesFolder();
+  const fs::path folder = row.printed ? PrintFolder() : *row.userPictures ? Root() / row.userPictures : PicturesFolder();
   const std::vector<fs::path> files = WaitForFiles(folder, row.ending, row.files);
   Screenshot("done");
   ASSERT_EQ(row.files, files.size()) << "files ending in " << row.ending << " below " << folder;
+  if (*row.userPictures) EXPECT_FALSE(fs::exists(PicturesFolder())) << "no second pictures folder is made";
   const fs::path reference = Root() / "reference.tif";
   if (*row.reference) {
     ASSERT_TRUE(ScanReference(row.reference, reference));

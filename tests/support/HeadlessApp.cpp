@@ -5,6 +5,7 @@
 #include "framework/FrameworkDriver.h"
 #include "framework/URegistrar.h"
 #include "toolbox/Resources.h"
+#include "toolbox/UserLanguage.h"
 #include "toolbox/TextConvert.h"
 #include "windows/Events.h"
 
@@ -37,7 +38,7 @@ void HeadlessApp::TearDown() {
 }
 
 SInt16 HeadlessApp::OpenResources(std::string* path) {
-  *path = FindApplicationResourceFile();
+  *path = FindApplicationResourceFile(UserLanguageLetter(nullptr));
   return OpenApplicationResFile(*path);
 }
 

@@ -155,7 +155,7 @@ int WriteFactory(const std::string& language, const std::string& model) {
   if (model.size() > 255) return Usage();
   Str255 item = {1, static_cast<unsigned char>(language[0])};
   SelectLanguage(item);
-  const std::string resourceFile = FindApplicationResourceFile();
+  const std::string resourceFile = FindApplicationResourceFile(language[0]);
   const SInt16 resources = OpenApplicationResFile(resourceFile);
   if (resources == -1) {
     std::cerr << "prefs-dump: cannot open the application's resources " << resourceFile

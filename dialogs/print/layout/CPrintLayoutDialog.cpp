@@ -515,7 +515,8 @@ void CPrintLayoutDialog::OnPrintJob() {
 void CPrintLayoutDialog::OnPrint() {
   // The printer the start found may have gone meanwhile.
   if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
-    ShowAlert(this, SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld);
+    const SInt32 item = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
+    ShowAlert(this, CWXUtility::NoPrinterItem(item));
     return;
   }
   mArea->CancelEditField();
@@ -526,7 +527,7 @@ void CPrintLayoutDialog::OnPrint() {
     PrintImage(*spec);
   } catch (...) {
     // A job that fails ends the printing; the dialog stays usable.
-    ShowAlert(this, kItemFailed);
+    ShowAlert(this, CWXUtility::PrintFailureItem(kItemFailed));
   }
   SetPrintSizePane(spec);
 }

@@ -69,8 +69,8 @@ strings 400 "Messages" {
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)
-    ""                                                                          # 62 (not used)
-    ""                                                                          # 63 (not used)
+    "The print service is not running, so no printer can be reached. Start the print service (CUPS) and try again."  # 62
+    "The connection to the print service was lost while printing, so the page was not printed. Start the print service (CUPS) and print again."  # 63
     # preferences and signals
     "Wendrix's settings file was damaged, so the factory settings are used. The damaged file was kept as %s" # 64
     ""                                                                          # 65 (not used)

@@ -69,8 +69,8 @@ strings 400 "Messages" {
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)
-    ""                                                                          # 62 (not used)
-    ""                                                                          # 63 (not used)
+    "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
+    "La liaison avec le service d'impression a été perdue pendant l'impression : la page n'a pas été imprimée. Démarrez le service d'impression (CUPS) et imprimez à nouveau."  # 63
     # preferences and signals
     "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
     ""                                                                          # 65 (not used)

@@ -69,8 +69,8 @@ strings 400 "Messages" {
     ""                                                                          # 60 (not used)
     # printing and languages
     ""                                                                          # 61 (not used)
-    ""                                                                          # 62 (not used)
-    ""                                                                          # 63 (not used)
+    "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
+    "Die Verbindung zum Druckdienst ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 63
     # preferences and signals
     "Die Einstellungsdatei von Wendrix war beschädigt, daher gelten die Werkseinstellungen. Die beschädigte Datei wurde aufbewahrt als %s" # 64
     ""                                                                          # 65 (not used)

@@ -37,24 +37,39 @@ class RuntimeTree : public ::testing::Test {
     std::ofstream(mScratch / "leaks.supp") << "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n";
   }
   // A user's environment: a home, the root every folder of the program lies below, the
-  // search path. Nothing names the program's own parts.
-  std::string UserEnvironment() const {
+  // search path, and the language of the tests. Nothing names the program's own parts.
+  std::string UserEnvironment() const { return UnsetLanguageEnvironment() + "WX_LANGUAGE=" WX_LANGUAGE_LETTER " "; }
+  // The same with no language chosen: the locale's, or none.
+  std::string UnsetLanguageEnvironment() const {
     return "env -i HOME=" + Quoted(mHome.path()) + " WENDRIX_ROOT=" + Quoted(mRoot.path()) +
            " PATH=/usr/local/bin:/usr/bin:/bin LSAN_OPTIONS=suppressions=" + Quoted(mScratch / "leaks.supp") + " ";
   }
   // Starts `wendrix` headless until its main window is first drawn, as the start-up
   // benchmark does; 0 when it ran.
-  int FirstStart(const fs::path& wendrix) const {
-    return wxtest::Run(UserEnvironment() + "WX_DISPLAY=headless WENDRIX_QUIT_AFTER_DRAW=1 timeout 120 " + Quoted(wendrix) +
-                       " 2>&1");
+  int FirstStart(const fs::path& wendrix) const { return FirstStartIn(UserEnvironment(), wendrix); }
+  int FirstStartIn(const std::string& environment, const fs::path& wendrix, const std::string& args = "") const {
+    return wxtest::Run(environment + "WX_DISPLAY=headless WENDRIX_QUIT_AFTER_DRAW=1 timeout 120 " + Quoted(wendrix) + " " +
+                       args + " 2>&1");
+  }
+  // `cmake --install` of this build into `prefix`.
+  void Install(const fs::path& prefix) {
+    std::string log;
+    ASSERT_EQ(0, wxtest::Run(std::string(WX_CMAKE_COMMAND) + " --install " + Quoted(kBuildTree) + " --prefix " +
+                                 Quoted(prefix) + " 2>&1",
+                             &log))
+        << log;
   }
   // The preferences file's model name as the dump tool shows it.
   std::string StoredModel(const fs::path& prefsDump) const {
+    return Stored(prefsDump, WX_LANGUAGE_LETTER[0], "PREF_SETTING.kModelName");
+  }
+  // A field of the preferences file of `language` as the dump tool shows it.
+  std::string Stored(const fs::path& prefsDump, char language, const std::string& field) const {
     std::string dump;
     EXPECT_EQ(0, wxtest::Run(UserEnvironment() + Quoted(prefsDump) + " " +
-                                 Quoted(mRoot / ".config/wendrix/DRWX5011" WX_LANGUAGE_LETTER ".pref") + " 2>&1",
+                                 Quoted(mRoot / (std::string(".config/wendrix/DRWX5011") + language + ".pref")) + " 2>&1",
                              &dump));
-    const std::string key = "PREF_SETTING.kModelName = ";
+    const std::string key = field + " = ";
     const size_t at = dump.find(key);
     return at == std::string::npos ? "" : dump.substr(at + key.size(), dump.find('\n', at) - at - key.size());
   }
@@ -84,7 +99,8 @@ class RuntimeTree : public ::testing::Test {
 
 TEST_F(RuntimeTree, TheBuildTreeHoldsEveryPartWhereTheProgramsLook) {
   for (const char* part : {"bin/wendrix", "bin/wendrix-button", "bin/prefs-dump", "lib/wendrix/twain/wx_sane_twain.so",
-                           "lib/wendrix/Plug-Ins", "share/wendrix/Wendrix.rsrc", "share/wendrix/help/E/index.html",
+                           "lib/wendrix/Plug-Ins", "share/wendrix/E/Wendrix.rsrc", "share/wendrix/F/Wendrix.rsrc",
+                           "share/wendrix/G/Wendrix.rsrc", "share/wendrix/J/Wendrix.rsrc", "share/wendrix/help/E/index.html",
                            "share/wendrix/help/F/index.html", "share/wendrix/help/G/index.html",
                            "share/wendrix/help/J/index.html"})
     EXPECT_TRUE(fs::exists(kBuildTree / part)) << part;
@@ -112,24 +128,59 @@ TEST_F(RuntimeTree, WithoutTheResourcesTheDumpToolFailsAndSaysWhereItLooked) {
   fs::copy_file(kPrefsDump, mScratch / "tree/bin/prefs-dump");
   std::string messages;
   EXPECT_NE(0, Factory(mScratch / "tree/bin/prefs-dump", mScratch / "factory.pref", &messages));
-  EXPECT_NE(std::string::npos, messages.find((mScratch / "tree/share/wendrix/Wendrix.rsrc").string())) << messages;
+  EXPECT_NE(std::string::npos, messages.find((mScratch / "tree/share/wendrix/E/Wendrix.rsrc").string())) << messages;
   EXPECT_EQ(0u, fs::file_size(mScratch / "factory.pref")) << "no file with empty names";
 }
 
+// Installed below a folder whose name holds a space, as a user's may: the tree carries the
+// four languages, the help and the icons, and its desktop entry is valid and starts it.
 TEST_F(RuntimeTree, AnInstalledTreeRunsWithNothingSet) {
-  const fs::path prefix = mScratch / "installed";
-  std::string log;
-  ASSERT_EQ(0, wxtest::Run(std::string(WX_CMAKE_COMMAND) + " --install " + Quoted(kBuildTree) + " --prefix " +
-                               Quoted(prefix) + " 2>&1",
-                           &log))
-      << log;
+  const fs::path prefix = mScratch / "installed tree";
+  Install(prefix);
   ExpectFirstStartFindsTheScanner(prefix);
   ExpectFactoryHistoryNames(prefix / "bin/prefs-dump");
-  const std::string entry = ReadText(prefix / "share/applications/wendrix.desktop");
-  EXPECT_NE(std::string::npos, entry.find("Exec=" + (prefix / "bin/wendrix").string() + "\n")) << entry;
-  EXPECT_NE(std::string::npos, entry.find("Icon=wendrix\n")) << entry;
-  EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/64x64/apps/wendrix.png"));
+  for (const char* letter : {"E", "F", "G", "J"}) {
+    EXPECT_TRUE(fs::exists(prefix / "share/wendrix" / letter / "Wendrix.rsrc")) << letter;
+    EXPECT_TRUE(fs::exists(prefix / "share/wendrix/help" / letter / "index.html")) << letter;
+  }
+  for (const int size : {16, 32, 48, 64, 128, 256}) {
+    const std::string side = std::to_string(size);
+    std::string shown;
+    EXPECT_EQ(0, wxtest::Run("identify -format '%wx%h' " + Quoted(prefix / "share/icons/hicolor" / (side + "x" + side) /
+                                                                   "apps/wendrix.png"),
+                             &shown));
+    EXPECT_EQ(shown, side + "x" + side);
+  }
+  EXPECT_TRUE(fs::exists(prefix / "share/icons/hicolor/scalable/apps/wendrix.svg"));
   EXPECT_TRUE(fs::is_directory(prefix / "lib/wendrix/Plug-Ins"));
+
+  const fs::path entryFile = prefix / "share/applications/wendrix.desktop";
+  const std::string entry = ReadText(entryFile);
+  EXPECT_NE(std::string::npos, entry.find("Exec=\"" + (prefix / "bin/wendrix").string() + "\"\n")) << entry;
+  EXPECT_NE(std::string::npos, entry.find("Icon=wendrix\n")) << entry;
+  std::string said;
+  EXPECT_EQ(0, wxtest::Run("desktop-file-validate " + Quoted(entryFile) + " 2>&1", &said)) << said;
+  // The desktops' own launcher finds the program the entry names.
+  const fs::path prefs = mRoot / ".config/wendrix/DRWX5011" WX_LANGUAGE_LETTER ".pref";
+  fs::remove(prefs);
+  ASSERT_EQ(0, wxtest::Run(UserEnvironment() + "WX_DISPLAY=headless WENDRIX_QUIT_AFTER_DRAW=1 gio launch " +
+                               Quoted(entryFile) + " 2>&1",
+                           &said))
+      << said;
+  for (int i = 0; i < 600 && !fs::exists(prefs); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_TRUE(fs::exists(prefs)) << "the program the entry names started";
+}
+
+// One install speaks every language: the locale's, or the one the command line asks for,
+// each with its own preferences file.
+TEST_F(RuntimeTree, AnInstalledTreeSpeaksTheLanguageOfTheLocaleOrTheCommandLine) {
+  const fs::path prefix = mScratch / "installed";
+  Install(prefix);
+  ASSERT_EQ(0, FirstStartIn(UnsetLanguageEnvironment() + "LANG=fr_FR.UTF-8 ", prefix / "bin/wendrix"));
+  EXPECT_EQ("\"Courrier\"", Stored(prefix / "bin/prefs-dump", 'F', "PREF_MAIL.kHistory[0]"));
+  EXPECT_FALSE(fs::exists(mRoot / ".config/wendrix/DRWX5011E.pref"));
+  ASSERT_EQ(0, FirstStartIn(UnsetLanguageEnvironment() + "LANG=fr_FR.UTF-8 ", prefix / "bin/wendrix", "--language G"));
+  EXPECT_EQ("\"Ablage\"", Stored(prefix / "bin/prefs-dump", 'G', "PREF_FILE[0].kHistory[0]"));
 }
 
 // The "?" of the main window, clicked on a screen, hands the language's help page to the

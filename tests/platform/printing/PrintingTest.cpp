@@ -95,6 +95,7 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
   PrinterEnvironment env("", NoServer());
   PMPrintSession session;
   ASSERT_EQ(PMCreateSession(&session), noErr);
+  EXPECT_EQ(PMSessionError(session), kPMServerCommunicationFailed) << "the server was not reached";
   const PrinterList list = ListPrinters(session);
   EXPECT_TRUE(list.names.empty());
   EXPECT_EQ(list.index, -1);
@@ -126,6 +127,33 @@ TEST_F(Printing, TheFolderPrinterAloneIsCurrentAndPrintsToItsFolder) {
   EXPECT_EQ(res.hRes, 300);
   EXPECT_EQ(PMSessionSetCurrentPrinter(session, CFSTR("no such printer")), kPMInvalidPrinter);
   PMRelease(session);
+}
+
+// The folder printer's default paper is the locale's paper (LC_PAPER), whatever it measures in.
+TEST_F(Printing, TheFolderPrintersPaperIsTheLocalesPaper) {
+  PrinterEnvironment env(folder.string(), NoServer());
+  unsetenv("LC_ALL");
+  struct Case {
+    const char* lcPaper;
+    const char* lcMeasurement;
+    const char* lang;
+    const char* paper;
+  };
+  for (const Case& c : {Case{"de_DE.UTF-8", "", "en_US.UTF-8", "iso_a4_210x297mm"},
+                        Case{"en_US.UTF-8", "de_DE.UTF-8", "de_DE.UTF-8", "na_letter_8.5x11in"}}) {
+    setenv("LC_PAPER", c.lcPaper, 1);
+    setenv("LC_MEASUREMENT", c.lcMeasurement, 1);
+    setenv("LANG", c.lang, 1);
+    PMPrintSession session;
+    ASSERT_EQ(PMCreateSession(&session), noErr);
+    PMPageFormat format;
+    PMCreatePageFormat(&format);
+    ASSERT_EQ(PMSessionDefaultPageFormat(session, format), noErr);
+    EXPECT_EQ(Utf8(PMPageFormatGetPaperName(format)), c.paper) << c.lcPaper;
+    PMRelease(format);
+    PMRelease(session);
+  }
+  for (const char* variable : {"LC_PAPER", "LC_MEASUREMENT", "LANG"}) unsetenv(variable);
 }
 
 TEST_F(Printing, AFolderThatIsNotThereGivesNoPrinter) {
@@ -503,6 +531,7 @@ TEST_F(CupsJob, ItsPrintersComeFirstAndTheFolderPrinterIsTheFileDestination) {
   PrinterEnvironment env("", cupsd->Socket());
   PMPrintSession session;
   ASSERT_EQ(PMCreateSession(&session), noErr);
+  EXPECT_EQ(PMSessionError(session), noErr) << "the server answered";
   EXPECT_EQ(ListPrinters(session).names, (std::vector<std::string>{"raw-file", "PDF Folder"}));
   PMDestinationType type;
   ASSERT_EQ(PMSessionSetCurrentPrinter(session, CFSTR("PDF Folder")), noErr);
@@ -536,6 +565,35 @@ TEST_F(CupsJob, TheQueueWritesThePDFWithCopiesAndCollate) {
   EXPECT_EQ(cupsd->NewestJobAttribute("copies"), "3");
   EXPECT_EQ(cupsd->NewestJobAttribute("multiple-document-handling"), "separate-documents-uncollated-copies");
   fs::copy_file(output, wxtest::OutputDir("printing") / "cups-queue.pdf", fs::copy_options::overwrite_existing);
+}
+
+// A cups-pdf queue lists every size without margins; its default paper is still its own.
+TEST_F(CupsJob, ABorderlessQueuesDefaultPaperIsItsOwn) {
+  if (!cupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), dir / "pdf", "iso_a4_210x297mm"))
+    GTEST_SKIP() << cupsd->Why();
+  PrinterEnvironment env("", cupsd->Socket());
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  PMPageFormat format;
+  PMCreatePageFormat(&format);
+  ASSERT_EQ(PMSessionDefaultPageFormat(session, format), noErr);
+  EXPECT_EQ(Utf8(PMPageFormatGetPaperName(format)).rfind("iso_a4_210x297mm", 0), 0u) << Utf8(PMPageFormatGetPaperName(format));
+  PMRelease(format);
+  PMRelease(session);
+}
+
+// A server that stops after the session found its printer fails the job as a server lost.
+TEST_F(CupsJob, AServerStoppedBeforeTheJobFailsItAsLost) {
+  PrinterEnvironment env("", cupsd->Socket());
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  ASSERT_EQ(PMSessionSetCurrentPrinter(session, CFSTR("raw-file")), noErr);
+  cupsd->Stop();
+  const TwoColourImage image(30, 20);
+  EXPECT_EQ(PrintOnePage(
+                session, [](PMPageFormat) {}, [&](GrafPtr port) { image.CopyTo(port, Rect{0, 0, 20, 30}); }),
+            kPMServerCommunicationFailed);
+  PMRelease(session);
 }
 
 TEST_F(CupsJob, APrinterRemovedBeforeTheJobFailsItAndLeavesNoFile) {

@@ -82,7 +82,7 @@ TEST_F(Folders, ApplicationEventAndSupportFolders) {
   EXPECT_EQ(FolderInstallPrefix(), exe.parent_path().string());
   EXPECT_EQ(FolderApplicationDir(), exe.string());
   EXPECT_EQ(FolderProgramPath("wendrix"), (exe.parent_path() / "bin/wendrix").string());
-  EXPECT_EQ(FolderRuntimePath(kRuntimeResourceFile), (exe.parent_path() / "share/wendrix/Wendrix.rsrc").string());
+  EXPECT_EQ(FolderRuntimePath(kRuntimeResourceDir), (exe.parent_path() / "share/wendrix").string());
   FolderSetInstallPrefix(scratch.path().string());
   fs::create_directories(scratch / "lib/wendrix");
   EXPECT_EQ(FolderApplicationDir(), (scratch / "lib/wendrix").string());

@@ -424,9 +424,12 @@ TEST_F(ResourceManager, TheApplicationFileIsFoundAndKept) {
   image.records = {rec('STR#', 128, ResStringListBuild({"E"}))};
   ASSERT_EQ(ResForkWriteImage(path.string(), ResForkPlace::DataFork, image), noErr);
   setenv("WX_RESOURCE_FILE", path.c_str(), 1);
-  EXPECT_EQ(FindApplicationResourceFile(), path.string());
+  EXPECT_EQ(FindApplicationResourceFile('F'), path.string());
   unsetenv("WX_RESOURCE_FILE");
-  EXPECT_EQ(std::filesystem::path(FindApplicationResourceFile()).filename(), "Wendrix.rsrc");
+  // Each language's file in a folder of its letter.
+  const std::filesystem::path french = FindApplicationResourceFile('F');
+  EXPECT_EQ(french.filename(), "Wendrix.rsrc");
+  EXPECT_EQ(french.parent_path().filename(), "F");
   const SInt16 ref = OpenApplicationResFile(path.string());
   ASSERT_NE(ref, -1);
   mOpened.push_back(ref);

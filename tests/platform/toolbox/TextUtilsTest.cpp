@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
+#include "support/TestEnv.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
 
@@ -179,6 +183,49 @@ TEST_F(TextUtils, MeasurementFollowsTheLocaleTerritory) {
   unsetenv("LC_ALL");
   unsetenv("LC_MEASUREMENT");
   unsetenv("LANG");
+}
+
+// The paper follows LC_PAPER, not the measurement: by the installed locale's own paper, and
+// by the territory where the locale is not installed.
+TEST_F(TextUtils, PaperFollowsTheLocalesPaper) {
+  struct Case {
+    const char* lcAll;
+    const char* lcPaper;
+    const char* lcMeasurement;
+    const char* lang;
+    bool metric;
+  };
+  const Case cases[] = {
+      {"", "", "", "", true},
+      {"", "", "", "C.UTF-8", true},
+      {"", "de_DE.UTF-8", "", "en_US.UTF-8", true},
+      {"", "en_US.UTF-8", "", "de_DE.UTF-8", false},
+      {"", "", "en_US.UTF-8", "de_DE.UTF-8", true},
+      {"de_DE.UTF-8", "en_US.UTF-8", "", "", true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [variable, value] : {std::pair{"LC_ALL", c.lcAll}, {"LC_PAPER", c.lcPaper},
+                                          {"LC_MEASUREMENT", c.lcMeasurement}, {"LANG", c.lang}})
+      setenv(variable, value, 1);
+    EXPECT_EQ(PaperIsMetric(), c.metric) << c.lcAll << "|" << c.lcPaper << "|" << c.lcMeasurement << "|" << c.lang;
+  }
+  for (const char* variable : {"LC_ALL", "LC_PAPER", "LC_MEASUREMENT", "LANG"}) unsetenv(variable);
+}
+
+TEST_F(TextUtils, AnInstalledLocaleGivesItsOwnPaper) {
+  // Canada's English prints on Letter, though its territory measures in metres.
+  wxtest::ScratchDir locales;
+  wxtest::Run("localedef -c -i en_CA -f UTF-8 '" + (locales.path() / "en_CA.UTF-8").string() + "' >/dev/null 2>&1");
+  ASSERT_TRUE(std::filesystem::exists(locales.path() / "en_CA.UTF-8/LC_PAPER")) << "localedef made no en_CA.UTF-8";
+  // A child: glibc keeps the locales it loaded for good; _exit, so that no leak check sees them.
+  EXPECT_EXIT(
+      {
+        setenv("LOCPATH", locales.path().c_str(), 1);
+        setenv("LC_PAPER", "en_CA.UTF-8", 1);
+        unsetenv("LC_ALL");
+        _exit(PaperIsMetric() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(TextUtils, PascalAndCStringHelpers) {

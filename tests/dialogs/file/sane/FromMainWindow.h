@@ -32,6 +32,7 @@
 #include "support/TestEnv.h"
 #include "toolbox/Files.h"
 #include "toolbox/Resources.h"
+#include "toolbox/UserLanguage.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
 #include "windows/Events.h"
@@ -59,7 +60,7 @@ class FromMainWindow : public ::testing::Test {
     FlushEvents(everyEvent, 0);
     ProcessResetTable();
     SetSystemScriptForLanguage('E');
-    mResFile = OpenApplicationResFile(FindApplicationResourceFile());
+    mResFile = OpenApplicationResFile(FindApplicationResourceFile(UserLanguageLetter(nullptr)));
     ASSERT_NE(mResFile, -1);
     SelectLanguageFromResources();
   }

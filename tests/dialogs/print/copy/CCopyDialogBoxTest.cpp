@@ -28,6 +28,7 @@
 #include "scanner/CTWAIN.h"
 #include "scanner/ScanTestSupport.h"
 #include "support/PrinterEnvironment.h"
+#include "support/PrivateCupsd.h"
 #include "support/TestEnv.h"
 #include "tests/output/DialogTestEnv.h"
 #include "tests/output/export/Alerts.h"
@@ -446,23 +447,44 @@ TEST_F(CopyDialogTest, ADeletedTemporaryBaseFolderIsRebuiltBeforeTheScan) {
   EXPECT_TRUE(fs::is_directory(TempFolder()));
 }
 
-TEST_F(CopyDialogTest, WithoutAPrinterItSaysSoAndDoesNotScan) {
-  mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
+// Printing goes to a print server without queues: no printer; or to a server that does not
+// answer: the print service is not running, which is not the same.
+struct NoPrinterCase {
+  const char* name;
+  bool serverRuns;
+  SInt32 item;
+};
+
+class CopyWithoutAPrinter : public CopyDialogTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+
+TEST_P(CopyWithoutAPrinter, ItSaysWhyAndDoesNotScan) {
+  wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
+  if (GetParam().serverRuns && !cupsd.Started()) GTEST_SKIP() << cupsd.Why();
+  if (!GetParam().serverRuns) cupsd.Stop();
+  // The fixture's printers put back first, so that only this one stands.
+  mPrinter.reset();
+  mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", cupsd.Socket());
   ASSERT_NE(nullptr, Open());
   const auto shown = wxtest::AnswerAlerts([&] { Click('OKBT'); });
-  EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, 34)}, shown);
+  EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, GetParam().item)}, shown);
   EXPECT_EQ(0, CWXUtility::sIsQuellaneOpened);
   EXPECT_TRUE(Dialog()->IsEnabled());
   EXPECT_TRUE(Prints().empty());
 }
 
-// Page Setup and Print Options without a printer say why they cannot open.
+INSTANTIATE_TEST_SUITE_P(Table, CopyWithoutAPrinter,
+                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
+                                           NoPrinterCase{"NoServer", false, 62}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Page Setup and Print Options without a printer say why they cannot open: here
+// no print service runs.
 TEST_F(CopyDialogTest, WithoutAPrinterPageSetupAndPrintOptionsSaySo) {
   mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
   ASSERT_NE(nullptr, Open());
   for (PaneIDT button : {PaneIDT('STYL'), PaneIDT('PRNT')}) {
     const auto shown = wxtest::AnswerAlerts([&] { Click(button); });
-    EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, 34)}, shown);
+    EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, 62)}, shown);
   }
   EXPECT_NE(nullptr, Dialog());
 }

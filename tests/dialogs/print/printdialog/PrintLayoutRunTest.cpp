@@ -25,6 +25,7 @@
 #include "framework/LControl.h"
 #include "output/hub/WXFolders.h"
 #include "support/PrinterEnvironment.h"
+#include "support/PrivateCupsd.h"
 #include "tests/output/DialogTestEnv.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/FolderLocations.h"
@@ -242,12 +243,25 @@ TEST_F(PrintLayoutRunTest, SavingHandsTheCheckedPagesToThePreview) {
   EXPECT_EQ(0u, TempCopies());
 }
 
-TEST_F(PrintLayoutRunTest, APrinterGoneSinceTheStartIsToldAndNothingIsPrinted) {
+// A printer gone since the start: the print server now has no queue, or does not answer
+// (the print service is not running).
+struct NoPrinterCase {
+  const char* name;
+  bool serverRuns;
+  SInt32 item;
+};
+
+class PrintLayoutWithoutAPrinter : public PrintLayoutRunTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+
+TEST_P(PrintLayoutWithoutAPrinter, PrintingSaysWhyAndPrintsNothing) {
+  wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
+  if (GetParam().serverRuns && !cupsd.Started()) GTEST_SKIP() << cupsd.Why();
   ASSERT_NE(nullptr, Open());
   std::string alert;
   std::unique_ptr<wxtest::PrinterEnvironment> none;
   WhenLoaded([&](CPrintLayoutDialog* layout) {
-    none = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
+    if (!GetParam().serverRuns) cupsd.Stop();
+    none = std::make_unique<wxtest::PrinterEnvironment>("", cupsd.Socket());
     QueueDialogAction([&](LWindow* box) {
       alert = PaneText(box, 'TXMS');
       ClickPane(box, 900);
@@ -258,9 +272,14 @@ TEST_F(PrintLayoutRunTest, APrinterGoneSinceTheStartIsToldAndNothingIsPrinted) {
   Scan();
   none.reset();
   EXPECT_FALSE(HasDialogActions());
-  EXPECT_EQ(wxtest::ResourceText(400, 34), alert);
+  EXPECT_EQ(wxtest::ResourceText(400, GetParam().item), alert);
   EXPECT_TRUE(Prints().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintLayoutWithoutAPrinter,
+                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
+                                           NoPrinterCase{"NoServer", false, 62}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace wxapp

@@ -1,0 +1,8 @@
+// The language the user reads, as the letter of the application's resource files: J, E, F or G.
+#pragma once
+
+// `requested` when given (a command-line choice), else $WX_LANGUAGE, else the language of
+// messages of the locale (the first set of LC_ALL, LC_MESSAGES and LANG). Each is a letter
+// (either case) or a locale name: ja gives J, fr F, de G, any other E. 0 when `requested` or
+// $WX_LANGUAGE is a letter of no language.
+char UserLanguageLetter(const char* requested);

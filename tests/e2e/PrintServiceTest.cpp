@@ -1,0 +1,111 @@
+// A Copy printed through a print server of the test's own: a cups-pdf queue whose default
+// paper is A4 gets the page on A4; a server stopped before the Copy is said not to run, and
+// one stopped while the Copy scans is said to be lost.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "e2e/UserSession.h"
+#include "support/PrivateCupsd.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The main window's Copy button; in the Copy dialog a blank spot at its bottom (the first
+// click only brings it forward) and its Copy button, from the top left corner (the bottom
+// right where negative).
+constexpr int kCopyX = 47, kCopyY = 92;
+constexpr int kForwardX = 8, kForwardY = -8;
+constexpr int kCopyStartX = 391, kCopyStartY = 289;
+
+class PrintService : public UserSession {
+ protected:
+  void SetUp() override {
+    UserSession::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English alerts";
+    WX_REQUIRE_TOOL("tesseract");
+    WX_REQUIRE_TOOL("pdfinfo");
+    mCupsd = std::make_unique<wxtest::PrivateCupsd>(Root() / "cupsd");
+    if (!mCupsd->Started()) GTEST_SKIP() << mCupsd->Why();
+    fs::create_directories(Printed());
+    if (!mCupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), Printed(), "iso_a4_210x297mm"))
+      GTEST_SKIP() << mCupsd->Why();
+    UseCupsServer(mCupsd->Socket());
+  }
+  void TearDown() override {
+    UserSession::TearDown();
+    mCupsd.reset();
+  }
+  fs::path Printed() const { return Root() / "printed-by-cups-pdf"; }
+
+  // Copy opened from the main window and started.
+  void StartCopy() {
+    Rect main, dialog;
+    ASSERT_TRUE(WaitForWindow("Wendrix", &main));
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(main, kCopyX, kCopyY);
+    ASSERT_TRUE(WaitForWindow("Copy", &dialog)) << "the Copy dialog opens";
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kCopyStartX, kCopyStartY);
+  }
+  // The text of the alert over the Copy dialog, on one line.
+  std::string AlertText() {
+    Rect alert;
+    if (!WaitForAlert("Copy", &alert)) return "(no alert)";
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("alert");
+    std::string text = TextIn(alert);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+  }
+
+  std::unique_ptr<wxtest::PrivateCupsd> mCupsd;
+};
+
+TEST_F(PrintService, ACopyIsPrintedOnTheQueuesDefaultPaper) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  StartCopy();
+  if (HasFatalFailure()) return;
+  const std::vector<fs::path> files = WaitForFiles(Printed(), ".pdf", 1);
+  Screenshot("done");
+  ASSERT_EQ(files.size(), 1u) << "cups-pdf wrote the page";
+  fs::copy_file(files[0], wxtest::OutputDir("e2e") / "PrintService-cups-pdf.pdf", fs::copy_options::overwrite_existing);
+  std::string info;
+  ASSERT_EQ(0, wxtest::Run("pdfinfo '" + files[0].string() + "'", &info)) << info;
+  EXPECT_NE(std::string::npos, info.find("(A4)")) << info;
+}
+
+TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  mCupsd->Stop();
+  StartCopy();
+  if (HasFatalFailure()) return;
+  const std::string text = AlertText();
+  EXPECT_NE(std::string::npos, text.find("print service is not running")) << text;
+}
+
+TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  StartCopy();
+  if (HasFatalFailure()) return;
+  // The printer was found; the page is being scanned.
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(ScanTemporaryFolder(), "").empty(); }, 120)) << "the scan starts";
+  mCupsd->Stop();
+  const std::string text = AlertText();
+  EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
+}
+
+}  // namespace
+}  // namespace wxe2e

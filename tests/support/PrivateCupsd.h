@@ -1,0 +1,45 @@
+// A print server of the test's own: cupsd on a socket in a scratch folder, with its
+// configuration, spool and logs there, and queues that write files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wxtest {
+
+// Started() is false (and Why() tells) where cupsd is missing or would not start.
+class PrivateCupsd {
+ public:
+  explicit PrivateCupsd(const std::filesystem::path& dir);
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  bool Started() const { return mPid > 0; }
+  const std::string& Why() const { return mWhy; }
+  std::string Socket() const { return mSocket.string(); }
+  // A queue whose device is `file` and which passes PDFs through as they are; its removal.
+  bool AddFileQueue(const std::string& name, const std::filesystem::path& file);
+  bool RemoveQueue(const std::string& name);
+  // The server's default queue `name` of the cups-pdf driver, whose default paper is `media`
+  // (a PWG name) and which writes its PDFs into `folder`. cups-pdf reads its settings only
+  // from /etc/cups, so this writes cups-pdf-<name>.conf there (removed with the server): give
+  // a name unique on the machine. False (Why() tells) where cups-pdf is missing or cannot run:
+  // it runs only as root.
+  bool AddPdfQueue(const std::string& name, const std::filesystem::path& folder, const std::string& media);
+  // The completed or pending jobs' attribute (e.g. "copies") of the newest job, as text.
+  std::string NewestJobAttribute(const std::string& attribute);
+  // Ends the server, as a print service that stopped.
+  void Stop();
+
+ private:
+  std::filesystem::path mDir;
+  // In the temporary folder itself: a socket's path holds at most 107 bytes.
+  std::filesystem::path mSocket;
+  int mPid = -1;
+  std::string mWhy;
+  std::vector<std::filesystem::path> mPdfSettings;
+};
+
+}  // namespace wxtest
