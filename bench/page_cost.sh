@@ -49,7 +49,7 @@ reference() {
     -l 0 -t 0 -x 200 -y 200 --format=pnm >"$3"
 }
 
-printf "%-16s %9s %9s %9s %7s %9s %7s\n" run "raw KiB" before after "x raw" "aim KiB" within
+printf "%-18s %9s %9s %9s %7s %9s %7s\n" run "raw KiB" before after "x raw" "aim KiB" within
 : >"$work/stages"
 for dpi in 300 400; do
   item=$([ $dpi = 300 ] && echo 5 || echo 6)
@@ -72,7 +72,7 @@ for dpi in 300 400; do
     added=$((after - before))
     name="${function^} $dpi dpi"
     name="${name/-plain/ plain}"
-    printf "%-16s %9d %9d %9d %7s %9d %7s\n" "$name" "$(kib "$raw")" "$before" "$after" \
+    printf "%-18s %9d %9d %9d %7s %9d %7s\n" "$name" "$(kib "$raw")" "$before" "$after" \
       "$(ratio $added "$(kib "$raw")")" "$aim" "$([ $added -le $aim ] && echo yes || echo no)"
 
     rm -rf "$work/root"

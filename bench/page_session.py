@@ -32,14 +32,14 @@ def run(*args):
     return subprocess.run(args, env=env, capture_output=True, text=True)
 
 
-def wait(done, seconds, what):
+def wait(done, seconds, what, every=0.2):
     """The first true value of done(), polled; the program ends with the session when none comes."""
     end = time.monotonic() + seconds
     while time.monotonic() < end:
         value = done()
         if value:
             return value
-        time.sleep(0.2)
+        time.sleep(every)
     stop()
     sys.exit(f"page_session: no {what} after {seconds} s")
 
@@ -144,13 +144,18 @@ else:
     click(dialog, 8, 404)
     click(dialog, 391, 379)
     ending = ".JPG"
-raw = 0
-file = None
-while not file:
+raw = [0]
+
+
+def page_written():
+    """The written file, once there; meanwhile the largest raw page seen in the temporary folder."""
     for entry in os.scandir(temp) if os.path.isdir(temp) else []:
-        raw = max(raw, entry.stat().st_size)
-    file = written(ending)
-    time.sleep(0.05)
+        raw[0] = max(raw[0], entry.stat().st_size)
+    return written(ending)
+
+
+# Often enough to see the raw page whole before the export deletes it.
+file = wait(page_written, 600, "written page", every=0.02)
 after = peak_kib(program.pid)
-print(f"before {before}\nafter {after}\nraw {raw}\nfile {file}")
+print(f"before {before}\nafter {after}\nraw {raw[0]}\nfile {file}")
 stop()
