@@ -6,7 +6,8 @@
 # costs (the exporter on a 16 x 16 page, and the shared libraries it loads).
 #
 #   bench/export_vs_cjpeg.sh      (builds the release preset in `build/export-release`)
-#   RUNS=n: runs of each (default 9).
+#   RUNS=n: runs of each (default 9). INSTRUCTIONS=1: the instructions of each too (valgrind's
+#   callgrind; steady on a busy machine).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build/export-release}"
@@ -58,3 +59,9 @@ row cjpeg "$cw" 1.00 "$cc" 1.00 "$cm" "$(stat -c %s "$work/cjpeg.jpg")"
 printf "raw page: %d KiB; %d runs each\n" $(($(stat -c %s "$work/page.dat") / 1024)) "$runs"
 printf "exporter on a 16 x 16 page: %s ms, %s ms processor; %d shared libraries (cjpeg: %d)\n" "$sw" "$sc" \
   "$(ldd "$exporter" | grep -c '=>')" "$(ldd "$(command -v cjpeg)" | grep -c '=>')"
+if [ "${INSTRUCTIONS:-0}" = 1 ]; then
+  instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*refs: *//p' | tr -d ,; }
+  ei=$(instructions "$exporter" "$work/page.dat" 4960 7016 600 "$work/export.jpg")
+  ci=$(instructions cjpeg -quality 70 -sample 2x2 -outfile "$work/cjpeg.jpg" "$work/page.ppm")
+  echo "instructions: export $ei, cjpeg $ci ($(ratio "$ei" "$ci") x)"
+fi

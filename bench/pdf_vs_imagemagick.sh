@@ -25,6 +25,8 @@ trap 'rm -rf "$work"' EXIT
 "$build/bench/jpegbench" -make-page 2480 3508 3 "$work/page.ppm"
 "$build/bench/jpegbench" -make-page 2480 3508 1 "$work/page.pgm"
 convert "$work/page.pgm" -threshold 50% "$work/page.pbm"
+"$pdfbench" -make-page "$work/page.ppm" "$work/colour.page"
+"$pdfbench" -make-page "$work/page.pbm" "$work/bilevel.page"
 
 MEASURE_RUNS=5
 source "$here/bench/measure.sh"
@@ -38,8 +40,8 @@ run() {  # task tool output command
   [ -f "$3" ] && size=$(stat -c %s "$3")
   row "$1" "$2" "$t" "$m" "$size"
 }
-run "colour DCT" ours "$work/ours.pdf" "rm -f $work/ours.pdf; $pdfbench $work/page.ppm $work/ours.pdf"
-run "colour DCT" ours-high "$work/high.pdf" "rm -f $work/high.pdf; $pdfbench -high $work/page.ppm $work/high.pdf"
+run "colour DCT" ours "$work/ours.pdf" "rm -f $work/ours.pdf; $pdfbench $work/colour.page $work/ours.pdf"
+run "colour DCT" ours-high "$work/high.pdf" "rm -f $work/high.pdf; $pdfbench -high $work/colour.page $work/high.pdf"
 run "colour DCT" "cjpeg | img2pdf" "$work/img2pdf.pdf" \
   "cjpeg -quality $quality $work/page.ppm | img2pdf --pagesize A4 -o $work/img2pdf.pdf"
 # ImageMagick may write PDF only where its security policy allows it.
@@ -47,6 +49,6 @@ imout=pdf
 convert -size 8x8 xc:white "$work/probe.pdf" 2>/dev/null || imout=tif
 run "colour DCT" "convert -quality $quality ($imout)" "$work/im.$imout" \
   "convert $work/page.ppm -compress jpeg -quality $quality $work/im.$imout"
-run "bilevel Flate" ours "$work/bw.pdf" "rm -f $work/bw.pdf; $pdfbench $work/page.pbm $work/bw.pdf"
+run "bilevel Flate" ours "$work/bw.pdf" "rm -f $work/bw.pdf; $pdfbench $work/bilevel.page $work/bw.pdf"
 run "bilevel Flate" "convert -compress zip ($imout)" "$work/imbw.$imout" \
   "convert $work/page.pbm -compress zip $work/imbw.$imout"

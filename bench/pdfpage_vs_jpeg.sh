@@ -3,7 +3,7 @@
 # the same pixels (jpegbench at the PDF's quality, 85), on a page of libtasn1-doc's manual
 # rendered by pdftoppm: at 600 dpi in colour and at 1200 dpi in grey (A4's width). Processor time (the
 # median of interleaved runs) and its ratio: of the whole process, and of the PDF writing alone
-# (pdfbench holds the whole page read from its file first; jpegbench streams it), against
+# (pdfbench maps the page as the glue takes it, prepared beforehand; jpegbench streams it), against
 # jpegbench's whole process; peak memory against the raw page.
 #
 #   bench/pdfpage_vs_jpeg.sh      (builds the release preset in `build/release`)
@@ -28,21 +28,22 @@ pdftoppm -r 1200 -f 3 -l 3 -singlefile -gray -W 9920 -H 13200 "$manual" "$work/g
 
 printf "%-22s %9s %9s %11s %9s %10s %9s\n" page "pdf cpu" "x jpeg" "writing cpu" "x jpeg" "pdf peak" "x raw"
 for page in "$work/colour.ppm" "$work/grey.pgm"; do
+  "$build/bench/pdfbench" -make-page "$page" "$page.page"
   : >"$work/pdf.runs"
   : >"$work/jpeg.runs"
   : >"$work/writing.runs"
   for _ in $(seq "$runs"); do
     rm -f "$work/page.pdf"  # the writer makes a new file and will not replace one
-    measure_once "$build/bench/pdfbench" "$page" "$work/page.pdf" >>"$work/pdf.runs"
+    measure_once "$build/bench/pdfbench" "$page.page" "$work/page.pdf" >>"$work/pdf.runs"
     rm -f "$work/page.pdf"
-    "$build/bench/pdfbench" "$page" "$work/page.pdf" | sed -n 's/^writing: \([0-9.]*\) ms.*/\1/p' >>"$work/writing.runs"
+    "$build/bench/pdfbench" "$page.page" "$work/page.pdf" | sed -n 's/^writing: \([0-9.]*\) ms.*/\1/p' >>"$work/writing.runs"
     measure_once "$build/bench/jpegbench" -q 85 "$page" "$work/page.jpg" >>"$work/jpeg.runs"
   done
   pdf=$(awk '{print $2}' "$work/pdf.runs" | median)
   jpeg=$(awk '{print $2}' "$work/jpeg.runs" | median)
   writing=$(median <"$work/writing.runs")
   rm -f "$work/page.pdf"
-  peak=$(measure_peak "$build/bench/pdfbench" "$page" "$work/page.pdf")
+  peak=$(measure_peak "$build/bench/pdfbench" "$page.page" "$work/page.pdf")
   raw=$(($(stat -c %s "$page") / 1024))
   printf "%-22s %9s %9s %11s %9s %10s %9s\n" "$(basename "$page") $(head -c 20 "$page" | sed -n 2p | tr ' ' x)" "$pdf" \
     "$(awk "BEGIN{printf \"%.2f\", $pdf / $jpeg}")" "$writing" "$(awk "BEGIN{printf \"%.2f\", $writing / $jpeg}")" \
@@ -53,7 +54,7 @@ if [ "${INSTRUCTIONS:-0}" = 1 ]; then
   instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*refs: *//p' | tr -d ,; }
   for page in "$work/colour.ppm" "$work/grey.pgm"; do
     rm -f "$work/page.pdf"
-    pdf=$(instructions --toggle-collect='pdf_*' "$build/bench/pdfbench" "$page" "$work/page.pdf")
+    pdf=$(instructions --toggle-collect='pdf_*' "$build/bench/pdfbench" "$page.page" "$work/page.pdf")
     jpeg=$(instructions "$build/bench/jpegbench" -q 85 "$page" "$work/page.jpg")
     printf "%-12s instructions: writing %s, jpegbench %s, %s x\n" "$(basename "$page")" "$pdf" "$jpeg" \
       "$(awk "BEGIN{printf \"%.2f\", $pdf / $jpeg}")"

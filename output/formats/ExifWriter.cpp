@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
@@ -21,6 +22,9 @@ constexpr size_t kMaxSegmentLength = 0xFFFF;
 constexpr size_t kTextLimit = 512;
 constexpr size_t kDateTimeSize = 20;
 constexpr size_t kUserCommentText = 256;
+// The pieces the end of a file is searched in, and the old bytes copied in.
+constexpr size_t kSearchChunk = 4096;
+constexpr size_t kCopyChunk = 256 * 1024;
 
 // One directory entry with its value bytes in file order (little-endian).
 struct IfdEntry {
@@ -139,21 +143,94 @@ void SplitRational(const std::string& text, std::string* num, std::string* den) 
   *den = slash == std::string::npos ? std::string() : text.substr(slash + 1);
 }
 
-OSErr WriteNewFile(const FSSpec& spec, const FInfo& info, const std::vector<uint8_t>& bytes) {
+// Creates the file with `info` and lets `write` fill it; the file goes again on any failure.
+OSErr WriteNewFile(const FSSpec& spec, const FInfo& info, const std::function<OSErr(SInt16 ref)>& write) {
   OSErr err = FSpCreate(&spec, info.fdCreator, info.fdType, smSystemScript);
   if (err != noErr) return err;
   SInt16 ref = 0;
   err = FSpSetFInfo(&spec, &info);
   if (err == noErr) err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
   if (err == noErr) {
-    long count = static_cast<long>(bytes.size());
-    err = FSWrite(ref, &count, bytes.data());
-    if (err == noErr && count != long(bytes.size())) err = dskFulErr;
+    err = write(ref);
     const OSErr closeErr = FSClose(ref);
     if (err == noErr) err = closeErr;
   }
   if (err != noErr) FSpDelete(&spec);
   return err;
+}
+
+OSErr WriteAll(SInt16 ref, const uint8_t* bytes, size_t size) {
+  long count = static_cast<long>(size);
+  const OSErr err = FSWrite(ref, &count, bytes);
+  return err != noErr ? err : count != long(size) ? OSErr(dskFulErr) : OSErr(noErr);
+}
+
+// `count` bytes of `from` at `at` onto the end of `to`, a bounded piece at a time.
+OSErr CopyBytes(const ExifBytes& from, uint64_t at, uint64_t count, SInt16 to) {
+  const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk));
+  std::unique_ptr<uint8_t[]> buffer(new uint8_t[chunk]);
+  for (uint64_t done = 0; done < count;) {
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count - done, chunk));
+    if (!from.read(at + done, buffer.get(), n)) return ioErr;
+    const OSErr err = WriteAll(to, buffer.get(), n);
+    if (err != noErr) return err;
+    done += n;
+  }
+  return noErr;
+}
+
+// An open file as ExifBytes; the first failed read's error stays in `err`.
+struct FileBytes {
+  SInt16 ref = 0;
+  OSErr err = noErr;
+  ExifBytes bytes;
+
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() { Close(); }
+
+  OSErr Open(const FSSpec& spec) {
+    err = FSpOpenDF(&spec, fsRdPerm, &ref);
+    if (err != noErr) {
+      ref = 0;
+      return err;
+    }
+    long size = 0;
+    err = GetEOF(ref, &size);
+    bytes.size = static_cast<uint64_t>(size);
+    bytes.read = [this](uint64_t at, uint8_t* into, size_t count) {
+      if (at > bytes.size || count > bytes.size - at) return false;
+      long got = static_cast<long>(count);
+      OSErr e = SetFPos(ref, fsFromStart, static_cast<long>(at));
+      if (e == noErr) e = FSRead(ref, &got, into);
+      if (e == noErr && got != long(count)) e = eofErr;
+      if (e != noErr && err == noErr) err = e;
+      return e == noErr;
+    };
+    return err;
+  }
+  void Close() {
+    if (ref) FSClose(ref);
+    ref = 0;
+  }
+};
+
+// The end of the last EOI marker lying wholly after `from` + 2, searched from the end of the
+// file in pieces; 0 when there is none.
+uint64_t LastEOIEnd(const ExifBytes& jpeg, uint64_t from) {
+  uint8_t chunk[kSearchChunk];
+  const uint64_t first = from + 2;
+  for (uint64_t end = jpeg.size; end >= first + 2;) {
+    const uint64_t start = end - std::min<uint64_t>(end - first, sizeof chunk);
+    const size_t n = static_cast<size_t>(end - start);
+    if (!jpeg.read(start, chunk, n)) return 0;
+    for (size_t i = n; i >= 2; --i)
+      if (chunk[i - 2] == 0xFF && chunk[i - 1] == kMarkEOI) return start + i;
+    // One byte stays in the next piece, so a marker across the edge is seen.
+    end = start + 1;
+  }
+  return 0;
 }
 
 // A name not yet taken in the folder of `near`, from a pattern with one %04d.
@@ -168,9 +245,6 @@ OSErr FreeNameBeside(const FSSpec& near, const char* pattern, FSSpec* spec) {
   }
   return dupFNErr;
 }
-
-// The segment's length field and the marker walk read big-endian numbers.
-uint16_t BE16At(const std::vector<uint8_t>& b, uint64_t at) { return BEGetU16(b.data() + at); }
 
 }  // namespace
 
@@ -205,39 +279,44 @@ void getSRational(const std::string& text, unsigned char* destination, int order
   changeToByteOrder(destination + 4, 4, static_cast<uint32_t>(d), order);
 }
 
-uint64_t getAPP1AfterPos(const std::vector<uint8_t>& jpeg) {
-  if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != kMarkSOI) return 0;
+ExifBytes ExifBytesOf(const std::vector<uint8_t>& jpeg) {
+  return {jpeg.size(), [&jpeg](uint64_t at, uint8_t* into, size_t count) {
+            if (at > jpeg.size() || count > jpeg.size() - at) return false;
+            std::memcpy(into, jpeg.data() + at, count);
+            return true;
+          }};
+}
+
+uint64_t getAPP1AfterPos(const ExifBytes& jpeg) {
+  uint8_t head[4];
+  if (!jpeg.read(0, head, 2) || head[0] != 0xFF || head[1] != kMarkSOI) return 0;
   const uint64_t p = 2;
-  if (jpeg.size() >= p + 4 && jpeg[p] == 0xFF && jpeg[p + 1] == kMarkAPP0) {
-    const uint64_t end = p + 2 + BE16At(jpeg, p + 2);
-    if (end <= jpeg.size()) return end;
+  if (jpeg.read(p, head, 4) && head[0] == 0xFF && head[1] == kMarkAPP0) {
+    const uint64_t end = p + 2 + BEGetU16(head + 2);
+    if (end <= jpeg.size) return end;
   }
   return p;
 }
 
-long getJPEGInformation(const std::vector<uint8_t>& jpeg, ExifJPEGInformation* information) {
+long getJPEGInformation(const ExifBytes& jpeg, ExifJPEGInformation* information) {
   if (getAPP1AfterPos(jpeg) == 0) return kExifRefused;
   // Walk the segments in front of the first DQT: only APPn and COM may stand there, since
   // they are the ones the new file leaves out.
   uint64_t p = 2;
   while (true) {
-    if (p + 4 > jpeg.size() || jpeg[p] != 0xFF) return kExifRefused;
-    const uint8_t marker = jpeg[p + 1];
+    uint8_t mark[4];
+    if (!jpeg.read(p, mark, 4) || mark[0] != 0xFF) return kExifRefused;
+    const uint8_t marker = mark[1];
     if (marker == kMarkDQT) break;
     if (!((marker >= kMarkAPP0 && marker <= 0xEF) || marker == kMarkCOM)) return kExifRefused;
-    const uint16_t length = BE16At(jpeg, p + 2);
+    const uint16_t length = BEGetU16(mark + 2);
     if (length < 2) return kExifRefused;
     p += 2 + length;
   }
   const uint64_t dqt = p;
-  uint64_t eoiEnd = 0;
-  for (uint64_t q = jpeg.size(); q >= dqt + 2 + 2; --q)
-    if (jpeg[q - 2] == 0xFF && jpeg[q - 1] == kMarkEOI) {
-      eoiEnd = q;
-      break;
-    }
+  const uint64_t eoiEnd = LastEOIEnd(jpeg, dqt);
   if (eoiEnd == 0) return kExifRefused;
-  information->size = jpeg.size();
+  information->size = jpeg.size;
   information->dqtPosition = dqt;
   information->tailLength = eoiEnd - dqt;
   return kExifNoErr;
@@ -325,32 +404,57 @@ long ExifBuildSegment(const ExifTagValues& v, const std::vector<uint8_t>& thumbn
   return kExifNoErr;
 }
 
+namespace {
+
+// Where the old file's pieces go: its head up to APP1's place, then from the first DQT on.
+struct ExifPlan {
+  uint64_t app1At = 0;
+  ExifJPEGInformation info{};
+  std::vector<uint8_t> segment;
+};
+
+long Plan(const ExifBytes& jpeg, const std::vector<uint8_t>& thumbnail, const ExifTagValues& values, ExifPlan* plan) {
+  if (getJPEGInformation(jpeg, &plan->info) != kExifNoErr) return kExifRefused;
+  if (ExifBuildSegment(values, thumbnail, &plan->segment) != kExifNoErr) return kExifRefused;
+  plan->app1At = getAPP1AfterPos(jpeg);
+  return kExifNoErr;
+}
+
+}  // namespace
+
 long ExifBuildJPEG(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& thumbnail, const ExifTagValues& values,
                    std::vector<uint8_t>* out) {
-  ExifJPEGInformation info{};
-  if (getJPEGInformation(jpeg, &info) != kExifNoErr) return kExifRefused;
-  std::vector<uint8_t> segment;
-  if (ExifBuildSegment(values, thumbnail, &segment) != kExifNoErr) return kExifRefused;
-  const uint64_t app1At = getAPP1AfterPos(jpeg);
-  std::vector<uint8_t> result(jpeg.begin(), jpeg.begin() + app1At);
-  result.insert(result.end(), segment.begin(), segment.end());
-  result.insert(result.end(), jpeg.begin() + info.dqtPosition, jpeg.begin() + info.dqtPosition + info.tailLength);
+  ExifPlan plan;
+  if (Plan(ExifBytesOf(jpeg), thumbnail, values, &plan) != kExifNoErr) return kExifRefused;
+  std::vector<uint8_t> result(jpeg.begin(), jpeg.begin() + plan.app1At);
+  result.insert(result.end(), plan.segment.begin(), plan.segment.end());
+  const auto tail = jpeg.begin() + static_cast<std::ptrdiff_t>(plan.info.dqtPosition);
+  result.insert(result.end(), tail, tail + static_cast<std::ptrdiff_t>(plan.info.tailLength));
   *out = std::move(result);
   return kExifNoErr;
 }
 
 long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const ExifTagValues& values) {
-  std::vector<uint8_t> old, thumb, rewritten;
-  OSErr err = FSpReadDataFork(&jpeg, &old);
+  std::vector<uint8_t> thumb;
+  FileBytes old;
+  OSErr err = old.Open(jpeg);
   if (err == noErr) err = FSpReadDataFork(&thumbnail, &thumb);
   if (err != noErr) return err;
-  if (ExifBuildJPEG(old, thumb, values, &rewritten) != kExifNoErr) return kExifRefused;
+  ExifPlan plan;
+  if (Plan(old.bytes, thumb, values, &plan) != kExifNoErr) return old.err != noErr ? long(old.err) : kExifRefused;
 
   FInfo info{};
   FSSpec fresh{}, parked{};
   err = FSpGetFInfo(&jpeg, &info);
   if (err == noErr) err = FreeNameBeside(jpeg, "WXExif%04d.new", &fresh);
-  if (err == noErr) err = WriteNewFile(fresh, info, rewritten);
+  if (err == noErr)
+    err = WriteNewFile(fresh, info, [&](SInt16 ref) {
+      OSErr e = CopyBytes(old.bytes, 0, plan.app1At, ref);
+      if (e == noErr) e = WriteAll(ref, plan.segment.data(), plan.segment.size());
+      if (e == noErr) e = CopyBytes(old.bytes, plan.info.dqtPosition, plan.info.tailLength, ref);
+      return e != noErr && old.err != noErr ? old.err : e;
+    });
+  old.Close();
   if (err != noErr) return err;
   std::string freshPath;
   err = FSpGetPOSIXPath(&fresh, &freshPath);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,16 @@ struct ExifJPEGInformation {
   uint64_t tailLength;
 };
 
+// The bytes of a JPEG, read only where the marker walk needs them: from memory, or from a file
+// that is never read whole.
+struct ExifBytes {
+  uint64_t size = 0;
+  // `count` bytes at `at`; false past the end or when the read fails.
+  std::function<bool(uint64_t at, uint8_t* into, size_t count)> read;
+};
+
+ExifBytes ExifBytesOf(const std::vector<uint8_t>& jpeg);
+
 // ---- The building blocks -------------------------------------------------------------------
 
 // Stores the low `byteCount` bytes of `value`, least significant first for kExifOrderLittle.
@@ -87,10 +98,10 @@ void getRational(const std::string& text, unsigned char* destination, int order)
 void getSRational(const std::string& text, unsigned char* destination, int order);
 // Byte position where APP1 goes: behind SOI, and behind APP0 when APP0 follows SOI.
 // 0 for a file that does not begin with SOI.
-uint64_t getAPP1AfterPos(const std::vector<uint8_t>& jpeg);
+uint64_t getAPP1AfterPos(const ExifBytes& jpeg);
 // kExifNoErr with `information` filled, or kExifRefused for a file without SOI, without a
 // DQT segment reached through APPn and COM segments only, or without EOI behind it.
-long getJPEGInformation(const std::vector<uint8_t>& jpeg, ExifJPEGInformation* information);
+long getJPEGInformation(const ExifBytes& jpeg, ExifJPEGInformation* information);
 
 // The complete APP1 segment (marker included) for the values and the thumbnail JPEG bytes;
 // kExifRefused when it would pass the 16-bit segment length or the thumbnail's length text
@@ -103,7 +114,7 @@ long ExifBuildJPEG(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>&
                    std::vector<uint8_t>* out);
 
 // Rewrites the JPEG file with the segment, never in place: the new file is written beside
-// it with the same Finder info, and only when that succeeded does it take the old file's
-// name. kExifNoErr, kExifRefused (the file is untouched), or the File Manager's error (the
+// it with the same Finder info, the old bytes copied over in bounded pieces, and only when
+// that succeeded does it take the old file's name. kExifNoErr, kExifRefused (the file is untouched), or the File Manager's error (the
 // file is untouched as well).
 long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const ExifTagValues& values);

@@ -86,19 +86,22 @@ std::vector<PDFTextLine> PageLines(const std::vector<RecognizedLine>& lines, con
   return placed;
 }
 
-OSErr AddPage(Job& job, const PATIMG& page) {
+// `ownCopy`, when given, is the page itself, made for this call: it goes as soon as the page
+// is encoded and handed to the text engine, so the engine's work never finds it still held.
+OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
+  PDFImage image;
+  OSErr err = EncodePage(page, job.mode.mode, gEncoder, &image);
+  if (err != noErr) return err;
   std::vector<PDFTextLine> lines;
   if (job.text) {
     PixPtr pix = PageToPix(page);
+    if (ownCopy) QSRF_spfreeimage(ownCopy);
     if (!pix) return memFullErr;
     std::vector<RecognizedLine> recognized;
-    const OSErr err = job.text->Recognize(pix.get(), &recognized);
+    err = job.text->Recognize(std::move(pix), &recognized);
     if (err != noErr) return err;
     lines = PageLines(recognized, page);
   }
-  PDFImage image;
-  const OSErr err = EncodePage(page, job.mode.mode, gEncoder, &image);
-  if (err != noErr) return err;
   const double width = page.width * 72.0 / page.xResolution, height = page.height * 72.0 / page.yResolution;
   const PDFRect whole{0, 0, width, height};
   job.writer->BeginPage(width, height);
@@ -162,7 +165,7 @@ OSErr QSRC_spmake(const PATIMG* image, SInt32) {
     OSErr err = DetectPage(*image, orientation ? &turn : nullptr, skew ? &angle : nullptr);
     PATIMG corrected{};
     if (err == noErr) err = CorrectedCopy(*image, turn, angle, &corrected);
-    if (err == noErr) err = AddPage(*job, corrected);
+    if (err == noErr) err = AddPage(*job, PATIMG(corrected), &corrected);
     QSRF_spfreeimage(&corrected);
     return err;
   });

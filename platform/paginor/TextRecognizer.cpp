@@ -61,11 +61,12 @@ OSErr TextRecognizer::Open(const std::string& frameworksPath, const std::string&
   return noErr;
 }
 
-OSErr TextRecognizer::Recognize(PIX* page, std::vector<RecognizedLine>* lines) {
+OSErr TextRecognizer::Recognize(PixPtr page, std::vector<RecognizedLine>* lines) {
   lines->clear();
   if (!mApi) return kPaginorSequenceErr;
   const TesseractCalls& tess = Tesseract();
-  tess.TessBaseAPISetImage2(mApi.get(), page);
+  tess.TessBaseAPISetImage2(mApi.get(), page.get());
+  page.reset();
   if (tess.TessBaseAPIRecognize(mApi.get(), nullptr) != 0) return kPaginorEngineErr;
   std::unique_ptr<TessResultIterator, decltype(tess.TessResultIteratorDelete)> it(
       tess.TessBaseAPIGetIterator(mApi.get()), tess.TessResultIteratorDelete);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "paginor/Engines.h"
+#include "paginor/PageImage.h"
 #include "toolbox/MacTypes.h"
 
 // A recognised word and its box in pixels (top-left origin, right and bottom exclusive).
@@ -37,8 +38,9 @@ class TextRecognizer {
 
   // kPaginorLanguageDataErr when the language's data is not installed.
   OSErr Open(const std::string& frameworksPath, const std::string& language);
-  // The lines of `page` in reading order; kPaginorEngineErr when recognition fails.
-  OSErr Recognize(PIX* page, std::vector<RecognizedLine>* lines);
+  // The lines of `page` in reading order; kPaginorEngineErr when recognition fails. The page
+  // goes as soon as the engine holds its own copy.
+  OSErr Recognize(PixPtr page, std::vector<RecognizedLine>* lines);
   // The glyph-less font program that ships with the language data (empty when it does not).
   std::vector<UInt8> FontProgram() const;
 

@@ -262,6 +262,37 @@ TEST_F(ExifWriterFiles, RefusesWhatItCannotRewriteSafely) {
   EXPECT_EQ(ExifBuildJPEG(main, thumb, Basic(thumb.size() + 1), &out), kExifRefused);
 }
 
+// The file is rewritten from its head and its end in pieces, never read whole: a page larger
+// than one piece, and a last EOI at or across a piece's edge, come out as the whole-file road
+// makes them.
+TEST_F(ExifWriterFiles, TheFileRewriteCopiesTheOldBytesInPieces) {
+  // Noise keeps the JPEG large: well past one copied piece of 256 KB.
+  uint32_t seed = 1;
+  const auto noise = wxtest::MakeRGBPicture(1200, 900, [&seed](int, int) {
+    seed = seed * 1103515245u + 12345u;
+    return std::array<int, 3>{int(seed >> 24), int((seed >> 16) & 255), int((seed >> 8) & 255)};
+  });
+  const fs::path large = dir.path() / "large.jpg";
+  ASSERT_TRUE(wxtest::CjpegWrite(noise, large, "-quality 95"));
+  const std::vector<uint8_t> page = wxtest::ReadBytes(large);
+  ASSERT_GT(page.size(), 2u * 256 * 1024);
+  const fs::path thumbFile = dir.path() / "thumb.jpg";
+  // Bytes after the last EOI, none of them a marker: the end is searched 4096 bytes at a time.
+  for (const size_t trailing : {size_t(0), size_t(4094), size_t(4095), size_t(4096), size_t(9000)}) {
+    std::vector<uint8_t> jpeg = page;
+    jpeg.resize(jpeg.size() + trailing, 0x20);
+    const fs::path file = dir.path() / ("page-" + std::to_string(trailing) + ".jpg");
+    wxtest::WriteBytes(file, jpeg);
+    std::vector<uint8_t> whole;
+    ASSERT_EQ(ExifBuildJPEG(jpeg, thumb, Basic(thumb.size()), &whole), kExifNoErr);
+    FSSpec spec{}, thumbSpec{};
+    ASSERT_EQ(FSpMakeFromPOSIXPath(file.c_str(), &spec), noErr);
+    ASSERT_EQ(FSpMakeFromPOSIXPath(thumbFile.c_str(), &thumbSpec), noErr);
+    ASSERT_EQ(writeExifToJPEGHeader(spec, thumbSpec, Basic(thumb.size())), kExifNoErr) << trailing;
+    EXPECT_EQ(wxtest::ReadBytes(file), whole) << trailing << " bytes after the last EOI";
+  }
+}
+
 TEST(ExifWriter, SmallValuesStayInTheEntryAndOddTextsArePadded) {
   std::vector<uint8_t> thumb = {0xFF, 0xD8, 0xFF, 0xD9};
   auto v = Basic(thumb.size());
