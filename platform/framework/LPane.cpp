@@ -43,7 +43,7 @@ void LPane::InitPane(const SPaneInfo& info) {
   if (super) {
     SPoint32 image;
     super->GetImageLocation(image);
-    mFrameLocation = {image.h + info.left, image.v + info.top};
+    mFrameLocation = OffsetPoint32(image, info.left, info.top);
     super->AddSubPane(this);
   } else {
     mFrameLocation = {info.left, info.top};

@@ -37,7 +37,7 @@ void LView::InitView(const SViewInfo& info) {
   mImageSize = info.imageSize;
   if (mImageSize.width <= 0) mImageSize.width = mFrameSize.width;
   if (mImageSize.height <= 0) mImageSize.height = mFrameSize.height;
-  mImageLocation = {mFrameLocation.h - info.scrollPos.h, mFrameLocation.v - info.scrollPos.v};
+  mImageLocation = OffsetPoint32(mFrameLocation, -int64_t(info.scrollPos.h), -int64_t(info.scrollPos.v));
   mScrollUnit = info.scrollUnit;
 }
 

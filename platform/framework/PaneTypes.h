@@ -1,6 +1,9 @@
 // Plain records the panes are made from and talk in.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+
 #include "framework/FrameworkTypes.h"
 #include "windows/Events.h"
 
@@ -27,6 +30,13 @@ struct SPoint32 {
   SInt32 h;
   SInt32 v;
 };
+
+// `p` moved by (dh, dv), held at the edge of 32 bits: a layout may place a pane or scroll a
+// view that far.
+inline SPoint32 OffsetPoint32(SPoint32 p, int64_t dh, int64_t dv) {
+  const auto clamp = [](int64_t c) { return SInt32(std::clamp<int64_t>(c, INT32_MIN, INT32_MAX)); };
+  return {clamp(p.h + dh), clamp(p.v + dv)};
+}
 
 // How a pane is made in code. `left`/`top` are in the superview's image; a null
 // superView means the view that the layout loader is filling, if any.

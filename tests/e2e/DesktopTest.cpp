@@ -27,7 +27,7 @@ constexpr int kChooseAppX = 412, kChooseAppY = 370;
 constexpr int kPathX = 221, kPathY = 59, kMenuItemHeight = 18;
 constexpr Rect kChooserItems = {21, 79, 400, 200};
 
-class Desktop : public UserSession {
+class DesktopConventions : public UserSession {
  protected:
   void SetUp() override {
     UserSession::SetUp();
@@ -64,7 +64,7 @@ class Desktop : public UserSession {
 };
 
 // The opener stands for a browser run in the foreground that the user keeps open.
-TEST_F(Desktop, HelpOpenedByAWaitingOpenerLeavesTheProgramAnswering) {
+TEST_F(DesktopConventions, HelpOpenedByAWaitingOpenerLeavesTheProgramAnswering) {
   UseOpener("exec sleep 600");
   StartProgram();
   if (HasFatalFailure()) return;
@@ -77,7 +77,7 @@ TEST_F(Desktop, HelpOpenedByAWaitingOpenerLeavesTheProgramAnswering) {
   EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size()) << "the push was answered while the opener waits";
 }
 
-TEST_F(Desktop, HelpWhoseOpenerFailsIsToldWithThePage) {
+TEST_F(DesktopConventions, HelpWhoseOpenerFailsIsToldWithThePage) {
   UseOpener("exit 3");
   StartProgram();
   if (HasFatalFailure()) return;
@@ -99,7 +99,7 @@ TEST_F(Desktop, HelpWhoseOpenerFailsIsToldWithThePage) {
 
 // An entry in an applications folder of XDG_DATA_DIRS (below the root, as every system
 // folder), reached through the chooser's folder popup, is offered; one marked NoDisplay is not.
-TEST_F(Desktop, TheChooserOffersTheEntriesOfEveryDataFolderButTheHiddenOnes) {
+TEST_F(DesktopConventions, TheChooserOffersTheEntriesOfEveryDataFolderButTheHiddenOnes) {
   AddEnvironment("XDG_DATA_DIRS=/opt/flat/share:/usr/share");
   const fs::path flat = Root() / "opt/flat/share/applications";
   fs::create_directories(flat);

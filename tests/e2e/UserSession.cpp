@@ -180,7 +180,8 @@ constexpr MainButton kMainButtons[] = {
 bool UserSession::OpenFunction(const std::string& label, const std::string& dialog, Rect* where) {
   const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
                                     [&](const MainButton& b) { return b.label == label; });
-  if (button == std::end(kMainButtons) || !WaitForStillScreen()) return false;
+  // Where the main window is now: a row may have moved it.
+  if (button == std::end(kMainButtons) || !WaitForWindow("Wendrix", &mMainWindow) || !WaitForStillScreen()) return false;
   ClickIn(mMainWindow, button->x, button->y);
   return WaitForWindow(dialog, where);
 }
@@ -264,8 +265,6 @@ void UserSession::Release() { Xdotool(mDisplay, "mouseup 1 sleep 0.1"); }
 void UserSession::Release(int toX, int toY) {
   Xdotool(mDisplay, "mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " sleep 0.3 mouseup 1 sleep 0.1");
 }
-
-void UserSession::MovePointer(int x, int y) { Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 void UserSession::Choose(int x, int y, int toX, int toY) {
   Press(x, y);

@@ -284,7 +284,9 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
   const std::vector<fs::path> files = WaitForFiles(folder, row.ending, row.files);
   Screenshot("done");
   ASSERT_EQ(row.files, files.size()) << "files ending in " << row.ending << " below " << folder;
-  if (*row.userPictures) EXPECT_FALSE(fs::exists(PicturesFolder())) << "no second pictures folder is made";
+  if (*row.userPictures) {
+    EXPECT_FALSE(fs::exists(PicturesFolder())) << "no second pictures folder is made";
+  }
   const fs::path reference = Root() / "reference.tif";
   if (*row.reference) {
     ASSERT_TRUE(ScanReference(row.reference, reference));

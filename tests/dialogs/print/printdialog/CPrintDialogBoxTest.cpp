@@ -13,6 +13,7 @@
 
 #include "PrintRunTestEnv.h"
 #include "framework/LThread.h"
+#include "support/PrivateCupsd.h"
 #include "output/hubdialogs/CWXUtility.h"
 #include "tests/output/DialogTestEnv.h"
 #include "tests/platform/twain/sane/SaneTestConfig.h"
@@ -245,18 +246,36 @@ TEST_F(PrintRunTest, ATemporaryFolderThatCannotBeMadeStopsTheStart) {
   EXPECT_TRUE(sCalls.empty());
 }
 
-// Without a printer nothing is scanned: the start says so and how to add one, as Copy's does.
-TEST_F(PrintRunTest, WithoutAPrinterTheStartSaysSoBeforeScanning) {
-  wxtest::PrinterEnvironment none{"", (mRoot / "no-cups.sock").string()};
+// Without a printer nothing is scanned: the start says why, as Copy's does: a print server
+// without queues has no printer (and the alert says how to add one); one that does not answer
+// is a print service not running.
+struct NoPrinterCase {
+  const char* name;
+  bool serverRuns;
+  SInt32 item;
+};
+
+class PrintWithoutAPrinter : public PrintRunTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+
+TEST_P(PrintWithoutAPrinter, TheStartSaysWhyBeforeScanning) {
+  wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
+  if (GetParam().serverRuns && !cupsd.Started()) GTEST_SKIP() << cupsd.Why();
+  if (!GetParam().serverRuns) cupsd.Stop();
+  wxtest::PrinterEnvironment none{"", cupsd.Socket()};
   ASSERT_NE(nullptr, Open());
   RecordAlerts(1);
   Dialog()->ListenToMessage(msg_OK, nullptr);
   EXPECT_EQ(0, Dialog()->IsScanning());
   EXPECT_EQ(0, CWXUtility::sIsQuellaneOpened);
   ASSERT_EQ(1u, mAlerts.size());
-  EXPECT_EQ(wxtest::ResourceText(400, 34), mAlerts[0]);
+  EXPECT_EQ(wxtest::ResourceText(400, GetParam().item), mAlerts[0]);
   EXPECT_TRUE(sCalls.empty()) << "no page layout";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, PrintWithoutAPrinter,
+                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
+                                           NoPrinterCase{"NoServer", false, 62}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A stitch size goes to the stitch wizard instead of scanning; the wizard that closes
 // without a result shows the dialog again, or closes it after a scanner-button start.
