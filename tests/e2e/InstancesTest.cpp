@@ -45,17 +45,7 @@ class Instances : public UserSession {
   }
   // Starts the program on `display`, its output into `log`.
   pid_t Start(const std::string& display, const fs::path& log) {
-    std::vector<std::string> env = On(display);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      std::vector<char*> envp;
-      for (std::string& s : env) envp.push_back(s.data());
-      envp.push_back(nullptr);
-      freopen(log.c_str(), "w", stdout);
-      dup2(fileno(stdout), 2);
-      execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
-      _exit(127);
-    }
+    const pid_t pid = Spawn(On(display), log);
     mStarted.push_back(pid);
     return pid;
   }

@@ -119,11 +119,9 @@ std::vector<std::string> UserSession::Environment() const {
   return env;
 }
 
-void UserSession::StartProgram() {
-  std::vector<std::string> env = Environment();
-  const std::string log = (mRoot.path() / "wendrix.log").string();
-  mProgram = fork();
-  if (mProgram == 0) {
+pid_t UserSession::Spawn(std::vector<std::string> env, const std::filesystem::path& log) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -132,6 +130,11 @@ void UserSession::StartProgram() {
     execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
     _exit(127);
   }
+  return pid;
+}
+
+void UserSession::StartProgram() {
+  mProgram = Spawn(Environment(), mRoot.path() / "wendrix.log");
   ASSERT_TRUE(WaitForWindow("Wendrix", &mMainWindow)) << "the main window shows";
 }
 

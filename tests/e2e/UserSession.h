@@ -36,6 +36,8 @@ class UserSession : public ::testing::Test {
   const std::string& WindowManager() const { return mWindowManager; }
   // Starts the program and waits for its main window; ends it (a screenshot kept first).
   void StartProgram();
+  // The program started with `env` alone, its output into `log`; its process.
+  static pid_t Spawn(std::vector<std::string> env, const std::filesystem::path& log);
   void StopProgram();
   // Where the main window showed.
   const Rect& MainWindow() const { return mMainWindow; }
