@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,5 +42,15 @@ class PrivateCupsd {
   std::string mWhy;
   std::vector<std::filesystem::path> mPdfSettings;
 };
+
+// Printing where there is no printer to print on: a print server without queues (no printer,
+// alert 34), or one that does not answer (the print service is not running, alert 62).
+struct NoPrinterCase {
+  const char* name;
+  bool serverRuns;
+  int item;
+};
+inline void PrintTo(const NoPrinterCase& c, std::ostream* out) { *out << c.name; }
+inline const NoPrinterCase kNoPrinterCases[] = {{"AServerWithoutQueues", true, 34}, {"NoServer", false, 62}};
 
 }  // namespace wxtest

@@ -449,13 +449,7 @@ TEST_F(CopyDialogTest, ADeletedTemporaryBaseFolderIsRebuiltBeforeTheScan) {
 
 // Printing goes to a print server without queues: no printer; or to a server that does not
 // answer: the print service is not running, which is not the same.
-struct NoPrinterCase {
-  const char* name;
-  bool serverRuns;
-  SInt32 item;
-};
-
-class CopyWithoutAPrinter : public CopyDialogTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+class CopyWithoutAPrinter : public CopyDialogTest, public ::testing::WithParamInterface<wxtest::NoPrinterCase> {};
 
 TEST_P(CopyWithoutAPrinter, ItSaysWhyAndDoesNotScan) {
   wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
@@ -473,8 +467,7 @@ TEST_P(CopyWithoutAPrinter, ItSaysWhyAndDoesNotScan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CopyWithoutAPrinter,
-                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
-                                           NoPrinterCase{"NoServer", false, 62}),
+                         ::testing::ValuesIn(wxtest::kNoPrinterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Page Setup and Print Options without a printer say why they cannot open: here

@@ -249,13 +249,7 @@ TEST_F(PrintRunTest, ATemporaryFolderThatCannotBeMadeStopsTheStart) {
 // Without a printer nothing is scanned: the start says why, as Copy's does: a print server
 // without queues has no printer (and the alert says how to add one); one that does not answer
 // is a print service not running.
-struct NoPrinterCase {
-  const char* name;
-  bool serverRuns;
-  SInt32 item;
-};
-
-class PrintWithoutAPrinter : public PrintRunTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+class PrintWithoutAPrinter : public PrintRunTest, public ::testing::WithParamInterface<wxtest::NoPrinterCase> {};
 
 TEST_P(PrintWithoutAPrinter, TheStartSaysWhyBeforeScanning) {
   wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
@@ -273,8 +267,7 @@ TEST_P(PrintWithoutAPrinter, TheStartSaysWhyBeforeScanning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrintWithoutAPrinter,
-                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
-                                           NoPrinterCase{"NoServer", false, 62}),
+                         ::testing::ValuesIn(wxtest::kNoPrinterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A stitch size goes to the stitch wizard instead of scanning; the wizard that closes

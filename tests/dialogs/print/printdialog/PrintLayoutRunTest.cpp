@@ -245,13 +245,7 @@ TEST_F(PrintLayoutRunTest, SavingHandsTheCheckedPagesToThePreview) {
 
 // A printer gone since the start: the print server now has no queue, or does not answer
 // (the print service is not running).
-struct NoPrinterCase {
-  const char* name;
-  bool serverRuns;
-  SInt32 item;
-};
-
-class PrintLayoutWithoutAPrinter : public PrintLayoutRunTest, public ::testing::WithParamInterface<NoPrinterCase> {};
+class PrintLayoutWithoutAPrinter : public PrintLayoutRunTest, public ::testing::WithParamInterface<wxtest::NoPrinterCase> {};
 
 TEST_P(PrintLayoutWithoutAPrinter, PrintingSaysWhyAndPrintsNothing) {
   wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
@@ -277,8 +271,7 @@ TEST_P(PrintLayoutWithoutAPrinter, PrintingSaysWhyAndPrintsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrintLayoutWithoutAPrinter,
-                         ::testing::Values(NoPrinterCase{"AServerWithoutQueues", true, 34},
-                                           NoPrinterCase{"NoServer", false, 62}),
+                         ::testing::ValuesIn(wxtest::kNoPrinterCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
