@@ -25,7 +25,7 @@ for tool in heaptrack zstd Xvfb xdotool scanimage tesseract cjpeg valgrind /usr/
   command -v "$tool" >/dev/null || "$here/scripts/setup"
 done
 (cd "$here" && cmake --preset release -B "$build" >/dev/null &&
-  cmake --build "$build" --target wendrix wendrix-button prefs-dump pageprefs jpegbench exportbench pdfbench >/dev/null)
+  cmake --build "$build" --target wendrix wendrix-button prefs-dump wx_sane_twain wx_app_resources pageprefs jpegbench exportbench pdfbench >/dev/null)
 
 work="$(mktemp -d)"
 xvfb=""
