@@ -1,10 +1,18 @@
 #include "framework/LTable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
+
+namespace {
+
+constexpr uint64_t kMostLayoutCells = 100000;
+constexpr uint64_t kMostLayoutCellBytes = 16 << 20;
+
+}  // namespace
 
 LTable::LTable(const SPaneInfo& paneInfo, const SViewInfo& viewInfo, TableIndexT rows, TableIndexT cols,
                SInt16 rowHeight, SInt16 colWidth, UInt32 cellDataSize)
@@ -16,8 +24,11 @@ LTable::LTable(const SPaneInfo& paneInfo, const SViewInfo& viewInfo, TableIndexT
 LTable::LTable(LStream* stream) : LView(stream) {
   UInt32 rows = 0, cols = 0;
   ReadLayoutFields<layout::kTable>(*stream, rows, cols, mDefaultRowHeight, mDefaultColWidth, mCellDataSize);
-  // A damaged layout must not make a huge table.
-  if (rows > 10000 || cols > 1000 || mCellDataSize > 65536) rows = cols = mCellDataSize = 0;
+  // A damaged layout must not make a huge table: each cell is a vector of its own.
+  const uint64_t cells = uint64_t(rows) * cols;
+  if (rows > 10000 || cols > 1000 || mCellDataSize > 65536 || cells > kMostLayoutCells ||
+      cells * mCellDataSize > kMostLayoutCellBytes)
+    rows = cols = mCellDataSize = 0;
   InsertCols(cols, 0, nullptr, 0, false);
   InsertRows(rows, 0, nullptr, 0, false);
 }

@@ -271,10 +271,12 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
     fs::copy_file(row.shipped, PicturesFolder() / fs::path(row.shipped).filename());
   }
   if (*row.userPictures) {
-    fs::create_directories(Root() / ".config");
-    fs::create_directories(Root() / row.userPictures);
-    std::ofstream(Root() / ".config/user-dirs.dirs") << "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
-                                                       << "XDG_PICTURES_DIR=\"$HOME/" << row.userPictures << "\"\n";
+    // Named by the desktop's own tool, as a session's first login names it.
+    const fs::path folder = Root() / row.userPictures;
+    fs::create_directories(folder);
+    const std::string command = "HOME='" + Root().string() + "' XDG_CONFIG_HOME='" + (Root() / ".config").string() +
+                                "' xdg-user-dirs-update --set PICTURES '" + folder.string() + "'";
+    ASSERT_EQ(0, wxtest::Run(command)) << command;
   }
   StartProgram();
   if (HasFatalFailure()) return;
