@@ -96,8 +96,8 @@ bool SenderIsButtonService(OSType sender) {
   return version > kLastVersionWithSenderTest || sender == kButtonService;
 }
 
-void ShowAlert(LCommander* super, SInt32 item) {
-  CWXUtility::Show_Error(CWXUtility::kAlertLayout, super, CWXUtility::kAlertLayout, item, 0, 1, nullptr, 0);
+void ShowAlert(LCommander* super, SInt32 item, ConstStr255Param param = nullptr) {
+  CWXUtility::Show_Error(CWXUtility::kAlertLayout, super, CWXUtility::kAlertLayout, item, 0, 1, param, 0);
 }
 
 // Settings that cannot be read or written: the program goes on with what it has, and says so.
@@ -109,8 +109,7 @@ void SettingsNotKept(OSErr) {
 void SettingsReset(const std::string& asidePath) {
   Str255 path;
   if (!UTF8ToPString(asidePath, path, sizeof path)) PStrFromString(asidePath, path);
-  if (LApplication* app = LApplication::GetApplication())
-    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kAlertLayout, kItemSettingsReset, 0, 1, path, 0);
+  if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsReset, path);
 }
 
 bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
@@ -147,11 +146,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 }
 
 CAppearanceApp::~CAppearanceApp() {
-  CPreferences::SetWriteFailureHandler(nullptr);
-  CPreferences::SetSetAsideHandler(nullptr);
-  CWXUtility::DeleteTempFiles();
-  CWXUtility::Delete_Default_TempDir(FSSpec{});
-  FSRemoveOwnTemps();
+  EndRun(false);
   // The windows go before the application's own parts.
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
   RemoveAllAttachments();
@@ -160,12 +155,17 @@ CAppearanceApp::~CAppearanceApp() {
   CTWAIN::SetApplicationHost(nullptr);
 }
 
-void CAppearanceApp::LastRites() {
-  if (sMainWindow) sMainWindow->KeepInPreferences();
+// No alert from here on: on the watchdog's thread one would keep the program from ever ending.
+void CAppearanceApp::EndRun(bool keepWindowPlace) {
+  CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
+  if (keepWindowPlace && sMainWindow) sMainWindow->KeepInPreferences();
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
   FSRemoveOwnTemps();
 }
+
+void CAppearanceApp::LastRites() { EndRun(true); }
 
 void CAppearanceApp::FailAndExit(SInt32 item) {
   ShowAlert(this, item);

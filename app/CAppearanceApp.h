@@ -56,6 +56,8 @@ class CAppearanceApp : public LApplication {
   void ReopenApplication(const AppleEvent& event);
   void OpenMainWindow();
   [[noreturn]] void FailAndExit(SInt32 item);
+  // Lets the run's temporary files go, the main window's place kept first when asked.
+  static void EndRun(bool keepWindowPlace);
 
   AppClassList mOutsideClasses;
   std::unique_ptr<UMainThread> mMainThread;

@@ -1,8 +1,10 @@
-// Sets the scan resolution of the Save function and of every File record in a preferences
-// file, as a user choosing it in both dialogs would; with "plain", File's PDF options too:
-// no skew correction, no orientation and no text recognition. For bench/page_cost.sh.
+// Sets, in a preferences file, what the bench scripts need, as a user choosing it in the
+// dialogs would: ITEM, the scan resolution of the Save function and of every File record (the
+// resolution menus' item: 5 is 300 dpi, 6 is 400 dpi); "plain", File's PDF options without
+// skew correction, orientation or text recognition; "quit", the program quitting after a
+// scanner button's run, with no notice pending before a File run.
 //
-//   pageprefs FILE.pref ITEM [plain]   (the resolution menus' item: 5 is 300 dpi, 6 is 400 dpi)
+//   pageprefs FILE.pref [ITEM] [plain] [quit]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +16,20 @@
 #include "toolbox/MacErrors.h"
 
 int main(int argc, char** argv) {
-  const bool plain = argc == 4 && std::strcmp(argv[3], "plain") == 0;
-  if (argc != 3 && !plain) {
-    std::fprintf(stderr, "usage: pageprefs FILE.pref ITEM [plain]\n");
+  uint32_t item = 0;
+  bool plain = false, quit = false, understood = argc >= 2;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "plain") == 0)
+      plain = true;
+    else if (std::strcmp(argv[i], "quit") == 0)
+      quit = true;
+    else if ((item = static_cast<uint32_t>(std::atoi(argv[i]))) == 0)
+      understood = false;
+  }
+  if (!understood) {
+    std::fprintf(stderr, "usage: pageprefs FILE.pref [ITEM] [plain] [quit]\n");
     return 2;
   }
-  const auto item = static_cast<uint32_t>(std::atoi(argv[2]));
   FSSpec spec{};
   std::vector<uint8_t> data;
   if (FSpMakeFromPOSIXPath(argv[1], &spec) != noErr || PFRead(spec, &data) != noErr) {
@@ -27,10 +37,12 @@ int main(int argc, char** argv) {
     return 1;
   }
   const RecordBytes all(data.data(), data.size());
-  PREF_SAVE::kResolution.set(PREF_ALL::kSave.in(all), item);
+  if (item) PREF_SAVE::kResolution.set(PREF_ALL::kSave.in(all), item);
+  if (quit) PREF_SETTING::kQuitOption.set(PREF_ALL::kSetting.in(all), 1);
   for (uint32_t k = 0; k < PREF_ALL::kFileRecords; ++k) {
     const RecordBytes file = PREF_ALL::File(k).in(all);
-    PREF_FILE::kSetting8.set(file, item);
+    if (item) PREF_FILE::kSetting8.set(file, item);
+    if (quit) PREF_FILE::kButtonPending.set(file, 0);
     if (!plain) continue;
     const RecordBytes pdf = PREF_FILE::kPDF.in(file);
     StPDFDialog::kLanguageOption.set(pdf, 0);

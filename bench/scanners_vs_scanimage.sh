@@ -19,7 +19,7 @@ if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then offline=(unshare -n);
 runs=${RUNS:-5}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" \
-  --target wendrix wendrix-button wx_sane_twain wendrix-sane-search wx_app_resources >/dev/null
+  --target wendrix wendrix-button wx_sane_twain wendrix-sane-search wx_app_resources pageprefs >/dev/null
 bin=$PWD/build/release/bin
 work=$(mktemp -d)
 xvfb=""
@@ -38,24 +38,13 @@ echo "SANE: $(grep -cv '^\s*\(#\|$\)' /etc/sane.d/dll.conf) backends in /etc/san
 export WENDRIX_ROOT=$work/root WX_OPENER=true
 mkdir -p "$work/empty-sane"
 : >"$work/empty-sane/dll.conf"
-prefs=$WENDRIX_ROOT/.config/wendrix/DRWX5011E.pref
 
 # The preferences a first start writes, then: the program quits after a button's run, shows
 # no notice before a button's File run, and does no text recognition, straightening or
 # turning of its PDF pages.
 WX_DISPLAY=headless WENDRIX_QUIT_AFTER_DRAW=1 "${offline[@]}" "$bin/wendrix" >/dev/null 2>&1
 prefs=$(find "$WENDRIX_ROOT" -name 'DRWX5011*.pref' | head -1)
-poke() {  # offset, bytes (printf escapes)
-  printf "$2" | dd of="$prefs" bs=1 seek="$1" conv=notrunc status=none
-}
-poke $((54632 + 790)) '\x01'          # PREF_SETTING: quit after a scanner-button run
-for k in 0 1 2 3 4; do
-  file=$((29324 + k * 3684))        # PREF_FILE record k
-  poke $((file + 3681)) '\x00'      # kButtonPending
-  for field in 0 96 100; do         # kPDF: searchable text, straighten, turn upright
-    poke $((file + 3508 + field)) '\x00\x00\x00\x00'
-  done
-done
+"$PWD/build/release/bench/pageprefs" "$prefs" plain quit
 
 # Start-up, interleaved.
 full=() empty=()

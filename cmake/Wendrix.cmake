@@ -43,7 +43,7 @@ function(wx_test name)
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
   if(ARG_WINDOW_MANAGER_TESTS)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /openbox
-                         PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1"
+                         PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
                          ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:openbox"
                          SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
   endif()

@@ -136,10 +136,15 @@ OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
                 now.minute, now.second);
   std::string path, aside;
   OSErr err = FSpGetPOSIXPath(&target, &path);
-  FSSpec free = PFWithSuffix(target, stamp);
-  for (int n = 2; err == noErr && (err = FSpGetPOSIXPath(&free, &aside)) == noErr && fs::exists(fs::symlink_status(aside)); ++n)
-    free = PFWithSuffix(target, (stamp + ("-" + std::to_string(n))).c_str());
-  if (err == noErr) err = FSpRename(&target, free.name);
+  // A name not taken yet: the stamp, then the stamp and -2, -3, ...
+  FSSpec spot = PFWithSuffix(target, stamp);
+  for (int n = 2; err == noErr; ++n) {
+    err = FSpGetPOSIXPath(&spot, &aside);
+    if (err != noErr || !fs::exists(fs::symlink_status(aside))) break;
+    const std::string numbered = std::string(stamp) + "-" + std::to_string(n);
+    spot = PFWithSuffix(target, numbered.c_str());
+  }
+  if (err == noErr) err = FSpRename(&target, spot.name);
   if (err != noErr) return err;
   *asidePath = aside;
 

@@ -36,11 +36,12 @@ void ProductNamesFromModelTable() {
 }
 
 // The resource file of the language asked for by "--language L", else by WX_LANGUAGE or the
-// locale; "" when what was asked names no language.
+// locale; "" when what was asked names no language ("--language" with nothing after it
+// names none).
 std::string LanguageResourceFile(int argc, char** argv) {
   const char* requested = nullptr;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--language") == 0) requested = argv[i + 1];
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--language") == 0) requested = i + 1 < argc ? argv[i + 1] : "";
   const char language = UserLanguageLetter(requested);
   return language ? FindApplicationResourceFile(language) : std::string();
 }
@@ -57,6 +58,11 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nlea
 int main(int argc, char** argv) {
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
+  const std::string resources = LanguageResourceFile(argc, argv);
+  if (resources.empty()) {
+    std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");
+    return 2;
+  }
   if (!DpyEnvironmentCanRun()) {
     std::fprintf(stderr, "%s\n", DpyNoScreenMessage("wendrix").c_str());
     return 2;
@@ -65,11 +71,6 @@ int main(int argc, char** argv) {
     const char* screen = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : std::getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "wendrix: cannot open the screen %s\n", screen);
     return 1;
-  }
-  const std::string resources = LanguageResourceFile(argc, argv);
-  if (resources.empty()) {
-    std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");
-    return 2;
   }
   LSInit(kLSInitializeDefaults);
   if (OpenApplicationResFile(resources) == -1) {

@@ -420,10 +420,10 @@ void CCopyDialogBox::OnPrintOptions() {
 void CCopyDialogBox::ShowAlert(SInt32 item) { CWXUtility::Show_Error(kAlertLayout, this, kAlertList, item, 0, 1, nullptr, 0); }
 
 bool CCopyDialogBox::PrinterReady() {
-  const bool ready = CWXUtility::HasPrinter(sPrintSpec);
-  if (!ready)
-    ShowAlert(CWXUtility::NoPrinterItem(SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld));
-  return ready;
+  const SInt32 missing =
+      CWXUtility::MissingPrinterItem(sPrintSpec, SystemVersion() > kLastCoveringSystem ? kItemNoPrinter : kItemNoPrinterOld);
+  if (missing) ShowAlert(missing);
+  return missing == 0;
 }
 
 void CCopyDialogBox::OnStart() {

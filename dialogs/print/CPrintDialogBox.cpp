@@ -293,8 +293,8 @@ void CPrintDialogBox::OnStart() {
     if (!DiskSpaceSuffices()) return;
   }
   // As Copy does: nothing is scanned that could not be printed.
-  if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
-    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, CWXUtility::NoPrinterItem(kItemNoPrinter), 0, 1, nullptr, 0);
+  if (const SInt32 missing = CWXUtility::MissingPrinterItem(UPrinting::sAppPrintSpec, kItemNoPrinter)) {
+    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, missing, 0, 1, nullptr, 0);
     return;
   }
   if (IsStitch())

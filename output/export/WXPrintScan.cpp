@@ -43,8 +43,6 @@ bool PrintServiceDown() {
 
 }  // namespace
 
-SInt32 NoPrinterItem(SInt32 noPrinterItem) { return PrintServiceDown() ? kItemPrintServiceDown : noPrinterItem; }
-
 SInt32 PrintFailureItem(SInt32 otherItem) {
   OSStatus err = noErr;
   try {
@@ -69,20 +67,21 @@ void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {
   if (CFStringRef name = PMPrinterGetID(printer)) PMSessionSetCurrentPrinter(session, name);
 }
 
-bool HasPrinter(LPrintSpec& spec) {
-  bool found = false;
+SInt32 MissingPrinterItem(LPrintSpec& spec, SInt32 noPrinterItem) {
   try {
     StPrintSession session(spec);
+    const PMPrintSession open = spec.GetPrintSession();
     CFArrayRef printers = nullptr;
     CFIndex current = -1;
     PMPrinter printer = nullptr;
-    if (PMSessionCreatePrinterList(spec.GetPrintSession(), &printers, &current, &printer) == noErr)
-      found = printer != nullptr;
+    const bool found = PMSessionCreatePrinterList(open, &printers, &current, &printer) == noErr && printer;
     if (printers) CFRelease(printers);
+    if (found) return 0;
+    return PMSessionError(open) == kPMServerCommunicationFailed ? kItemPrintServiceDown : noPrinterItem;
   } catch (...) {
     // A session that cannot begin has no printer either.
+    return PrintServiceDown() ? kItemPrintServiceDown : noPrinterItem;
   }
-  return found;
 }
 
 void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char& fitToPaper, long magnification,

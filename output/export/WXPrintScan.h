@@ -18,13 +18,12 @@ void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char&
                     PMPrinter printer);
 // Makes `printer` current in `session`; a null printer changes nothing and errors are ignored.
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer);
-// Whether a session of `spec` finds a printer to print on.
-bool HasPrinter(LPrintSpec& spec);
 
 // Items of the error list that say why printing cannot go on.
 enum : SInt32 { kItemPrintServiceDown = 62, kItemPrintServiceLost = 63 };
-// Why no printer is found: the print service cannot be reached, else `noPrinterItem`.
-SInt32 NoPrinterItem(SInt32 noPrinterItem);
+// 0 when a session of `spec` finds a printer to print on; else why not, asked of that same
+// session: the print service cannot be reached, or `noPrinterItem`.
+SInt32 MissingPrinterItem(LPrintSpec& spec, SInt32 noPrinterItem);
 // Inside a catch block, why a print failed: the print service was lost on the way (the job
 // could not reach it, or its printer went with it), else `otherItem`.
 SInt32 PrintFailureItem(SInt32 otherItem);

@@ -22,7 +22,7 @@ constexpr size_t kMaxSegmentLength = 0xFFFF;
 constexpr size_t kTextLimit = 512;
 constexpr size_t kDateTimeSize = 20;
 constexpr size_t kUserCommentText = 256;
-// The pieces the end of a file is searched in, and the old bytes copied in.
+// The blocks the end of a file is searched in, and the old bytes copied in.
 constexpr size_t kSearchChunk = 4096;
 constexpr size_t kCopyChunk = 256 * 1024;
 
@@ -165,7 +165,7 @@ OSErr WriteAll(SInt16 ref, const uint8_t* bytes, size_t size) {
   return err != noErr ? err : count != long(size) ? OSErr(dskFulErr) : OSErr(noErr);
 }
 
-// `count` bytes of `from` at `at` onto the end of `to`, a bounded piece at a time.
+// `count` bytes of `from` at `at` onto the end of `to`, a bounded block at a time.
 OSErr CopyBytes(const ExifBytes& from, uint64_t at, uint64_t count, SInt16 to) {
   const size_t chunk = static_cast<size_t>(std::min<uint64_t>(count, kCopyChunk));
   std::unique_ptr<uint8_t[]> buffer(new uint8_t[chunk]);
@@ -217,7 +217,7 @@ struct FileBytes {
 };
 
 // The end of the last EOI marker lying wholly after `from` + 2, searched from the end of the
-// file in pieces; 0 when there is none.
+// file in blocks; 0 when there is none.
 uint64_t LastEOIEnd(const ExifBytes& jpeg, uint64_t from) {
   uint8_t chunk[kSearchChunk];
   const uint64_t first = from + 2;
@@ -227,7 +227,7 @@ uint64_t LastEOIEnd(const ExifBytes& jpeg, uint64_t from) {
     if (!jpeg.read(start, chunk, n)) return 0;
     for (size_t i = n; i >= 2; --i)
       if (chunk[i - 2] == 0xFF && chunk[i - 1] == kMarkEOI) return start + i;
-    // One byte stays in the next piece, so a marker across the edge is seen.
+    // One byte stays in the next block, so a marker across the edge is seen.
     end = start + 1;
   }
   return 0;
@@ -406,7 +406,7 @@ long ExifBuildSegment(const ExifTagValues& v, const std::vector<uint8_t>& thumbn
 
 namespace {
 
-// Where the old file's pieces go: its head up to APP1's place, then from the first DQT on.
+// Where the old file's blocks go: its head up to APP1's place, then from the first DQT on.
 struct ExifPlan {
   uint64_t app1At = 0;
   ExifJPEGInformation info{};

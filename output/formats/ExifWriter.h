@@ -114,7 +114,7 @@ long ExifBuildJPEG(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>&
                    std::vector<uint8_t>* out);
 
 // Rewrites the JPEG file with the segment, never in place: the new file is written beside
-// it with the same Finder info, the old bytes copied over in bounded pieces, and only when
-// that succeeded does it take the old file's name. kExifNoErr, kExifRefused (the file is untouched), or the File Manager's error (the
-// file is untouched as well).
+// it with the same Finder info, the old bytes copied over in bounded blocks, and only when
+// that succeeded does it take the old file's name. kExifNoErr, kExifRefused (the file is
+// untouched), or the File Manager's error (the file is untouched as well).
 long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const ExifTagValues& values);

@@ -9,6 +9,7 @@
 #include "framework/LPushButton.h"
 #include "framework/LStaticText.h"
 #include "output/hubdialogs/HubDialog.h"
+#include "toolbox/FilePaths.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/Resources.h"
@@ -86,18 +87,24 @@ void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes) {
     case dirNFErr: item = kItemFolderGone; break;
     default: break;
   }
-  // The folder as the user knows it, below the home folder; a folder gone has no path left.
+  const bool named = item != kItemWriteFailed && item != kItemFolderGone;
+  if (!named) {
+    Show_Error(kAlertLayout, super, kAlertLayout, item, 0, 1, nullptr, 0);
+    return;
+  }
+  // The folder as the user knows it, below the home folder.
   std::string path;
   Str255 folder, needed;
-  if (item != kItemWriteFailed && item != kItemFolderGone && FSpGetPOSIXPath(&file, &path) == noErr) {
-    path.erase(path.find_last_of('/'));
+  if (FpFolderPath(file.vRefNum, file.parID, &path) == noErr) {
     const std::string home = FolderRoot() + "/";
     if (path.starts_with(home)) path.replace(0, home.size(), "~/");
   }
-  if (item != kItemFolderGone && (path.empty() || !UTF8ToPString(path, folder, sizeof folder))) item = kItemWriteFailed;
+  if (path.empty() || !UTF8ToPString(path, folder, sizeof folder)) {
+    Show_Error(kAlertLayout, super, kAlertLayout, kItemWriteFailed, 0, 1, nullptr, 0);
+    return;
+  }
   PStrFromString(std::to_string((bytes + kMegabyte - 1) / kMegabyte), needed);
-  const bool named = item != kItemWriteFailed && item != kItemFolderGone;
-  Show_Error(kAlertLayout, super, kAlertLayout, item, 0, 1, named ? folder : nullptr, 0, needed);
+  Show_Error(kAlertLayout, super, kAlertLayout, item, 0, 1, folder, 0, needed);
 }
 
 SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 index, UInt8 showCancel, UInt8 showIcon,

@@ -114,9 +114,8 @@ void SetAtoms(Display* display, Window window, const char* property, const std::
 
 // _NET_WM_ICON holds 32-bit values in the longs Xlib passes for format 32.
 void SetIcon(Display* display, Window window) {
-  const std::vector<uint32_t>& icon = DpyProgramIcon();
-  if (icon.empty()) return;
-  const std::vector<unsigned long> values(icon.begin(), icon.end());
+  static const std::vector<unsigned long> values(DpyProgramIcon().begin(), DpyProgramIcon().end());
+  if (values.empty()) return;
   X11()->XChangeProperty(display, window, Intern(display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
                          reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
 }
@@ -150,8 +149,10 @@ void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal) {
   Window xwindow = 0;
   Display* display = XDisplayOf(window, &xwindow);
   if (!display || DpyUnmanaged(kind)) return;
-  if (kind == DpyWindowKind::Dialog) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, "_NET_WM_WINDOW_TYPE_DIALOG")});
-  if (kind == DpyWindowKind::Utility) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, "_NET_WM_WINDOW_TYPE_UTILITY")});
+  const char* type = kind == DpyWindowKind::Dialog    ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                     : kind == DpyWindowKind::Utility ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                      : nullptr;
+  if (type) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, type)});
   // Read by a window manager when the window is first shown; the program's windows are all
   // modal or not for as long as they live.
   if (modal) SetAtoms(display, xwindow, "_NET_WM_STATE", {Intern(display, "_NET_WM_STATE_MODAL")});
@@ -197,13 +198,13 @@ bool DpyXRaiseWindow(SDL_Window* window) {
   return true;
 }
 
-void DpyXFocusWindow(SDL_Window* window) {
-  Window xwindow = 0;
-  Display* display = XDisplayOf(window, &xwindow);
-  if (!display) return;
+namespace {
+
+// Focus through the window manager where one runs (`managed`), else directly.
+void FocusOn(Display* display, Window xwindow, bool managed) {
   XWindowAttributes attributes;
   if (!X11()->XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable) return;
-  if (WindowManagerRuns(display)) {
+  if (managed) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = xwindow;
@@ -218,8 +219,15 @@ void DpyXFocusWindow(SDL_Window* window) {
   X11()->XFlush(display);
 }
 
+}  // namespace
+
+void DpyXFocusWindow(SDL_Window* window) {
+  Window xwindow = 0;
+  if (Display* display = XDisplayOf(window, &xwindow)) FocusOn(display, xwindow, WindowManagerRuns(display));
+}
+
 void DpyXKeepFocus(SDL_Window* focused) {
   Window xwindow = 0;
   Display* display = XDisplayOf(focused, &xwindow);
-  if (display && !WindowManagerRuns(display)) DpyXFocusWindow(focused);
+  if (display && !WindowManagerRuns(display)) FocusOn(display, xwindow, false);
 }

@@ -165,7 +165,7 @@ OSErr QSRC_spmake(const PATIMG* image, SInt32) {
     OSErr err = DetectPage(*image, orientation ? &turn : nullptr, skew ? &angle : nullptr);
     PATIMG corrected{};
     if (err == noErr) err = CorrectedCopy(*image, turn, angle, &corrected);
-    if (err == noErr) err = AddPage(*job, PATIMG(corrected), &corrected);
+    if (err == noErr) err = AddPage(*job, corrected, &corrected);
     QSRF_spfreeimage(&corrected);
     return err;
   });

@@ -52,22 +52,16 @@ OSErr CreateTemp(const std::string& target, OSType creator, OSType type, FSRepla
   return noErr;
 }
 
-// The folder of the runs' records, made when `make`; "" where it cannot be.
+// The folder of the runs' records, made when `make`.
 std::string RecordFolder(bool make) {
-  std::string data;
-  if (FindFolderPath(kUserDomain, kApplicationSupportFolderType, make, &data) != noErr) return std::string();
-  const std::string folder = FpJoin(data, "wendrix/Temporaries");
-  if (make) {
-    mkdir(FpParent(folder).c_str(), 0755);
-    mkdir(folder.c_str(), 0700);
-  }
+  if (!make) return FpJoin(FolderSupportPath(), "Temporaries");
+  const std::string folder = FpJoin(FolderSupportDir(), "Temporaries");
+  mkdir(folder.c_str(), 0700);
   return folder;
 }
 
 void Record(const std::string& path) {
-  const std::string folder = RecordFolder(true);
-  if (folder.empty()) return;
-  const int fd = open(FpJoin(folder, std::to_string(getpid())).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  const int fd = open(FpJoin(RecordFolder(true), std::to_string(getpid())).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) return;
   const std::string line = path + "\n";
   const ssize_t written = write(fd, line.data(), line.size());
@@ -92,13 +86,12 @@ std::string FSTempPath(const std::string& folder, const std::string& tag) {
 }
 
 void FSRemoveOwnTemps() {
-  const std::string folder = RecordFolder(false);
-  if (!folder.empty()) RemoveListed(FpJoin(folder, std::to_string(getpid())), getpid());
+  RemoveListed(FpJoin(RecordFolder(false), std::to_string(getpid())), getpid());
 }
 
 void FSRemoveRecordedTemps() {
   const std::string folder = RecordFolder(false);
-  DIR* dir = folder.empty() ? nullptr : opendir(folder.c_str());
+  DIR* dir = opendir(folder.c_str());
   if (!dir) return;
   while (const dirent* entry = readdir(dir)) {
     char* end = nullptr;

@@ -528,14 +528,23 @@ SInt64 gFreeSpace = -1;
 
 void FSTestSetFreeSpace(SInt64 bytes) { gFreeSpace = bytes; }
 
+namespace {
+
+// What a user may still write on the volume, held to the tests' figure where one is set.
+UInt64 FreeBytes(const struct statvfs& sv) {
+  const UInt64 bytes = static_cast<UInt64>(sv.f_bavail) * sv.f_frsize;
+  return gFreeSpace >= 0 ? std::min(bytes, static_cast<UInt64>(gFreeSpace)) : bytes;
+}
+
+}  // namespace
+
 OSErr FSGetVolumeFreeBytes(SInt16 vRefNum, UInt64* freeBytes, UInt64* totalBytes) {
   std::string path, name;
   OSErr err = FpFolderPath(vRefNum, vRefNum == 0 ? 0 : fsRtDirID, &path);
   if (err != noErr) return err == dirNFErr ? OSErr(nsvErr) : err;
   struct statvfs sv;
   if (statvfs(path.c_str(), &sv) != 0) return FpErrno(errno);
-  if (freeBytes) *freeBytes = static_cast<UInt64>(sv.f_bavail) * sv.f_frsize;
-  if (freeBytes && gFreeSpace >= 0) *freeBytes = std::min(*freeBytes, static_cast<UInt64>(gFreeSpace));
+  if (freeBytes) *freeBytes = FreeBytes(sv);
   if (totalBytes) *totalBytes = static_cast<UInt64>(sv.f_blocks) * sv.f_frsize;
   return noErr;
 }
@@ -549,9 +558,7 @@ OSErr FSWhyNotWritable(SInt16 vRefNum, SInt32 dirID, UInt64 bytes) {
   if (statvfs(path.c_str(), &sv) != 0) return noErr;
   if (sv.f_flag & ST_RDONLY) return vLckdErr;
   if (access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM)) return permErr;
-  UInt64 freeBytes = static_cast<UInt64>(sv.f_bavail) * sv.f_frsize;
-  if (gFreeSpace >= 0) freeBytes = std::min(freeBytes, static_cast<UInt64>(gFreeSpace));
-  return freeBytes < bytes ? OSErr(dskFulErr) : OSErr(noErr);
+  return FreeBytes(sv) < bytes ? OSErr(dskFulErr) : OSErr(noErr);
 }
 
 // ---- Helpers over the File Manager ----------------------------------------------------------

@@ -3,6 +3,6 @@
 
 // `requested` when given (a command-line choice), else $WX_LANGUAGE, else the language of
 // messages of the locale (the first set of LC_ALL, LC_MESSAGES and LANG). Each is a letter
-// (either case) or a locale name: ja gives J, fr F, de G, any other E. 0 when `requested` or
-// $WX_LANGUAGE is a letter of no language.
+// or a language code or locale name, in either case: ja gives J, fr F, de G, en E; a locale of
+// any other language gives E. 0 when `requested` or $WX_LANGUAGE names no language here.
 char UserLanguageLetter(const char* requested);

@@ -55,58 +55,28 @@ class Scanners : public UserSession {
     if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
     WX_REQUIRE_SANED();
     WX_REQUIRE_TOOL("tesseract");
-  }
-  void TearDown() override {
-    if (mPid > 0) {
-      Screenshot("last");
-      Stop(20);
-      const std::string log = Log();
-      EXPECT_EQ(log.find("ERROR: AddressSanitizer"), std::string::npos) << log;
-      EXPECT_EQ(log.find("runtime error"), std::string::npos) << log;
-    }
-    UserSession::TearDown();
+    // The machine's SANE configuration, and SANE's own log of the dll and net backends on the
+    // program's standard error.
+    AddEnvironment("SANE_CONFIG_DIR=" + SystemSane().string());
+    AddEnvironment("SANE_DEBUG_DLL=4");
+    AddEnvironment("SANE_DEBUG_NET=3");
   }
 
   // The machine's SANE configuration as the program is shown it (SANE_CONFIG_DIR).
   fs::path SystemSane() const { return Root() / "sane.d"; }
   fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
 
-  // Starts the program with the system's SANE configuration and SANE's own log of the dll
-  // and net backends on its standard error, as the user 65534 when `foreign`; waits for its
-  // main window. How long that took, in seconds.
+  // Starts the program, as the user 65534 when `foreign`, and waits for its main window; how
+  // long that took, in seconds.
   double Launch(bool foreign = false) {
-    std::vector<std::string> env = Environment();
-    env.push_back("SANE_CONFIG_DIR=" + SystemSane().string());
-    env.push_back("SANE_DEBUG_DLL=4");
-    env.push_back("SANE_DEBUG_NET=3");
-    const std::string log = (Root() / "wendrix.log").string();
+    RunAs(foreign ? 65534 : -1);
     const auto start = std::chrono::steady_clock::now();
-    mPid = fork();
-    if (mPid == 0) {
-      std::vector<char*> envp;
-      for (std::string& s : env) envp.push_back(s.data());
-      envp.push_back(nullptr);
-      if (!freopen(log.c_str(), "w", stdout)) _exit(126);
-      dup2(fileno(stdout), 2);
-      if (foreign && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-      execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
-      _exit(127);
-    }
-    EXPECT_TRUE(WaitForWindow("Wendrix", &mMain)) << "the main window shows";
+    StartProgram();
+    mMain = MainWindow();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   // Sends SIGTERM; whether the program ended within `seconds` (it is killed otherwise).
-  bool Stop(double seconds) {
-    kill(mPid, SIGTERM);
-    int status = 0;
-    const bool ended = WaitUntil([&] { return waitpid(mPid, &status, WNOHANG) == mPid; }, seconds);
-    if (!ended) {
-      kill(mPid, SIGKILL);
-      waitpid(mPid, &status, 0);
-    }
-    mPid = -1;
-    return ended;
-  }
+  bool Stop(double seconds) { return EndProgram(SIGTERM, seconds) != -1; }
 
   std::string Log() const {
     std::ifstream in(Root() / "wendrix.log");
@@ -121,32 +91,6 @@ class Scanners : public UserSession {
     return count;
   }
 
-  // The visible windows titled `title`, where they are.
-  std::vector<Rect> Titled(const std::string& title) const {
-    const std::string xdotool = "DISPLAY=" + Display() + " xdotool ";
-    std::string ids;
-    wxtest::Run(xdotool + "search --onlyvisible --name '^" + title + "$' 2>/dev/null", &ids);
-    std::vector<Rect> windows;
-    std::istringstream list(ids);
-    for (std::string id; list >> id;) {
-      std::string shell;
-      wxtest::Run(xdotool + "getwindowgeometry --shell " + id + " 2>/dev/null", &shell);
-      Rect r;
-      std::istringstream lines(shell);
-      for (std::string line; std::getline(lines, line);) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        const int value = std::atoi(line.c_str() + eq + 1);
-        const std::string key = line.substr(0, eq);
-        if (key == "X") r.x = value;
-        if (key == "Y") r.y = value;
-        if (key == "WIDTH") r.width = value;
-        if (key == "HEIGHT") r.height = value;
-      }
-      windows.push_back(r);
-    }
-    return windows;
-  }
 
   // The model name the bridge's sources.conf gives `device`, "" when none.
   std::string NameOf(const std::string& device) const {
@@ -192,7 +136,6 @@ class Scanners : public UserSession {
     return text;
   }
 
-  pid_t mPid = -1;
   Rect mMain;
 };
 
@@ -297,7 +240,7 @@ TEST_F(Scanners, AReadOnlyPreferencesFolderSearchesOnceAtMost) {
   EXPECT_TRUE(WaitUntil(
       [&] {
         bool alert = false;
-        for (const Rect& w : Titled("Wendrix")) {
+        for (const Rect& w : WindowsTitled("Wendrix")) {
           if (w.width >= kMainWidth)
             mMain = w;
           else
@@ -309,7 +252,7 @@ TEST_F(Scanners, AReadOnlyPreferencesFolderSearchesOnceAtMost) {
           // Answered: it goes before the next look.
           WaitUntil(
               [&] {
-                for (const Rect& w : Titled("Wendrix"))
+                for (const Rect& w : WindowsTitled("Wendrix"))
                   if (w.width < kMainWidth) return false;
                 return true;
               },

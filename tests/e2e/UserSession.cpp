@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -119,14 +118,15 @@ std::vector<std::string> UserSession::Environment() const {
   return env;
 }
 
-pid_t UserSession::Spawn(std::vector<std::string> env, const std::filesystem::path& log) {
+pid_t UserSession::Spawn(std::vector<std::string> env, const std::filesystem::path& log, int user) {
   const pid_t pid = fork();
   if (pid == 0) {
     std::vector<char*> envp;
     for (std::string& s : env) envp.push_back(s.data());
     envp.push_back(nullptr);
-    freopen(log.c_str(), "w", stdout);
+    if (!freopen(log.c_str(), "w", stdout)) _exit(126);
     dup2(fileno(stdout), 2);
+    if (user >= 0 && (setgid(gid_t(user)) != 0 || setuid(uid_t(user)) != 0)) _exit(126);
     execle(WX_E2E_WENDRIX, "wendrix", nullptr, envp.data());
     _exit(127);
   }
@@ -134,7 +134,7 @@ pid_t UserSession::Spawn(std::vector<std::string> env, const std::filesystem::pa
 }
 
 void UserSession::StartProgram() {
-  mProgram = Spawn(Environment(), mRoot.path() / "wendrix.log");
+  mProgram = Spawn(Environment(), mRoot.path() / "wendrix.log", mUser);
   ASSERT_TRUE(WaitForWindow("Wendrix", &mMainWindow)) << "the main window shows";
 }
 
@@ -151,20 +151,19 @@ bool UserSession::WaitForEnd(int* status, double seconds) {
 
 namespace {
 
-// The visible windows whose title matches `pattern`, where their client areas are (a window
-// manager's frame left out), front first.
-std::vector<Rect> WindowsMatching(const std::string& display, const std::string& pattern) {
+// The visible windows titled exactly `title` (every one where null), where their client areas
+// are (a window manager's frame left out), front first.
+std::vector<Rect> VisibleWindows(const std::string& display, const std::string* title) {
   std::vector<Rect> windows;
-  const std::regex title(pattern);
   const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(display);
   for (auto w = shown.rbegin(); w != shown.rend(); ++w)
-    if (std::regex_match(w->name, title)) windows.push_back({w->left, w->top, w->width, w->height});
+    if (!title || w->name == *title) windows.push_back({w->left, w->top, w->width, w->height});
   return windows;
 }
 
 }  // namespace
 
-std::vector<Rect> UserSession::WindowsTitled(const std::string& title) const { return WindowsMatching(mDisplay, title); }
+std::vector<Rect> UserSession::WindowsTitled(const std::string& title) const { return VisibleWindows(mDisplay, &title); }
 
 namespace {
 
@@ -203,7 +202,7 @@ bool UserSession::WaitForWindow(const std::string& title, Rect* where, double se
 bool UserSession::WaitForWindowSized(int width, int height, Rect* where, double seconds) {
   return WaitUntil(
       [&] {
-        for (const Rect& window : WindowsMatching(mDisplay, ".*"))
+        for (const Rect& window : VisibleWindows(mDisplay, nullptr))
           if (window.width == width + 2 && window.height == height + 2) {
             *where = window;
             return true;
@@ -219,7 +218,7 @@ bool UserSession::WaitForAlert(const std::string& dialog, Rect* where, double se
         // Alerts take the program's name as title, as the main window does: that is told by where it is.
         std::vector<Rect> known = WindowsTitled(dialog);
         known.push_back(mMainWindow);
-        for (const Rect& window : WindowsMatching(mDisplay, ".*")) {
+        for (const Rect& window : VisibleWindows(mDisplay, nullptr)) {
           const auto same = [&](const Rect& r) {
             return r.x == window.x && r.y == window.y && r.width == window.width && r.height == window.height;
           };
@@ -238,7 +237,7 @@ bool UserSession::WaitForWindowGone(const Rect& gone, double seconds) {
   int absent = 0;
   return WaitUntil(
       [&] {
-        const std::vector<Rect> windows = WindowsMatching(mDisplay, ".*");
+        const std::vector<Rect> windows = VisibleWindows(mDisplay, nullptr);
         // A window vanishing under a look can cut the list short: two looks must miss it.
         const bool missing = !windows.empty() && std::none_of(windows.begin(), windows.end(), [&](const Rect& r) {
           return r.x == gone.x && r.y == gone.y && r.width == gone.width && r.height == gone.height;

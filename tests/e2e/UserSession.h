@@ -34,10 +34,12 @@ class UserSession : public ::testing::Test {
   void UseDisplay(const wxtest::Xvfb& server);
   const std::string& Display() const { return mDisplay; }
   const std::string& WindowManager() const { return mWindowManager; }
-  // Starts the program and waits for its main window; ends it (a screenshot kept first).
+  // Starts the program and waits for its main window.
   void StartProgram();
-  // The program started with `env` alone, its output into `log`; its process.
-  static pid_t Spawn(std::vector<std::string> env, const std::filesystem::path& log);
+  // The program started with `env` alone, its output into `log`, as the user and group `user`
+  // where not -1; its process.
+  static pid_t Spawn(std::vector<std::string> env, const std::filesystem::path& log, int user = -1);
+  // Ends the program (a screenshot kept first) and checks its log.
   void StopProgram();
   // Where the main window showed.
   const Rect& MainWindow() const { return mMainWindow; }
@@ -117,6 +119,8 @@ class UserSession : public ::testing::Test {
   // Printing goes to the print server at `socket`, with no folder printer named, for the
   // programs started after.
   void UseCupsServer(const std::string& socket) { mCupsServer = socket; }
+  // The programs started after run as the user and group `user` (-1: the test's own).
+  void RunAs(int user) { mUser = user; }
   // A variable ("NAME=value") more for the programs started after.
   void AddEnvironment(const std::string& assignment) { mMoreEnvironment.push_back(assignment); }
 
@@ -130,6 +134,7 @@ class UserSession : public ::testing::Test {
   int mShots = 0;
   std::string mCupsServer;
   std::vector<std::string> mMoreEnvironment;
+  int mUser = -1;
 };
 
 }  // namespace wxe2e

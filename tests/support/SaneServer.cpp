@@ -46,8 +46,6 @@ bool Answers(const std::string& host) {
   return connected;
 }
 
-
-
 }  // namespace
 
 SaneServer::SaneServer(int devices, const std::string& readStatus) {
@@ -95,10 +93,11 @@ SaneServer::~SaneServer() {
   // saned serves each client from a child of its own: the whole group goes.
   kill(-mPid, SIGTERM);
   int status = 0;
-  for (int i = 0; i < 50 && waitpid(mPid, &status, WNOHANG) != mPid; ++i)
+  bool ended = false;
+  for (int i = 0; i < 50 && !(ended = waitpid(mPid, &status, WNOHANG) == mPid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   kill(-mPid, SIGKILL);
-  waitpid(mPid, &status, WNOHANG);
+  if (!ended) waitpid(mPid, &status, 0);
 }
 
 std::string SaneServer::Device(int index) const { return "net:" + mHost + ":test:" + std::to_string(index); }

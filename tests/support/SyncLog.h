@@ -1,4 +1,4 @@
-// What a piece of code syncs to the disk: the test binary that links SyncLog.cpp has its own
+// What a call syncs to the disk: the test binary that links SyncLog.cpp has its own
 // fsync, which notes the path of each descriptor synced while a call runs here, then syncs.
 #pragma once
 

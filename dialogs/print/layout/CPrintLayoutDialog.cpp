@@ -514,9 +514,9 @@ void CPrintLayoutDialog::OnPrintJob() {
 
 void CPrintLayoutDialog::OnPrint() {
   // The printer the start found may have gone meanwhile.
-  if (!CWXUtility::HasPrinter(UPrinting::sAppPrintSpec)) {
-    const SInt32 item = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
-    ShowAlert(this, CWXUtility::NoPrinterItem(item));
+  const SInt32 noPrinter = SystemVersion() > kNewPrinterAlertSystem ? kItemNoPrinter : kItemNoPrinterOld;
+  if (const SInt32 missing = CWXUtility::MissingPrinterItem(UPrinting::sAppPrintSpec, noPrinter)) {
+    ShowAlert(this, missing);
     return;
   }
   mArea->CancelEditField();

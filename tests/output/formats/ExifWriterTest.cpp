@@ -262,11 +262,11 @@ TEST_F(ExifWriterFiles, RefusesWhatItCannotRewriteSafely) {
   EXPECT_EQ(ExifBuildJPEG(main, thumb, Basic(thumb.size() + 1), &out), kExifRefused);
 }
 
-// The file is rewritten from its head and its end in pieces, never read whole: a page larger
-// than one piece, and a last EOI at or across a piece's edge, come out as the whole-file road
+// The file is rewritten from its head and its end in blocks, never read whole: a page larger
+// than one block, and a last EOI at or across a block's edge, come out as the whole-file road
 // makes them.
-TEST_F(ExifWriterFiles, TheFileRewriteCopiesTheOldBytesInPieces) {
-  // Noise keeps the JPEG large: well past one copied piece of 256 KB.
+TEST_F(ExifWriterFiles, TheFileRewriteCopiesTheOldBytesInBlocks) {
+  // Noise keeps the JPEG large: well past one copied block of 256 KB.
   uint32_t seed = 1;
   const auto noise = wxtest::MakeRGBPicture(1200, 900, [&seed](int, int) {
     seed = seed * 1103515245u + 12345u;

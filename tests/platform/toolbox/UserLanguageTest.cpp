@@ -70,6 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
                       LanguageCase{"J", "F", "", "", "de_DE.UTF-8", 'J'},              // the command line first
                       LanguageCase{"fr", "G", "", "", "", 'F'},
                       LanguageCase{"", "G", "", "", "", 0},                            // an empty choice
-                      LanguageCase{"Q", "", "", "", "", 0}));
+                      LanguageCase{"Q", "", "", "", "", 0},
+                      LanguageCase{"FR", "", "", "", "", 'F'},                          // a code in either case
+                      LanguageCase{"de-AT", "", "", "", "", 'G'},                       // or a language tag
+                      LanguageCase{"en_GB", "", "", "", "ja_JP.UTF-8", 'E'},
+                      LanguageCase{"french", "", "", "", "", 0},                        // no code: told, not English
+                      LanguageCase{nullptr, "es", "", "", "", 0}));
 
 }  // namespace

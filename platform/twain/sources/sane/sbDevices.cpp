@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <sstream>
 #include <utility>
 
@@ -114,7 +115,13 @@ bool sbStartSane() {
 void sbSearchDevices() {
   if (!sbStartSane()) return;
   std::string out;
-  if (!sbRunSearchProgram(&out)) return;
+  if (!sbRunSearchProgram(&out)) {
+    // The devices named so far stay offered; only the scanners the search would add are missing.
+    const std::string program = sbSearchProgram();
+    std::fprintf(stderr, "wendrix: the search for scanners failed (%s)\n",
+                 program.empty() ? "its program is not installed" : program.c_str());
+    return;
+  }
   std::vector<SbFound> devices;
   std::istringstream lines(out);
   for (std::string line; std::getline(lines, line);) {

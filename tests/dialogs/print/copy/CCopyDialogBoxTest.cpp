@@ -455,9 +455,7 @@ TEST_P(CopyWithoutAPrinter, ItSaysWhyAndDoesNotScan) {
   wxtest::PrivateCupsd cupsd(mRoot / "cupsd");
   if (GetParam().serverRuns && !cupsd.Started()) GTEST_SKIP() << cupsd.Why();
   if (!GetParam().serverRuns) cupsd.Stop();
-  // The fixture's printers put back first, so that only this one stands.
-  mPrinter.reset();
-  mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", cupsd.Socket());
+  UsePrinters("", cupsd.Socket());
   ASSERT_NE(nullptr, Open());
   const auto shown = wxtest::AnswerAlerts([&] { Click('OKBT'); });
   EXPECT_EQ(std::vector<std::string>{wxtest::ResourceText(400, GetParam().item)}, shown);
@@ -473,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CopyWithoutAPrinter,
 // Page Setup and Print Options without a printer say why they cannot open: here
 // no print service runs.
 TEST_F(CopyDialogTest, WithoutAPrinterPageSetupAndPrintOptionsSaySo) {
-  mPrinter = std::make_unique<wxtest::PrinterEnvironment>("", (mRoot / "no-cups.sock").string());
+  UsePrinters("", (mRoot / "no-cups.sock").string());
   ASSERT_NE(nullptr, Open());
   for (PaneIDT button : {PaneIDT('STYL'), PaneIDT('PRNT')}) {
     const auto shown = wxtest::AnswerAlerts([&] { Click(button); });

@@ -27,7 +27,7 @@ class CopyDialogTest : public AppTest {
   void SetUp() override {
     AppTest::SetUp();
     std::filesystem::create_directories(mPrints);
-    mPrinter = std::make_unique<wxtest::PrinterEnvironment>(mPrints.string(), (mRoot / "no-cups.sock").string());
+    UsePrinters(mPrints.string(), (mRoot / "no-cups.sock").string());
     pmSetFolderPrinterResolution(300);
     // A 60 x 40 mm document on the glass, in grey at 150 dpi, at 100 %; no film adapter.
     WithPrefs([](RecordBytes all) {
@@ -126,6 +126,12 @@ class CopyDialogTest : public AppTest {
   }
 
   std::filesystem::path mPrints = mRoot / "Prints";
+  // The printers the dialog finds from now on: the folder printer's folder ("" for none) and
+  // the print server's socket. The old ones are put back first, so that only these stand.
+  void UsePrinters(const std::string& folder, const std::string& server) {
+    mPrinter.reset();
+    mPrinter = std::make_unique<wxtest::PrinterEnvironment>(folder, server);
+  }
   std::unique_ptr<wxtest::PrinterEnvironment> mPrinter;
   std::vector<uint8_t> mOpening;
 };
