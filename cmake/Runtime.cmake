@@ -1,7 +1,11 @@
 # What the runtime tree holds besides the programs and modules their own folders build and
 # install: the resource files of the four languages, the help pages of every language, the
 # icons, the plug-in folder, and the desktop entry of an installed tree.
-file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/lib/wendrix/Plug-Ins ${WX_RUNTIME_DIR}/share/wendrix)
+# Made here rather than by the rules that write into them: not every generator makes an output's folder.
+file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/lib/wendrix/Plug-Ins)
+foreach(letter IN LISTS WX_APP_LANGUAGES)
+  file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/${letter})
+endforeach()
 
 # wx_runtime_files(<target> <from> <pattern> <to>): a target that copies the files below <from>
 # matching <pattern> into the runtime tree's <to>, each keeping its path below <from>.

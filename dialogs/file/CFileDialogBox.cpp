@@ -279,10 +279,6 @@ void CFileDialogBox::Commit() {
   Save_Setting();
 }
 
-void CFileDialogBox::ToAllCopies(void (*set)(RecordBytes)) {
-  for (UInt32 k = 0; k < kRecords; ++k) set(Working(k));
-}
-
 void CFileDialogBox::Prefs_Set(bool defaults) {
   RecordBytes r = Working();
   if (defaults) {

@@ -101,7 +101,6 @@ class CFileDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   // adding to a chosen PDF, else the base name.
   void StoreFileName(RecordBytes record);
   void Commit();
-  void ToAllCopies(void (*set)(RecordBytes));
   UInt8 DefaultNameChosen();
 
   void OnNotices();

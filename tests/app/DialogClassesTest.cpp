@@ -1,6 +1,6 @@
 // The executable's own class list: each dialog class it names is built by that class's
 // creator under its own ID and parent.
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "app/CPopupButton.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/file/CScan1DialogBox.h"
 #include "dialogs/file/CScan2DialogBox.h"
 #include "framework/FrameworkDriver.h"

@@ -14,7 +14,7 @@
 #include "app/CPopupButton.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/file/CFileDialogBox.h"
 #include "framework/FrameworkDriver.h"
 #include "framework/LEditText.h"

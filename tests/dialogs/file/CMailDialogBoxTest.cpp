@@ -15,7 +15,7 @@
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/MailApplications.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/file/CMailDialogBox.h"
 #include "display/Display.h"
 #include "framework/FrameworkDriver.h"

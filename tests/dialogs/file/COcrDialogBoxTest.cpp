@@ -16,7 +16,7 @@
 #include "app/CPopupButton.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "display/Display.h"
 #include "dialogs/file/COcrDialogBox.h"
 #include "framework/FrameworkDriver.h"

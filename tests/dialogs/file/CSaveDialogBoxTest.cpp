@@ -12,7 +12,7 @@
 #include "app/CPopupButton.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/file/CSaveDialogBox.h"
 #include "framework/LEditText.h"
 #include "framework/TRegistrar.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/file/CScanInfoWindow.h"
 #include "display/Display.h"
 #include "framework/LException.h"

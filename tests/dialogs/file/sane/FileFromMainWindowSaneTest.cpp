@@ -15,7 +15,7 @@
 #include "app/CMainWindow.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "appservices/AppleEvents.h"
 #include "appservices/Processes.h"
 #include "dialogs/file/CFileDialogBox.h"

@@ -1,6 +1,6 @@
 // This program's class list: the Print dialog and its page layout's classes only, so the
 // stitch wizard's entry can be the test's own scripted one.
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/print/CPrintDialogBox.h"
 #include "dialogs/print/layout/CPictureView.h"
 #include "dialogs/print/layout/CPrintLayoutDialog.h"

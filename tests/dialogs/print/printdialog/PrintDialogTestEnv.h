@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AppTestEnv.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "dialogs/print/CPrintDialogBox.h"
 #include "dialogs/print/PrintLayoutEntry.h"
 #include "framework/FrameworkDriver.h"

@@ -1,4 +1,4 @@
-#include "app/wendrix/StartUpSearch.h"
+#include "wendrix/StartUpSearch.h"
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/CAppearanceApp.h"
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 #include "display/Display.h"
 #include "framework/FrameworkDriver.h"
 #include "framework/LCaption.h"

@@ -1,4 +1,4 @@
-#include "app/wendrix/DialogClasses.h"
+#include "wendrix/DialogClasses.h"
 
 #include "dialogs/file/CFileDialogBox.h"
 #include "dialogs/file/CMailDialogBox.h"
