@@ -467,6 +467,10 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
   }
 }
 
+void CAppearanceApp::FunctionDialogClosed(const LCommander* dialog) {
+  if (sApplication) sApplication->mFunctionDialogOpen = sMainWindow && sMainWindow->OpenDialog(dialog) ? 1 : 0;
+}
+
 void CAppearanceApp::Btn_was_pushed(long function, unsigned short productID) {
   static const MessageT kMessages[] = {0, 'COPY', 'PRNT', 'MAIL', 'OCR ', 'SAVE', 'SCN1', 'SCN2', 'FILE'};
   MessageT message = 0;

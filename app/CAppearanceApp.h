@@ -44,6 +44,8 @@ class CAppearanceApp : public LApplication {
 
   // 1 while a function dialog opened from the main window is open.
   UInt8 mFunctionDialogOpen = 0;
+  // Each function dialog's destructor: the flag is cleared unless another one is still open.
+  static void FunctionDialogClosed(const LCommander* dialog);
 
   static CAppearanceApp* sApplication;
   static CMainWindow* sMainWindow;

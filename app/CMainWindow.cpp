@@ -410,7 +410,19 @@ void CMainWindow::ListenToMessage(MessageT message, void* param) {
   }
 }
 
+LWindow* CMainWindow::OpenDialog(const LCommander* except) const {
+  for (LCommander* sub : GetSubCommanders())
+    if (sub != except && dynamic_cast<CFunctionDialog*>(sub)) return dynamic_cast<LWindow*>(sub);
+  return nullptr;
+}
+
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
+  // One function dialog at a time: a second would hold a second copy of the settings, and
+  // whichever closed last would write its copy over the other's.
+  if (LWindow* open = OpenDialog()) {
+    if (open->IsVisible()) open->Select();
+    return;
+  }
   ResIDT layout = kSettingLayout;
   bool withButton = message == 'FILE';
   UInt16 productID = 0;

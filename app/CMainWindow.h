@@ -58,6 +58,9 @@ class CMainWindow : public LWindow, public LListener {
 
   // The product ID of the configured scanner in `prefsAll`.
   static UInt16 ProductOf(RecordBytes prefsAll);
+  // The function dialog (or Settings) this window opened that is still open, other than
+  // `except`; null when there is none.
+  LWindow* OpenDialog(const LCommander* except = nullptr) const;
 
  protected:
   void FinishCreateSelf() override;

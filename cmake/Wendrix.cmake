@@ -22,8 +22,8 @@ endfunction()
 # the trees and the resource file.
 # Tests run side by side, so text recognition keeps to one thread in each (its OpenMP
 # threads otherwise fight the other tests for the cores; the variable is read at load time).
-# The screen tests WINDOW_MANAGER_TESTS names run a second time, under openbox on their
-# private X server, as "<test>/openbox".
+# The screen tests WINDOW_MANAGER_TESTS names run again under each window manager of
+# WX_WINDOW_MANAGERS on their private X server, as "<test>/openbox" and "<test>/metacity".
 function(wx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
@@ -42,12 +42,17 @@ function(wx_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
   if(ARG_WINDOW_MANAGER_TESTS)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /openbox
-                         PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
-                         ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:openbox"
-                         SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
+    foreach(manager IN LISTS WX_WINDOW_MANAGERS)
+      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /${manager}
+                           PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
+                           ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:${manager}"
+                           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
+    endforeach()
   endif()
 endfunction()
+
+# The window managers the screen tests run under, besides none: two that Debian's desktops use.
+set(WX_WINDOW_MANAGERS openbox metacity)
 
 # wx_lazy_library(<source> <macro> <library file>)
 # For a library opened with dlopen at its first use (toolbox/LazyLibrary.h) instead of linked:

@@ -98,7 +98,7 @@ CCustomScanDialogBox::~CCustomScanDialogBox() {
   mStitchDialog = nullptr;
   Save_Setting();
   DeletePages(mPendingPages, mPendingExif);
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void CCustomScanDialogBox::FinishCreateSelf() {

@@ -135,7 +135,7 @@ CFileDialogBox::~CFileDialogBox() {
   Save_Setting();
   mScanInfo.reset();
   FunctionDialogKit::DeletePages(mPendingPages, mPendingExif);
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 // ---- Opening -----------------------------------------------------------------------------

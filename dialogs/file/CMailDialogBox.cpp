@@ -118,7 +118,7 @@ CMailDialogBox::CMailDialogBox(LStream* stream) : LDialogBox(stream), CPreferenc
 CMailDialogBox::~CMailDialogBox() {
   Save_Setting();
   DeletePendingPages();
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void CMailDialogBox::FinishCreateSelf() {

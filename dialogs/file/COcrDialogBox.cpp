@@ -68,7 +68,7 @@ COcrDialogBox::COcrDialogBox(LStream* stream) : LDialogBox(stream), CPreferences
 
 COcrDialogBox::~COcrDialogBox() {
   Save_Setting();
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void COcrDialogBox::FinishCreateSelf() {

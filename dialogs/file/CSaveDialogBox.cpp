@@ -105,7 +105,7 @@ CSaveDialogBox::~CSaveDialogBox() {
   CloseStitchDialog();
   Save_Setting();
   DeletePages(mPendingPages, mPendingExif);
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void CSaveDialogBox::FinishCreateSelf() {

@@ -101,7 +101,7 @@ CCopyDialogBox::CCopyDialogBox(LStream* stream) : LDialogBox(stream), CPreferenc
 
 CCopyDialogBox::~CCopyDialogBox() {
   Save_Setting();
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
   if (mPrinter) PMRelease(mPrinter);
 }
 

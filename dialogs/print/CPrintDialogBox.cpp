@@ -83,7 +83,7 @@ CPrintDialogBox::CPrintDialogBox(LStream* stream) : LDialogBox(stream), CPrefere
 
 CPrintDialogBox::~CPrintDialogBox() {
   Save_Setting();
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void CPrintDialogBox::FinishCreateSelf() {

@@ -141,7 +141,7 @@ CSettingDialogBox::~CSettingDialogBox() {
   } catch (...) {
     // The window is going: nobody is left to tell, and the file keeps its last OK.
   }
-  if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+  CAppearanceApp::FunctionDialogClosed(this);
 }
 
 void CSettingDialogBox::FinishCreateSelf() {

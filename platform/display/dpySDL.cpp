@@ -136,6 +136,9 @@ class ScreenBackend final : public DpyBackend {
     w.state = state;
     w.state.shape = nullptr;
     if (shown || (made && state.visible)) {
+      // Shown again where the program keeps it: a window manager that let it go may have put
+      // it back on the root where its frame stood (metacity does), not where its client area was.
+      if (!made) DpyXPlaceWithdrawn(w.window, state.content.left - edge, state.content.top - edge);
       Sdl().SDL_ShowWindow(w.window);
       // SDL hands a window it shows the focus where no window manager runs; the program's
       // active window keeps it.
@@ -385,7 +388,9 @@ class ScreenBackend final : public DpyBackend {
         auto w = mWindows.find(it->second);
         if (w == mWindows.end()) break;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED && w->second.pixels) Present(it->second, w->second.pixels);
-        if (e.window.event == SDL_WINDOWEVENT_MOVED) {
+        // A hidden window is not the user's to move: what the screen says of it then is where
+        // a window manager left it.
+        if (e.window.event == SDL_WINDOWEVENT_MOVED && w->second.state.visible) {
           const int edge = Edge(w->second.state);
           Point p{static_cast<SInt16>(e.window.data2 + edge), static_cast<SInt16>(e.window.data1 + edge)};
           Rect& c = w->second.state.content;

@@ -189,6 +189,16 @@ bool DpyXMoveWindow(SDL_Window* window, int x, int y) {
   return true;
 }
 
+void DpyXPlaceWithdrawn(SDL_Window* window, int x, int y) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return;
+  XWindowAttributes attributes;
+  if (!X11()->XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsUnmapped) return;
+  if (attributes.x != x || attributes.y != y) X11()->XMoveWindow(display, xwindow, x, y);
+  X11()->XFlush(display);
+}
+
 bool DpyXRaiseWindow(SDL_Window* window) {
   Window xwindow = 0;
   Display* display = XDisplayOf(window, &xwindow);

@@ -29,6 +29,8 @@ void DpyXSetOwner(SDL_Window* window, SDL_Window* owner);
 // activating it; false when the window is not on X.
 bool DpyXMoveWindow(SDL_Window* window, int x, int y);
 bool DpyXRaiseWindow(SDL_Window* window);
+// Puts a withdrawn (hidden) window's client area at (x, y) before it is shown again.
+void DpyXPlaceWithdrawn(SDL_Window* window, int x, int y);
 // Gives a shown window the keyboard focus: the window manager is asked when one runs, else
 // the focus is set, falling back to the screen (not to nothing) when the window goes.
 void DpyXFocusWindow(SDL_Window* window);

@@ -333,7 +333,13 @@ void SelectWindow(WindowRef window) {
   WindowRef oldFront = FrontVisible();
   BringToFront(window);
   if (oldFront != window) SetActive(oldFront, false);
-  if (window->visible) SetActive(window, true);
+  if (!window->visible) return;
+  // The screen may have given the keyboard to another window meanwhile (a click on one the
+  // program keeps behind this): the selected window asks for it even when already active.
+  if (window->hilited)
+    DpyCurrent().Focus(window);
+  else
+    SetActive(window, true);
 }
 
 void SendBehind(WindowRef window, WindowRef behindWindow) {

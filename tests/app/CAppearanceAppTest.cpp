@@ -172,6 +172,34 @@ TEST_F(StartUpTest, ClicksAndPushesOpenTheFunctionsStandIns) {
   EXPECT_TRUE(CStandInDialog::Made().empty());
 }
 
+// With a function dialog (or Settings) open, a click or a push on any function opens no
+// second one; the flag stays set until the open dialog goes.
+TEST_F(StartUpTest, OneFunctionDialogAtATime) {
+  Start();
+  struct Case {
+    MessageT open;
+    MessageT second;
+    bool pushed;
+  } cases[] = {
+      {'SAVE', 'SAVE', false}, {'SAVE', 'COPY', false}, {'SET ', 'FILE', false}, {'COPY', 'SAVE', true}, {'FILE', 'SET ', false},
+  };
+  for (const Case& c : cases) {
+    char first[7], second[7];
+    FourCharCodeText(c.open, first);
+    FourCharCodeText(c.second, second);
+    SCOPED_TRACE(testing::Message() << first << " then " << second << (c.pushed ? " pushed" : " clicked"));
+    Window()->ListenToMessage(c.open, nullptr);
+    ASSERT_EQ(1u, CStandInDialog::Made().size());
+    CStandInDialog* dialog = CStandInDialog::Made().front();
+    Window()->ListenToMessage(c.second, c.pushed ? Window() : nullptr);
+    EXPECT_EQ(1u, CStandInDialog::Made().size()) << "no second dialog";
+    EXPECT_TRUE(dialog->mMessages.empty()) << "the open dialog is not started";
+    EXPECT_EQ(1, mApp->mFunctionDialogOpen);
+    delete dialog;
+    EXPECT_EQ(0, mApp->mFunctionDialogOpen);
+  }
+}
+
 TEST_F(StartUpTest, FilePushFollowsTheRecordOfTheLastButton) {
   Start();
   struct Case {

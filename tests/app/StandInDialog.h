@@ -22,7 +22,7 @@ class CStandInDialog : public LDialogBox, public CFunctionDialog {
     Made().push_back(this);
   }
   ~CStandInDialog() override {
-    if (CAppearanceApp::sApplication) CAppearanceApp::sApplication->mFunctionDialogOpen = 0;
+    CAppearanceApp::FunctionDialogClosed(this);
     std::erase(Made(), this);
   }
 

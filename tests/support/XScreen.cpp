@@ -236,6 +236,41 @@ bool XCoverBriefly(const std::string& display, int left, int top, int width, int
   return true;
 }
 
+XOtherProgramWindow::XOtherProgramWindow(const std::string& display, const std::string& name, int left, int top, int width,
+                                         int height) {
+  Display* dpy = XOpenDisplay(display.c_str());
+  if (!dpy) return;
+  mDisplay = dpy;
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = WhitePixel(dpy, DefaultScreen(dpy));
+  attributes.event_mask = StructureNotifyMask;
+  const Window window = XCreateWindow(dpy, DefaultRootWindow(dpy), left, top, unsigned(width), unsigned(height), 0,
+                                      CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  mWindow = window;
+  XStoreName(dpy, window, name.c_str());
+  // Where it was asked to stand, as a program that places its own window asks.
+  XSizeHints hints{};
+  hints.flags = USPosition | PWinGravity;
+  hints.x = left;
+  hints.y = top;
+  hints.win_gravity = StaticGravity;
+  XSetWMNormalHints(dpy, window, &hints);
+  XMapRaised(dpy, window);
+  XEvent event;
+  for (int i = 0; i < 100 && !mShown; ++i) {
+    while (XCheckTypedWindowEvent(dpy, window, MapNotify, &event)) mShown = true;
+    if (!mShown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XSync(dpy, False);
+}
+
+XOtherProgramWindow::~XOtherProgramWindow() {
+  auto* dpy = static_cast<Display*>(mDisplay);
+  if (!dpy) return;
+  XDestroyWindow(dpy, mWindow);
+  XCloseDisplay(dpy);
+}
+
 XCursorImage XShownCursor(const std::string& display) {
   XCursorImage out;
   XConnection x(display);

@@ -48,6 +48,23 @@ bool XClick(const std::string& display, int x, int y);
 // passes a window over the program's: what was under it must be drawn again.
 bool XCoverBriefly(const std::string& display, int left, int top, int width, int height);
 
+// Another program's ordinary window, named `name`, put over the rectangle as a newly opened
+// program's window is; it stays until this goes.
+class XOtherProgramWindow {
+ public:
+  XOtherProgramWindow(const std::string& display, const std::string& name, int left, int top, int width, int height);
+  ~XOtherProgramWindow();
+  // False when the display could not be opened or the window did not show.
+  bool ok() const { return mShown; }
+  XOtherProgramWindow(const XOtherProgramWindow&) = delete;
+  XOtherProgramWindow& operator=(const XOtherProgramWindow&) = delete;
+
+ private:
+  void* mDisplay = nullptr;
+  unsigned long mWindow = 0;
+  bool mShown = false;
+};
+
 // The cursor the screen shows, 0xAARRGGBB, row by row.
 struct XCursorImage {
   int width = 0, height = 0, hotX = 0, hotY = 0;

@@ -1,7 +1,7 @@
 // A private X server (Xvfb) for tests that need a real screen: started on first use on a
 // display number the server picks itself, stopped when the test program exits. A window
 // manager runs on it when the test is run under one: WX_TEST_WINDOW_MANAGER names the
-// program (openbox), started on the server as a desktop session starts it.
+// program (openbox, metacity), started on the server as a desktop session starts it.
 #pragma once
 
 #include <gtest/gtest.h>
