@@ -110,6 +110,13 @@ void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes) {
 SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 index, UInt8 showCancel, UInt8 showIcon,
                   ConstStr255Param param, UInt16 buttonChoice, ConstStr255Param second) {
   StPromptOpen promptGuard;
+  // The scanner-button prompt waits from before it is shown: a push on its way in (handled
+  // while the prompt is built, drawn or in its first pass) answers it.
+  const bool byButton = layoutID == kNextPageButtonLayout;
+  if (byButton) {
+    sEZMag = 0;
+    sIsOpen = 1;
+  }
   SysBeep(kBeepDuration);
 
   HubDialog<> alert(layoutID, super);
@@ -120,7 +127,7 @@ SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 inde
   GetIndString(item, listID, SInt16(index));
   ComposeAlertMessage(item, param, message, second);
 
-  if (layoutID == kNextPageButtonLayout) {
+  if (byButton) {
     auto* box = dynamic_cast<LDialogBox*>(alert.dialog());
     ThrowIfNil_(box);
     const PaneIDT chosen = ChosenButton(buttonChoice);
@@ -140,11 +147,12 @@ SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 inde
   }
   alert.Pane<LStaticText>(kMessageText)->SetDescriptor(message);
 
-  sEZMag = 0;
+  if (!byButton) sEZMag = 0;
   return alert.Run([] { return true; },
                    [&](MessageT) -> SInt32 {
-                     if (layoutID != kNextPageButtonLayout) return 0;
-                     // A scanner-button push answers the prompt as its buttons would.
+                     if (!byButton) return 0;
+                     // A scanner-button push answers the prompt as its buttons would; an
+                     // alert shown inside the prompt cleared the flag when it ended.
                      const SInt32 answer = sEZMag;
                      sIsOpen = 1;
                      return answer == msg_OK || answer == msg_Cancel ? answer : 0;

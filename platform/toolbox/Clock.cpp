@@ -57,7 +57,12 @@ void GetDateTime(UInt32* secs) {
     *secs = gFake.baseSecs + static_cast<UInt32>((gFake.ticks - gFake.ticksAtBase) / 60);
     return;
   }
-  time_t now = time(nullptr);
+  // The precise clock, as the scanner-button tool names its event files: time() may still
+  // show the second before for a few milliseconds after it has turned, and a push named for
+  // the new second would not be found.
+  timespec precise{};
+  clock_gettime(CLOCK_REALTIME, &precise);
+  const time_t now = precise.tv_sec;
   tm local{};
   localtime_r(&now, &local);
   *secs = static_cast<UInt32>(static_cast<int64_t>(now) + local.tm_gmtoff + kUnixTo1904);

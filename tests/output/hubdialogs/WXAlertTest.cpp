@@ -223,6 +223,22 @@ TEST_F(AlertTest, AScannerButtonAnswersOnlyTheScannerPrompt) {
     EXPECT_FALSE(HasDialogActions());
   }
 
+  // A push handled in the prompt's very first pass (it arrived while the prompt was on its
+  // way) finds the prompt waiting and answers it.
+  for (SInt32 answer : {901, 900}) {
+    Boolean openInFirstPass = 0;
+    QueueDialogAction([&openInFirstPass, answer](LWindow*) {
+      openInFirstPass = CWXUtility::sIsOpen;
+      if (openInFirstPass)
+        CWXUtility::sEZMag = answer;
+      else  // the push was lost: the user ends the prompt the other way
+        AnswerNextDialog(answer == 900 ? 901 : 900);
+    });
+    EXPECT_EQ(CWXUtility::Show_Error(360, mApp, 400, 41, 1, 0, nullptr, 2), answer);
+    EXPECT_EQ(openInFirstPass, 1);
+    EXPECT_EQ(CWXUtility::sIsOpen, 0);
+  }
+
   // The other forms ignore it and wait for a click.
   for (SInt32 layout : {350, 400}) {
     Boolean openWhileWaiting = 1;
