@@ -95,6 +95,8 @@ void CPrintDialogBox::FinishCreateSelf() {
   mDriverWindow = CWXUtility::FindPaneAs<LControl>(this, 'UION');
   mBrightness = CWXUtility::FindPaneAs<LControl>(this, 'BLIT');
   mBrightnessText = CWXUtility::FindPaneAs<LPane>(this, 'BLTX');
+  mBrightnessLabel = CWXUtility::FindPaneAs<LPane>(this, 'LBLI');
+  mBrightnessHint = CWXUtility::FindPaneAs<LPane>(this, 'LBLH');
   mMode->SetMenuID(kSourceMenu);
   mImage->SetMenuID(kPlatenModeMenu);
   mResolution->SetMenuID(kPlatenResolutionMenu);
@@ -162,7 +164,9 @@ void CPrintDialogBox::ShowControls() {
   ShowPopup(mSize, c.size);
   ShowCustomSize();
   mBrightness->SetValue(c.brightness);
-  EnableIf(mBrightness, c.brightnessEnabled);
+  // Its value and words read as its arrows do: greyed while the level is not the user's.
+  for (LPane* pane : {static_cast<LPane*>(mBrightness), mBrightnessText, mBrightnessLabel, mBrightnessHint})
+    EnableIf(pane, c.brightnessEnabled);
   CWXUtility::ShowNumber(mBrightnessText, c.brightness);
   mDriverWindow->SetValue(PREF_PRINT::kCheckUION.get(Working()));
   mDriverWindow->Enable();

@@ -81,6 +81,8 @@ class CPrintDialogBox : public LDialogBox, public CPreferences, public CFunction
   LControl* mDriverWindow = nullptr;  // UION
   LControl* mBrightness = nullptr;    // BLIT
   LPane* mBrightnessText = nullptr;   // BLTX
+  LPane* mBrightnessLabel = nullptr;  // LBLI
+  LPane* mBrightnessHint = nullptr;   // LBLH
 
   CStitchDialog* mStitchDialog = nullptr;
   PREF_PRINT mWorking;

@@ -11,6 +11,8 @@
 #include "framework/StDialogHandler.h"
 #include "framework/LApplication.h"
 #include "framework/UDesktop.h"
+#include "appservices/Processes.h"
+#include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/RecordAccess.h"
 #include "toolbox/Resources.h"
@@ -58,6 +60,17 @@ SPaneInfo PaneAt(LView* super, PaneIDT id, const Rect& r) {
   return MakePaneInfo(super, id, r.left, r.top, static_cast<SInt16>(r.right - r.left), static_cast<SInt16>(r.bottom - r.top));
 }
 
+// The running program's name, which a movable alert bears as its title as the program's own
+// alerts do.
+void ProgramName(Str255 name) {
+  name[0] = 0;
+  ProcessSerialNumber self{};
+  ProcessInfoRec info{};
+  info.processInfoLength = sizeof info;
+  info.processName = name;
+  if (GetCurrentProcess(&self) != noErr || GetProcessInformation(&self, &info) != noErr) name[0] = 0;
+}
+
 // Builds the alert's window from its buttons and texts; null when the resources are missing.
 LDialogBox* BuildAlert(SInt16 alertID, AlertIcon icon, LCommander* super) {
   Handle alrt = GetResource('ALRT', alertID);
@@ -69,7 +82,9 @@ LDialogBox* BuildAlert(SInt16 alertID, AlertIcon icon, LCommander* super) {
   if (!ditl || GetHandleSize(ditl) < 2) return nullptr;
 
   Rect placed = {0, 0, static_cast<SInt16>(bounds.bottom - bounds.top), static_cast<SInt16>(bounds.right - bounds.left)};
-  auto* dialog = new LDialogBox(placed, nullptr, kMovableModalWindowClass, kWindowNoAttributes, super);
+  Str255 title;
+  ProgramName(title);
+  auto* dialog = new LDialogBox(placed, title, kMovableModalWindowClass, kWindowNoAttributes, super);
   RecordBytes d(*ditl, static_cast<size_t>(GetHandleSize(ditl)));
   int count = d.i16(0) + 1;
   size_t off = 2;

@@ -60,6 +60,12 @@ class FunctionDialogs : public UserSession {
     wxtest::Run("'" WX_E2E_PREFS_DUMP "' '" + PreferencesFile().string() + "' | grep '^PREF_COPY.kPaperSize = '", &out);
     return out;
   }
+  // The title of the window standing exactly at `window`.
+  std::string TitleAt(const Rect& window) {
+    for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display()))
+      if (w.left == window.x && w.top == window.y && w.width == window.width && w.height == window.height) return w.name;
+    return "(none)";
+  }
   // Where each window stands in the stacking order, bottom first.
   size_t StackedAt(const std::string& name) {
     const std::vector<wxtest::XTopWindow> windows = wxtest::XMappedWindows(Display());
@@ -189,7 +195,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, DialogPlace, ::testing::ValuesIn(kFileRuns), 
 class PromptPush : public FunctionDialogs, public ::testing::WithParamInterface<int> {};
 
 // A File run by the fourth button, finished by the seventh button pushed that many milliseconds
-// after the next-page prompt shows: the push ends the run and its PDF is written.
+// after the next-page prompt shows: the push ends the run and its PDF is written. The prompt
+// and the note after it bear the program's name, as every alert does.
 TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   StartProgram();
   if (HasFatalFailure()) return;
@@ -200,9 +207,14 @@ TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
   EXPECT_EQ(0, PushButton("--button 7"));
+  const std::string promptTitle = TitleAt(window);
   ASSERT_TRUE(WaitForWindowGone(window, 20)) << "the push answers the prompt";
+  EXPECT_EQ("Wendrix", promptTitle) << "the prompt's title";
   Rect note;
-  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) Settle(note, kNoteOK);
+  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) {
+    EXPECT_EQ("Wendrix", TitleAt(note)) << "the straightened note's title";
+    Settle(note, kNoteOK);
+  }
   EXPECT_EQ(1u, WaitForFiles(PicturesFolder(), ".PDF", 1).size());
 }
 

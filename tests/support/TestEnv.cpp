@@ -107,4 +107,16 @@ bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
   return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name), mWasSet(std::getenv(name) != nullptr) {
+  if (mWasSet) mBefore = std::getenv(name);
+  setenv(name, value, 1);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (mWasSet)
+    setenv(mName.c_str(), mBefore.c_str(), 1);
+  else
+    unsetenv(mName.c_str());
+}
+
 }  // namespace wxtest

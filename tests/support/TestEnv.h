@@ -27,6 +27,19 @@ class ScratchDir {
   std::filesystem::path mPath;
 };
 
+// An environment variable set for a scope, as it was again afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string mName, mBefore;
+  bool mWasSet;
+};
+
 // Removes every scratch folder still held: a death test's process ends inside its statement,
 // where no destructor runs. Only in the "threadsafe" style, whose process made its own folders:
 // a forked one holds its parent's.

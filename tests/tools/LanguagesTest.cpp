@@ -162,6 +162,22 @@ TEST_F(Languages, EachFileCarriesItsLetterAndItsOwnTexts) {
   }
 }
 
+// The Settings dialog is titled as the main window names its button.
+TEST_F(Languages, TheSettingsDialogBearsTheNameOfItsButton) {
+  for (const Language& lang : kLanguages) {
+    SCOPED_TRACE(lang.letter);
+    const SInt16 ref = Open(lang);
+    if (ref == -1) continue;
+    Str255 name;
+    GetIndString(name, 300, 9);
+    Handle layout = Get1Resource('PPob', 8000);
+    ASSERT_NE(layout, nullptr);
+    const std::string stream(*layout, static_cast<size_t>(GetHandleSize(layout)));
+    EXPECT_NE(stream.find(std::string(1, char(name[0])) + Bytes(name)), std::string::npos) << Item(lang, 300, 9);
+    CloseResFile(ref);
+  }
+}
+
 TEST_F(Languages, JapaneseTextIsShiftJIS) {
   const Language& japanese = kLanguages[1];
   const SInt16 ref = Open(japanese);

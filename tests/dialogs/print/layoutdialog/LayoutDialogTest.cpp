@@ -53,6 +53,8 @@ void ExpectPageAspect(const Rect& r) {
 }
 
 TEST_F(LayoutDialogTest, ThePictureIsDraggedResizedFittedFilledCentredAndSetBackTo100Percent) {
+  // A British user: the sizes start in centimetres, whatever the program's language.
+  const wxtest::ScopedEnv british("LC_ALL", "en_GB.UTF-8");
   ASSERT_NE(nullptr, Open());
   Rect range{}, hundred{}, dragged{}, centred{}, corner{}, edge{}, fitted{}, filled{}, middle{}, back{};
   std::string resolution, inches, centimetres, pixels, cornerResolution, cornerInches;
@@ -115,12 +117,12 @@ TEST_F(LayoutDialogTest, ThePictureIsDraggedResizedFittedFilledCentredAndSetBack
   EXPECT_FALSE(HasDialogActions());
   ASSERT_TRUE(checked);
 
-  // At 100 %, centred, its size shown for the scan's resolution; inches first in E.
+  // At 100 %, centred, its size shown for the scan's resolution.
   ExpectCentred(hundred, range);
   ExpectPageAspect(hundred);
   EXPECT_EQ("150", resolution);
   EXPECT_EQ(std::to_string(width) + wxtest::ResourceText(1100, 3), pixels);
-  EXPECT_EQ(IS_E ? 1 : 2, widthUnit);
+  EXPECT_EQ(2, widthUnit);
   EXPECT_EQ(widthUnit, heightUnit);
   EXPECT_NEAR(590, width, 1) << "100 mm at 150 dpi";
   EXPECT_EQ("3.9" + wxtest::ResourceText(1100, 1), inches);

@@ -81,10 +81,16 @@ TEST_F(PrintDialogTest, TheControlsFollowThePrintRecord) {
          EXPECT_EQ(9005, t.Popup('RESL')->GetMenuID());
          EXPECT_EQ(9008, t.Popup('SIZE')->GetMenuID());
        }},
-      {"the driver's window disables the popups and shows the brightness at 4", nullptr,
+      {"the brightness's arrows, value and words are enabled together", nullptr, nullptr,
+       [](PrintDialogTest& t, RecordBytes) {
+         for (PaneIDT id : {PaneIDT('BLIT'), PaneIDT('BLTX'), PaneIDT('LBLI'), PaneIDT('LBLH')})
+           EXPECT_TRUE(FindPane(t.Dialog(), id)->IsEnabled()) << wxtest::PaneName(id);
+       }},
+      {"the driver's window disables the popups and shows the brightness at 4, greyed", nullptr,
        [](PrintDialogTest& t) { t.Click('UION'); },
        [](PrintDialogTest& t, RecordBytes work) {
-         for (PaneIDT id : {PaneIDT('MODE'), PaneIDT('IMAG'), PaneIDT('RESL'), PaneIDT('SIZE'), PaneIDT('BLIT')})
+         for (PaneIDT id : {PaneIDT('MODE'), PaneIDT('IMAG'), PaneIDT('RESL'), PaneIDT('SIZE'), PaneIDT('BLIT'), PaneIDT('BLTX'),
+                            PaneIDT('LBLI'), PaneIDT('LBLH')})
            EXPECT_FALSE(FindPane(t.Dialog(), id)->IsEnabled()) << wxtest::PaneName(id);
          EXPECT_EQ(4, PaneValue(t.Dialog(), 'BLIT'));
          EXPECT_EQ(1, PREF_PRINT::kCheckUION.get(work));
