@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 
 #include "toolbox/Clock.h"
@@ -78,6 +79,21 @@ TEST_F(Clock, AutoAdvanceLetsATickWaitFinish) {
   int reads = 0;
   while (TickCount() - start < 599) ++reads;
   EXPECT_EQ(reads, 598);
+}
+
+// Read the moment the second turns, the date already shows the new second, as the names the
+// scanner-button tool gives its event files do (from the precise clock).
+TEST_F(Clock, TheDateTurnsWithThePreciseClock) {
+  using namespace std::chrono;
+  const auto first = floor<seconds>(system_clock::now());
+  while (floor<seconds>(system_clock::now()) == first) {
+  }
+  UInt32 secs = 0;
+  GetDateTime(&secs);
+  const time_t turned = system_clock::to_time_t(first + seconds(1));
+  tm local{};
+  localtime_r(&turned, &local);
+  EXPECT_EQ(static_cast<long long>(turned) + local.tm_gmtoff + 2082844800LL, static_cast<long long>(secs));
 }
 
 TEST_F(Clock, RealClockCountsLocalSecondsFrom1904) {
