@@ -93,7 +93,8 @@ TEST_P(OneDialog, ASecondClickLeavesTheOpenDialogAndItsSettings) {
   Rect copy, again;
   OpenCopyWithLetter(&copy);
   if (HasFatalFailure()) return;
-  OpenFunction(GetParam().function, GetParam().function, &again);
+  // A second dialog would show within moments.
+  OpenFunction(GetParam().function, GetParam().function, &again, 5);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("second-click");
   EXPECT_EQ(1u, WindowsTitled("Copy").size()) << "Copy dialogs";

@@ -179,13 +179,13 @@ constexpr MainButton kMainButtons[] = {
 
 }  // namespace
 
-bool UserSession::OpenFunction(const std::string& label, const std::string& dialog, Rect* where) {
+bool UserSession::OpenFunction(const std::string& label, const std::string& dialog, Rect* where, double seconds) {
   const auto* button = std::find_if(std::begin(kMainButtons), std::end(kMainButtons),
                                     [&](const MainButton& b) { return b.label == label; });
   // Where the main window is now: a row may have moved it.
   if (button == std::end(kMainButtons) || !WaitForWindow("Wendrix", &mMainWindow) || !WaitForStillScreen()) return false;
   ClickIn(mMainWindow, button->x, button->y);
-  return WaitForWindow(dialog, where);
+  return WaitForWindow(dialog, where, seconds);
 }
 
 bool UserSession::WaitForWindow(const std::string& title, Rect* where, double seconds) {

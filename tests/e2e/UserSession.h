@@ -50,8 +50,8 @@ class UserSession : public ::testing::Test {
   // The visible windows titled exactly `title`, front first.
   std::vector<Rect> WindowsTitled(const std::string& title) const;
   // A click on the function's button of the main window (its English label), once the screen
-  // is still; true once its dialog, titled `dialog`, shows.
-  bool OpenFunction(const std::string& label, const std::string& dialog, Rect* where);
+  // is still; true once its dialog, titled `dialog`, shows within `seconds`.
+  bool OpenFunction(const std::string& label, const std::string& dialog, Rect* where, double seconds = 60);
   // Sends the program `signal` and waits up to `seconds` for it to end: its wait status, or
   // -1 when it did not end (it is then killed). Its log is checked as at the end of a row.
   int EndProgram(int signal, double seconds);
