@@ -66,7 +66,7 @@ void ProgramName(Str255 name) {
   name[0] = 0;
   ProcessSerialNumber self{};
   ProcessInfoRec info{};
-  info.processInfoLength = sizeof info;
+  info.processInfoLength = kProcessInfoRecLength;
   info.processName = name;
   if (GetCurrentProcess(&self) != noErr || GetProcessInformation(&self, &info) != noErr) name[0] = 0;
 }

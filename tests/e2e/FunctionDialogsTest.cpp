@@ -150,7 +150,8 @@ void PrintTo(const FileRun& row, std::ostream* out) { *out << row.name; }
 class DialogPlace : public FunctionDialogs, public ::testing::WithParamInterface<FileRun> {};
 
 // The File dialog hides while it scans and shows again: it stands where it stood before the
-// run; opened again after a run by a button, it stands where it first stood.
+// run; opened again after a run by a button, it stands where it first stood. The prompt and
+// the note on the way bear the program's name.
 TEST_P(DialogPlace, TheFileDialogStaysWhereItWasThroughARun) {
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds windows by their English names";
   StartProgram();
@@ -167,6 +168,7 @@ TEST_P(DialogPlace, TheFileDialogStaysWhereItWasThroughARun) {
     Settle(window, kNoticeOK);
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
     EXPECT_TRUE(WaitForStillScreen());
+    EXPECT_EQ("Wendrix", TitleAt(window)) << "the prompt bears the program's name";
     EXPECT_EQ(0, PushButton("--button 7"));
   } else {
     Settle(file, kForward);
@@ -175,6 +177,7 @@ TEST_P(DialogPlace, TheFileDialogStaysWhereItWasThroughARun) {
     Settle(window, kFinish);
   }
   ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &window)) << "the straightened note";
+  EXPECT_EQ("Wendrix", TitleAt(window)) << "the note bears the program's name, as every alert does";
   Settle(window, kNoteOK);
   ASSERT_TRUE(WaitForWindowGone(window));
   EXPECT_TRUE(WaitForStillScreen());
@@ -196,8 +199,7 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, DialogPlace, ::testing::ValuesIn(kFileRuns), 
 class PromptPush : public FunctionDialogs, public ::testing::WithParamInterface<int> {};
 
 // A File run by the fourth button, finished by the seventh button pushed that many milliseconds
-// after the next-page prompt shows: the push ends the run and its PDF is written. The prompt
-// and the note after it bear the program's name, as every alert does.
+// after the next-page prompt shows: the push ends the run and its PDF is written.
 TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   StartProgram();
   if (HasFatalFailure()) return;
@@ -208,14 +210,9 @@ TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
   EXPECT_EQ(0, PushButton("--button 7"));
-  const std::string promptTitle = TitleAt(window);
   ASSERT_TRUE(WaitForWindowGone(window, 20)) << "the push answers the prompt";
-  EXPECT_EQ("Wendrix", promptTitle) << "the prompt's title";
   Rect note;
-  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) {
-    EXPECT_EQ("Wendrix", TitleAt(note)) << "the straightened note's title";
-    Settle(note, kNoteOK);
-  }
+  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) Settle(note, kNoteOK);
   EXPECT_EQ(1u, WaitForFiles(PicturesFolder(), ".PDF", 1).size());
 }
 

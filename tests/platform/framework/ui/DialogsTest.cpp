@@ -24,10 +24,17 @@ class DialogsTest : public FrameworkFixture {};
 TEST_F(DialogsTest, AnAlertShowsItsParametersAndReturnsTheButton) {
   ParamText(LStr255("Scan.tif"), LStr255("-43"), nullptr, nullptr);
   std::string shown;
-  QueueDialogAction([&](LWindow* alert) { shown = PaneText(alert, 3); });
+  std::string title;
+  QueueDialogAction([&](LWindow* alert) {
+    shown = PaneText(alert, 3);
+    Str255 name;
+    alert->GetDescriptor(name);
+    title.assign(reinterpret_cast<const char*>(name + 1), name[0]);
+  });
   AnswerNextDialog(2);
   EXPECT_EQ(StopAlert(129, nullptr), 2);
   EXPECT_EQ(shown, "Could not open Scan.tif (error -43).");
+  EXPECT_EQ(title, "Wendrix") << "as the program's own alerts, it bears the program's name";
   EXPECT_EQ(GetWindowList(), nullptr);  // the alert is gone
 }
 
