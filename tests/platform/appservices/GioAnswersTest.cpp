@@ -104,14 +104,7 @@ TEST_F(GioAnswers, AnEntryWithEscapesInItsExecLineRunsAsGioRunsIt) {
   Gio("launch '" + entry.string() + "' '" + file.string() + "'");
   const std::string byGio = wxtest::WaitForLines(mRoot / "record.txt", 1);
   fs::remove(mRoot / "record.txt");
-  FSSpec spec;
-  ASSERT_EQ(FSpMakeFromPOSIXPath(entry.string(), &spec), noErr);
-  LaunchParamBlockRec pb{};
-  pb.launchBlockID = extendedBlock;
-  pb.launchEPBLength = extendedBlockLen;
-  pb.launchAppSpec = &spec;
-  ASSERT_EQ(LaunchApplication(&pb), noErr);
-  ASSERT_EQ(ProcessOpenDocuments(pb.launchProcessSN, {file.string()}), noErr);
+  ASSERT_EQ(ProcessOpenDocuments(wxtest::Launched(entry), {file.string()}), noErr);
   const std::string byUs = wxtest::WaitForLines(mRoot / "record.txt", 1);
   EXPECT_EQ(byUs.substr(0, byUs.find('#')), byGio.substr(0, byGio.find('#')));
   EXPECT_EQ(byUs, "|q\"uote|dol$lar|" + file.string() + "#QlWX\n");

@@ -5,13 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "AppServicesFixture.h"
 #include "appservices/AppleEvents.h"
-#include "appservices/Processes.h"
-#include "toolbox/Files.h"
-#include "toolbox/MacErrors.h"
 
 namespace {
 
@@ -25,43 +21,13 @@ struct MailCase {
   const char* lines;  // the recorded runs, sorted; {a} {b} the files, {au} {bu} their URLs, {rec}
 };
 
-std::string Expanded(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
-  for (const auto& [key, value] : values)
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-      text.replace(at, key.size(), value);
-  return text;
-}
-
-std::string SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
-}
-
-class MailHandOnTable : public ::testing::TestWithParam<MailCase> {
- protected:
-  void SetUp() override {
-    ProcessResetTable();
-    mSavedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  }
-  void TearDown() override {
-    setenv("PATH", mSavedPath.c_str(), 1);
-    ProcessResetTable();
-  }
-  wxtest::AppServicesRoot mRoot;
-  std::string mSavedPath;
-};
+class MailHandOnTable : public wxtest::LaunchRoad, public ::testing::WithParamInterface<MailCase> {};
 
 TEST_P(MailHandOnTable, TheFilesReachTheMailProgramAsAttachments) {
   const MailCase& c = GetParam();
   const fs::path record = mRoot / "record.txt", recorder = mRoot / "mailers" / c.program;
   wxtest::WriteRecorder(recorder, record);
-  wxtest::WriteRecorder(mRoot / "terminal/xterm", record);
-  setenv("PATH", ((mRoot / "terminal").string() + ":" + mSavedPath).c_str(), 1);
+  RecordingTerminal(record);
   // A space and a comma, which each form must carry intact.
   const fs::path a = mRoot / "My Pictures/Mail0001.JPG", b = mRoot / "My Pictures/Mail,0002.JPG";
   wxtest::WriteFile(a, "a");
@@ -75,22 +41,14 @@ TEST_P(MailHandOnTable, TheFilesReachTheMailProgramAsAttachments) {
   fs::path app = recorder;
   if (*c.keys) {
     app = mRoot / ".local/share/applications/mailer.desktop";
-    wxtest::WriteFile(app, "[Desktop Entry]\nType=Application\nName=Mailer\n" + Expanded(c.keys, values));
+    wxtest::WriteFile(app, "[Desktop Entry]\nType=Application\nName=Mailer\n" + wxtest::Expanded(c.keys, values));
   }
 
-  FSSpec spec;
-  ASSERT_EQ(FSpMakeFromPOSIXPath(app.string(), &spec), noErr);
-  LaunchParamBlockRec pb{};
-  pb.launchBlockID = extendedBlock;
-  pb.launchEPBLength = extendedBlockLen;
-  pb.launchControlFlags = launchContinue | launchNoFileFlags;
-  pb.launchAppSpec = &spec;
-  ASSERT_EQ(LaunchApplication(&pb), noErr);
-  EXPECT_EQ(ProcessComposeMail(pb.launchProcessSN, {a.string(), b.string()}), c.handed);
+  EXPECT_EQ(ProcessComposeMail(wxtest::Launched(app), {a.string(), b.string()}), c.handed);
   ProcessRunPendingLaunches();
-  const std::string expected = Expanded(c.lines, values);
+  const std::string expected = wxtest::Expanded(c.lines, values);
   const size_t runs = size_t(std::count(expected.begin(), expected.end(), '\n'));
-  EXPECT_EQ(SortedLines(wxtest::WaitForLines(record, runs)), expected);
+  EXPECT_EQ(wxtest::SortedLines(wxtest::WaitForLines(record, runs)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
