@@ -15,16 +15,16 @@
 
 namespace {
 
-#define WX_GIO_CALLS(X)                                                                                          \
-  X(g_desktop_app_info_new_from_filename) X(g_desktop_app_info_get_is_hidden) X(g_desktop_app_info_get_filename) \
-  X(g_desktop_app_info_get_boolean) X(g_app_info_should_show) X(g_app_info_launch) X(g_app_info_launch_uris)     \
-  X(g_app_info_get_all_for_type) X(g_app_info_get_default_for_type) X(g_app_info_supports_uris)                 \
-  X(g_app_info_supports_files) X(g_app_info_get_executable) X(g_app_info_create_from_commandline)               \
-  X(g_app_launch_context_new) X(g_app_launch_context_setenv) X(g_app_launch_context_unsetenv)                    \
-  X(g_content_type_guess) X(g_content_type_get_mime_type) X(g_file_new_for_path) X(g_key_file_new)              \
-  X(g_key_file_load_from_file) X(g_key_file_has_group) X(g_key_file_get_string) X(g_key_file_get_locale_string) \
-  X(g_key_file_free) X(g_shell_quote) X(g_get_user_data_dir) X(g_get_user_config_dir) X(g_get_system_data_dirs)  \
-  X(g_get_system_config_dirs) X(g_list_append) X(g_list_prepend) X(g_list_free) X(g_list_free_full)             \
+#define WX_GIO_CALLS(X)                                                                                           \
+  X(g_desktop_app_info_new_from_filename) X(g_desktop_app_info_get_is_hidden) X(g_desktop_app_info_get_filename)  \
+  X(g_desktop_app_info_get_boolean) X(g_app_info_should_show) X(g_app_info_launch) X(g_app_info_launch_uris)      \
+  X(g_app_info_get_all_for_type) X(g_app_info_get_default_for_type) X(g_app_info_supports_uris)                   \
+  X(g_app_info_supports_files) X(g_app_info_get_executable) X(g_app_info_create_from_commandline)                 \
+  X(g_app_launch_context_new) X(g_app_launch_context_setenv) X(g_app_launch_context_unsetenv)                     \
+  X(g_content_type_guess) X(g_content_type_get_mime_type) X(g_file_new_for_path) X(g_key_file_new)                \
+  X(g_key_file_load_from_file) X(g_key_file_has_group) X(g_key_file_get_string) X(g_key_file_get_locale_string)   \
+  X(g_key_file_free) X(g_shell_quote) X(g_get_user_data_dir) X(g_get_user_config_dir) X(g_get_system_data_dirs)   \
+  X(g_get_system_config_dirs) X(g_list_append) X(g_list_free) X(g_list_free_full)                                 \
   X(g_object_unref) X(g_error_free) X(g_free)
 struct GioCalls {
   WX_GIO_CALLS(WX_LAZY_CALL)
