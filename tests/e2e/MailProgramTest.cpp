@@ -60,10 +60,13 @@ class MailProgram : public UserSession {
 
   void TearDown() override {
     // The mail program the row started ends as a user ends it.
-    wxtest::Run("env -i PATH=/usr/bin:/bin HOME='" + Home().string() + "' DISPLAY=" + Display() +
-                " timeout 20 claws-mail --exit >/dev/null 2>&1");
+    if (mComposing)
+      wxtest::Run("env -i PATH=/usr/bin:/bin HOME='" + Home().string() + "' DISPLAY=" + Display() +
+                  " timeout 20 claws-mail --exit >/dev/null 2>&1");
     UserSession::TearDown();
   }
+
+  bool mComposing = false;
 };
 
 TEST_F(MailProgram, ClawsMailComposesAMessageWithTheScanAttached) {
@@ -101,7 +104,8 @@ TEST_F(MailProgram, ClawsMailComposesAMessageWithTheScanAttached) {
   const std::vector<fs::path> written = WaitForFiles(PicturesFolder(), ".JPG", 1);
   ASSERT_EQ(written.size(), 1u);
   Rect compose;
-  ASSERT_TRUE(WaitForWindow(kComposeTitle, &compose, 120)) << "claws-mail's compose window opens";
+  mComposing = WaitForWindow(kComposeTitle, &compose, 120);
+  ASSERT_TRUE(mComposing) << "claws-mail's compose window opens";
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("compose");
   // Saved as a draft, the message shows what the compose window holds.
