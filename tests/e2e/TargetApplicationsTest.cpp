@@ -129,10 +129,13 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
                              "# Keeps a copy of each file it is handed: as a path, or taking URLs as a mail program\n"
                              "# does, as an attachment of a mailto URL (anything else would be an address).\n"
                              "# A name ending in .part is still arriving.\n"
+                             "# Its entry's Exec line holds a quote and a dollar, escaped as the desktop entry rules\n"
+                             "# say: they must arrive as they were meant.\n"
                              "import os, shutil, sys, urllib.parse as u\n"
-                             "out, takesUrls = sys.argv[1], sys.argv[2] == 'urls'\n"
+                             "out, takesUrls, label = sys.argv[1], sys.argv[2] == 'urls', sys.argv[3]\n"
+                             "if label != 'q\"uote $dollar': sys.exit('wrong label: ' + label)\n"
                              "os.makedirs(out, exist_ok=True)\n"
-                             "for arg in sys.argv[3:]:\n"
+                             "for arg in sys.argv[4:]:\n"
                              "    paths = [] if takesUrls else [arg]\n"
                              "    if takesUrls and arg.startswith('mailto:'):\n"
                              "        attached = u.parse_qs(u.urlsplit(arg).query).get('attach', [])\n"
@@ -143,12 +146,13 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
                              "        os.rename(kept + '.part', kept)\n";
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     fs::create_directories(Applications());
-    std::ofstream(Applications() / "stand-in.desktop") << "[Desktop Entry]\n"
-                                                          "Type=Application\n"
-                                                          "Name=Stand-in Receiver\n"
-                                                          "Exec="
-                                                       << script.string() << " " << Received().string()
-                                                       << (code == "%u" || code == "%U" ? " urls " : " files ") << code << "\n";
+    // The quote and the dollar written as the rules escape them inside a quoted argument, and
+    // that escape's backslash escaped again as a key file's value.
+    const std::string label = "\"q\\\\\"uote \\\\$dollar\"";
+    const char* takes = code == "%u" || code == "%U" ? "urls" : "files";
+    std::ofstream(Applications() / "stand-in.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in Receiver\nExec=" << script.string() << " "
+        << Received().string() << " " << takes << " " << label << " " << code << "\n";
   }
 
   void ClickAt(const Rect& window, Point p) { ClickIn(window, p.x, p.y); }
