@@ -43,9 +43,13 @@ std::vector<std::string> ComposeArguments(Form form, const std::vector<std::stri
   switch (form) {
     case Form::kMozilla: {
       // One list of URLs: commas and quotes inside them are encoded.
-      std::string list;
-      for (const std::string& path : paths) list += (list.empty() ? "" : ",") + MailFileUrl(path);
-      args = {"-compose", "attachment='" + list + "'"};
+      std::string attachment = "attachment='";
+      for (size_t i = 0; i < paths.size(); ++i) {
+        if (i > 0) attachment += ',';
+        attachment += MailFileUrl(paths[i]);
+      }
+      attachment += '\'';
+      args = {"-compose", attachment};
       break;
     }
     case Form::kClaws:
