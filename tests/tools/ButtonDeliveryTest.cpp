@@ -1,7 +1,11 @@
 // A push that cannot be delivered ends with a message, and the scanbd action hands a push to
 // the desktop user's tool with that user's display and runtime folder.
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,7 +140,8 @@ TEST_F(ScanbdAction, WhatItCannotHandOnItSaysAndFails) {
     std::string user, action, says;
   };
   const Case cases[] = {
-      {me, "preview", "no button for the action 'preview'"},
+      // Debian's scanbd.conf also runs its actions for a knob's changes.
+      {me, "globaltest", "no button for the action 'globaltest'"},
       {me, "", "no button for the action ''"},
       {"no-such-user-here", "copy", "no such user: no-such-user-here"},
   };
@@ -146,6 +151,123 @@ TEST_F(ScanbdAction, WhatItCannotHandOnItSaysAndFails) {
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
     EXPECT_EQ(Recorded(), "");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Debian's scanbd as installed: its action runs as saned, which hands the push through the
+// shared button folder to the desktop user's relay, run here as nobody with a stand-in tool
+// beside it that records who ran it and how.
+class ScanbdRelay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to run the action and the relays as other users";
+    for (const char* user : {"saned", "nobody", "daemon"})
+      if (wxtest::Run(std::string("id -u ") + user + " >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user " << user;
+    char pattern[] = "/tmp/wx-relay-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    mDir = pattern;
+    chmod(mDir.c_str(), 0755);
+    fs::create_directories(mDir / "bin");
+    fs::create_directories(mDir / "run");
+    fs::permissions(mDir / "run", fs::perms::all);
+    for (const char* program : {"wendrix-scanbd-action", "wendrix-button-relay"}) {
+      fs::copy_file(Bin(program), mDir / "bin" / program);
+      fs::permissions(mDir / "bin" / program, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    }
+    std::ofstream(mDir / "bin/wendrix-button") << "#!/bin/sh\necho \"$(id -un) $*\" >> '" << Record().string() << "'\n";
+    fs::permissions(mDir / "bin/wendrix-button", fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    // The folder as the README makes it.
+    ASSERT_EQ(wxtest::Run("install -d -o root -g scanner -m 1775 '" + Folder().string() + "'"), 0);
+    // The desktop user's sources.conf names the device scanbd forwards.
+    fs::create_directories(mDir / "home/.config/wendrix/sane");
+    std::ofstream(mDir / "home/.config/wendrix/sane/sources.conf") << "net:localhost:test:0=Dremlo Model C\n";
+  }
+  void TearDown() override {
+    for (pid_t pid : mRelays) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    if (!mDir.empty()) fs::remove_all(mDir);
+  }
+  fs::path Folder() const { return mDir / "buttons"; }
+  fs::path Record() const { return mDir / "run/record"; }
+
+  // Starts a relay as `user` and waits until it watches the folder.
+  void StartRelay(const std::string& user) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::string root = "WENDRIX_ROOT=" + (mDir / "home").string(), relay = (mDir / "bin/wendrix-button-relay").string();
+      execl("/usr/sbin/runuser", "runuser", "-u", user.c_str(), "--", "/usr/bin/env", "-i", "PATH=/usr/bin:/bin", root.c_str(),
+            relay.c_str(), "--folder", Folder().c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    mRelays.push_back(pid);
+    ASSERT_TRUE(WaitFor([&] { return RelayWatching(pid); })) << "the relay of " << user << " watches the folder";
+  }
+  // Whether the relay (runuser's child) has its watch.
+  static bool RelayWatching(pid_t runuser) {
+    std::string out;
+    wxtest::Run("for p in $(pgrep -P " + std::to_string(runuser) + ") " + std::to_string(runuser) +
+                    "; do grep -l '^inotify wd' /proc/$p/fdinfo/* 2>/dev/null; done",
+                &out);
+    return !out.empty();
+  }
+  template <class Condition>
+  static bool WaitFor(Condition done) {
+    for (int i = 0; i < 600; ++i) {
+      if (done()) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  // The action as scanbd runs it: as saned, with its two variables.
+  int Act(const std::string& action, std::string* out) {
+    return wxtest::Run("runuser -u saned -- env -i PATH=/usr/bin:/bin SCANBD_ACTION='" + action +
+                           "' SCANBD_DEVICE=test:0 WENDRIX_USER=nobody WENDRIX_SCANBD_CONF=/nonexistent WENDRIX_BUTTON_FOLDER='" +
+                           Folder().string() + "' '" + (mDir / "bin/wendrix-scanbd-action").string() + "' 2>&1",
+                       out);
+  }
+  std::vector<std::string> Recorded() {
+    std::ifstream in(Record());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+
+  fs::path mDir;
+  std::vector<pid_t> mRelays;
+};
+
+TEST_F(ScanbdRelay, ThePushReachesTheDesktopUsersProgramAndNoOtherUserCanFakeOrRemoveOne) {
+  StartRelay("nobody");
+  if (HasFatalFailure()) return;
+  // Another user's relay takes nothing addressed to nobody.
+  StartRelay("daemon");
+  if (HasFatalFailure()) return;
+  std::string out;
+  ASSERT_EQ(Act("copy", &out), 0) << out;
+  ASSERT_TRUE(WaitFor([&] { return !Recorded().empty(); })) << "the push reached the tool";
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"nobody --button 1 --device Dremlo Model C"}));
+
+  // daemon, even in scanbd's group, can neither remove saned's push nor make one of its own.
+  std::vector<fs::path> pushes;
+  for (const auto& entry : fs::directory_iterator(Folder())) pushes.push_back(entry.path());
+  ASSERT_EQ(pushes.size(), 1u);
+  const std::string asDaemon = "setpriv --reuid=daemon --regid=daemon --groups=" + std::to_string(getgrnam("scanner")->gr_gid) + " ";
+  EXPECT_NE(wxtest::Run(asDaemon + "rm -f '" + pushes[0].string() + "' 2>/dev/null"), 0);
+  EXPECT_TRUE(fs::exists(pushes[0]));
+  const uid_t nobody = getpwnam("nobody")->pw_uid;
+  EXPECT_EQ(wxtest::Run(asDaemon + "sh -c \"printf 'button=7\\n' > '" + (Folder() / ("push." + std::to_string(nobody) + ".fake")).string() +
+                        "'\""),
+            0)
+      << "scanbd's group may write in the folder";
+  ASSERT_EQ(Act("preview", &out), 0) << out;
+  ASSERT_TRUE(WaitFor([&] { return Recorded().size() >= 2; }));
+  usleep(300000);
+  EXPECT_EQ(Recorded(), (std::vector<std::string>{"nobody --button 1 --device Dremlo Model C", "nobody --button 4 --device Dremlo Model C"}));
 }
 
 }  // namespace
