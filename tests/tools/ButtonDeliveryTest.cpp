@@ -12,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "support/TestEnv.h"
 #include "toolbox/FolderLocations.h"
@@ -22,6 +24,27 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Bin(const std::string& program) { return std::string(std::getenv("WX_BINARY_DIR")) + "/bin/" + program; }
+
+// A scratch tree any user the programs switch to may read: copies of `programs` in bin/, a
+// stand-in wendrix-button there that appends `record` (shell words) to run/record, and run/
+// where anyone may write. "" when it cannot be made.
+fs::path ProgramsTree(const std::vector<std::string>& programs, const std::string& record) {
+  char pattern[] = "/tmp/wx-scanbd-XXXXXX";
+  if (!mkdtemp(pattern)) return fs::path();
+  const fs::path dir = pattern;
+  chmod(dir.c_str(), 0755);
+  fs::create_directories(dir / "bin");
+  fs::create_directories(dir / "run");
+  fs::permissions(dir / "run", fs::perms::all);
+  const fs::perms runnable = fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write;
+  for (const std::string& program : programs) {
+    fs::copy_file(Bin(program), dir / "bin" / program);
+    fs::permissions(dir / "bin" / program, runnable);
+  }
+  std::ofstream(dir / "bin/wendrix-button") << "#!/bin/sh\necho \"" << record << "\" >> '" << (dir / "run/record").string() << "'\n";
+  fs::permissions(dir / "bin/wendrix-button", runnable);
+  return dir;
+}
 
 class ButtonDelivery : public ::testing::Test {
  protected:
@@ -66,19 +89,8 @@ TEST_F(ButtonDelivery, TheEventFolderIsPrivateAndTakenNamesEndThePushWithAMessag
 class ScanbdAction : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Readable by any user the action may switch to.
-    char pattern[] = "/tmp/wx-scanbd-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDir = pattern;
-    chmod(mDir.c_str(), 0755);
-    fs::create_directories(mDir / "bin");
-    fs::create_directories(mDir / "run");
-    fs::permissions(mDir / "run", fs::perms::all);
-    fs::copy_file(Bin("wendrix-scanbd-action"), mDir / "bin/wendrix-scanbd-action");
-    std::ofstream(mDir / "bin/wendrix-button")
-        << "#!/bin/sh\necho \"$(id -un) $DISPLAY ${XDG_RUNTIME_DIR:-none} $HOME $*\" > '" << (mDir / "run/record").string() << "'\n";
-    fs::permissions(mDir / "bin/wendrix-button", fs::perms::all);
-    fs::permissions(mDir / "bin/wendrix-scanbd-action", fs::perms::all);
+    mDir = ProgramsTree({"wendrix-scanbd-action"}, "$(id -un) $DISPLAY ${XDG_RUNTIME_DIR:-none} $HOME $*");
+    ASSERT_FALSE(mDir.empty());
     std::ofstream(mDir / "scanbd.conf") << "WENDRIX_DISPLAY=:37\n";
   }
   void TearDown() override { fs::remove_all(mDir); }
@@ -166,19 +178,8 @@ class ScanbdRelay : public ::testing::Test {
     if (getuid() != 0) GTEST_SKIP() << "needs root to run the action and the relays as other users";
     for (const char* user : {"saned", "nobody", "daemon"})
       if (wxtest::Run(std::string("id -u ") + user + " >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user " << user;
-    char pattern[] = "/tmp/wx-relay-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    mDir = pattern;
-    chmod(mDir.c_str(), 0755);
-    fs::create_directories(mDir / "bin");
-    fs::create_directories(mDir / "run");
-    fs::permissions(mDir / "run", fs::perms::all);
-    for (const char* program : {"wendrix-scanbd-action", "wendrix-button-relay"}) {
-      fs::copy_file(Bin(program), mDir / "bin" / program);
-      fs::permissions(mDir / "bin" / program, fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
-    }
-    std::ofstream(mDir / "bin/wendrix-button") << "#!/bin/sh\necho \"$(id -un) $*\" >> '" << Record().string() << "'\n";
-    fs::permissions(mDir / "bin/wendrix-button", fs::perms::all & ~fs::perms::others_write & ~fs::perms::group_write);
+    mDir = ProgramsTree({"wendrix-scanbd-action", "wendrix-button-relay"}, "$(id -un) $*");
+    ASSERT_FALSE(mDir.empty());
     // The folder as the README makes it.
     ASSERT_EQ(wxtest::Run("install -d -o root -g scanner -m 1775 '" + Folder().string() + "'"), 0);
     // The desktop user's sources.conf names the device scanbd forwards.
