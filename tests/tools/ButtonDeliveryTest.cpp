@@ -18,6 +18,7 @@
 #include "support/TestEnv.h"
 #include "toolbox/FolderLocations.h"
 #include "tools/wendrix-button/ButtonEvent.h"
+#include "tools/wendrix-button/ButtonRelay.h"
 
 namespace {
 
@@ -269,6 +270,81 @@ TEST_F(ScanbdRelay, ThePushReachesTheDesktopUsersProgramAndNoOtherUserCanFakeOrR
   ASSERT_TRUE(WaitFor([&] { return Recorded().size() >= 2; }));
   usleep(300000);
   EXPECT_EQ(Recorded(), (std::vector<std::string>{"nobody --button 1 --device Dremlo Model C", "nobody --button 4 --device Dremlo Model C"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A push is taken only from a folder no one else can clear and only as the sender wrote it.
+TEST(ButtonFolder, OnlyPushesNoOneElseCouldMakeOrRemoveAreTaken) {
+  constexpr uid_t kSender = 102, kOther = 1000;
+  auto entry = [](mode_t mode, uid_t owner, nlink_t links = 1, off_t size = 20) {
+    struct stat st {};
+    st.st_mode = mode;
+    st.st_uid = owner;
+    st.st_nlink = links;
+    st.st_size = size;
+    return st;
+  };
+  struct FolderCase {
+    const char* name;
+    struct stat folder;
+    bool carries;
+  };
+  const FolderCase folders[] = {
+      {"root's, sticky, its group writes", entry(S_IFDIR | 01775, 0), true},
+      {"the sender's own", entry(S_IFDIR | 0755, kSender), true},
+      {"its group writes, not sticky", entry(S_IFDIR | 0775, 0), false},
+      {"anyone writes, not sticky", entry(S_IFDIR | 0777, 0), false},
+      {"another user's", entry(S_IFDIR | 01775, kOther), false},
+      {"a file", entry(S_IFREG | 0644, 0), false},
+  };
+  for (const FolderCase& c : folders) EXPECT_EQ(ButtonFolderProblem(c.folder, kSender).empty(), c.carries) << c.name;
+  struct PushCase {
+    const char* name;
+    struct stat file;
+    bool taken;
+  };
+  const PushCase pushes[] = {
+      {"the sender's", entry(S_IFREG | 0644, kSender), true},
+      {"root's", entry(S_IFREG | 0644, 0), true},
+      {"another user's", entry(S_IFREG | 0644, kOther), false},
+      {"one others may write", entry(S_IFREG | 0666, kSender), false},
+      {"a second link to it", entry(S_IFREG | 0644, kSender, 2), false},
+      {"a link", entry(S_IFLNK | 0777, kSender), false},
+      {"too long", entry(S_IFREG | 0644, kSender, 1, 1 << 20), false},
+  };
+  for (const PushCase& c : pushes) EXPECT_EQ(IsTrustedPush(c.file, kSender), c.taken) << c.name;
+  EXPECT_TRUE(IsPushFor("push.1000.Ab3dE", 1000));
+  EXPECT_FALSE(IsPushFor("push.10000.Ab3dE", 1000));
+  EXPECT_FALSE(IsPushFor(".push.Ab3dE", 1000));
+}
+
+// What a push says becomes the tool's arguments, the model named for the device scanbd holds.
+TEST(ButtonFolder, APushBecomesTheToolsArguments) {
+  const std::string sources = "net:localhost:genesys:libusb:001:004=Dremlo Model C\ntest:0=Dremlo Model A\n";
+  struct Case {
+    std::string push;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"button=2\ndevice=genesys:libusb:001:004\n", {"--button", "2", "--device", "Dremlo Model C"}},
+      {"button=1\ndevice=test:0\n", {"--button", "1", "--device", "Dremlo Model A"}},
+      {"button=3\ndevice=epson2:net:1.2.3.4\n", {"--button", "3"}},
+      {"button=4\ndevice=test:0\nmodel=Dremlo Model B\n", {"--button", "4", "--device", "Dremlo Model B"}},
+      {"button=0\n", {}},
+      {"button=256\n", {}},
+      {"device=test:0\n", {}},
+  };
+  for (const Case& c : cases) {
+    ButtonPush push;
+    const bool parsed = ParseButtonPush(c.push, &push);
+    EXPECT_EQ(parsed, !c.args.empty()) << c.push;
+    if (parsed) {
+      EXPECT_EQ(ButtonToolArguments(push, sources), c.args) << c.push;
+    }
+  }
 }
 
 }  // namespace
