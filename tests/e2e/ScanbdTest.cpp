@@ -26,7 +26,8 @@ class ScanbdButtons : public UserSession {
     UserSession::SetUp();
     if (IsSkipped()) return;
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run scanbd's action as saned and the program as another user";
-    if (wxtest::Run("id -u saned >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user saned (sane-utils makes it)";
+    if (wxtest::Run("id -u saned >/dev/null 2>&1") != 0 || wxtest::Run("getent group scanner >/dev/null") != 0)
+      GTEST_SKIP() << "no user saned or group scanner (sane-utils makes them)";
     char pattern[] = "/tmp/wx-buttons-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     mButtons = fs::path(pattern) / "buttons";

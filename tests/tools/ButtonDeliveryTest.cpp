@@ -179,6 +179,7 @@ class ScanbdRelay : public ::testing::Test {
     if (getuid() != 0) GTEST_SKIP() << "needs root to run the action and the relays as other users";
     for (const char* user : {"saned", "nobody", "daemon"})
       if (wxtest::Run(std::string("id -u ") + user + " >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user " << user;
+    if (!getgrnam("scanner")) GTEST_SKIP() << "no group scanner (sane-utils makes it)";
     mDir = ProgramsTree({"wendrix-scanbd-action", "wendrix-button-relay"}, "$(id -un) $*");
     ASSERT_FALSE(mDir.empty());
     // The folder as the README makes it.
