@@ -109,11 +109,14 @@ TEST_F(PrintService, PageSetupListsThePapersByName) {
   const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
   ASSERT_FALSE(shown.empty());
   const wxtest::XTopWindow& menu = shown.back();
-  // Read where it shows: a long menu may reach below the screen.
-  const int screenHeight = wxtest::XGrabScreen(Display()).height;
-  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, screenHeight - menu.top)};
+  // The queue's default heads the menu; Letter comes among the first twenty sizes (the
+  // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
+  MovePointer(menu.left - 40, menu.top + 100);
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect first = {menu.left, menu.top, menu.width, 22};
+  EXPECT_NE(std::string::npos, TextIn(first).find("A4")) << TextIn(first);
+  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * 18)};
   int x = 0, y = 0;
-  EXPECT_TRUE(FindWord(items, "A4", &x, &y)) << TextIn(items);
   const bool letter = FindWord(items, "Letter", &x, &y);
   EXPECT_TRUE(letter) << TextIn(items);
   if (!letter) {
