@@ -414,6 +414,8 @@ class ScreenBackend final : public DpyBackend {
 
 }  // namespace
 
+bool DpyScreenLost() { return DpyXConnectionLost(); }
+
 std::unique_ptr<DpyBackend> DpyMakeScreen() {
   if (!DpySDL()) return nullptr;
   Sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

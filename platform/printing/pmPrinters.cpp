@@ -3,8 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "quickdraw/qdBusyCursor.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/TextUtils.h"
 
@@ -15,6 +21,22 @@ constexpr double kDefaultDpi = 300;
 constexpr double kMaxDpi = 600;
 
 double gFolderDpi = kDefaultDpi;
+void (*gWaitHook)() = nullptr;
+
+// The server's answer to one look for printers, written by the thread that asks.
+struct pmLook {
+  std::mutex lock;
+  std::condition_variable done;
+  bool answered = false;
+  pmPrinterList list;
+};
+
+// A look the server has not answered yet: until it does, the server counts as silent.
+std::shared_ptr<pmLook> gUnanswered;
+
+// What a wait that outlasts kPMAnswerMs does next: fail the call, or wait again.
+int GiveUp(http_t*, void*) { return 0; }
+int WaitAgain(http_t*, void*) { return 1; }
 
 double Points(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
 
@@ -64,15 +86,22 @@ bool IsFolder(const std::string& path) {
 
 void pmSetFolderPrinterResolution(double dpi) { gFolderDpi = std::clamp(dpi, 1.0, kMaxDpi); }
 
-pmHttp pmConnectCups() {
+void pmSetWaitHook(void (*hook)()) { gWaitHook = hook; }
+
+pmHttp pmConnectCups(bool bounded) {
   // Forget the server of an earlier call, so CUPS_SERVER is read as it is now.
   cupsSetServer(nullptr);
-  return pmHttp(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+  pmHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPMAnswerMs, nullptr));
+  if (http) httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, bounded ? GiveUp : WaitAgain, nullptr);
+  return http;
 }
 
-pmPrinterList pmFindPrinters() {
+namespace {
+
+pmPrinterList CupsPrinters() {
   pmPrinterList list;
-  if (pmHttp http = pmConnectCups()) {
+  // Waits as long as the server takes: a caller waits for this thread at most kPMAnswerMs.
+  if (pmHttp http = pmConnectCups(false)) {
     list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(http.get(), &dests);
@@ -90,6 +119,51 @@ pmPrinterList pmFindPrinters() {
     }
     cupsFreeDests(count, dests);
   }
+  list.cupsAnswered = true;
+  return list;
+}
+
+// CUPS's printers, asked on a thread of its own so that a silent server holds the caller at
+// most kPMAnswerMs (calling the wait hook meanwhile). While an earlier look is unanswered the
+// server is taken as silent at once; the thread of that look ends when the server answers,
+// or with the program.
+pmPrinterList AskCups() {
+  {
+    std::shared_ptr<pmLook> earlier = gUnanswered;
+    if (earlier) {
+      std::lock_guard<std::mutex> hold(earlier->lock);
+      if (!earlier->answered) return pmPrinterList{{}, 0, true, false, false};
+      gUnanswered.reset();
+    }
+  }
+  auto look = std::make_shared<pmLook>();
+  std::thread([look] {
+    pmPrinterList list = CupsPrinters();
+    std::lock_guard<std::mutex> hold(look->lock);
+    look->list = std::move(list);
+    look->answered = true;
+    look->done.notify_all();
+  }).detach();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPMAnswerMs);
+  qdBusyCursor watch;
+  std::unique_lock<std::mutex> hold(look->lock);
+  while (!look->answered && std::chrono::steady_clock::now() < deadline) {
+    watch.Waiting();
+    look->done.wait_for(hold, std::chrono::milliseconds(50));
+    if (look->answered || !gWaitHook) continue;
+    hold.unlock();
+    gWaitHook();
+    hold.lock();
+  }
+  if (look->answered) return std::move(look->list);
+  gUnanswered = look;
+  return pmPrinterList{{}, 0, true, false, false};
+}
+
+}  // namespace
+
+pmPrinterList pmFindPrinters() {
+  pmPrinterList list = AskCups();
   list.cupsHasPrinters = !list.printers.empty();
 
   const char* named = getenv("WX_PRINT_FOLDER");

@@ -68,7 +68,7 @@ strings 400 "Messages" {
     "Kein Dateimanager konnte dieses Objekt anzeigen. Öffnen Sie es selbst: %s" # 59
     ""                                                                          # 60 (not used)
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "Der Druckdienst antwortet nicht, daher ist kein Drucker erreichbar. Warten Sie einen Moment oder starten Sie den Druckdienst (CUPS) neu und versuchen Sie es dann erneut."  # 61
     "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
     "Die Verbindung zum Druckdienst ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 63
     # preferences and signals
