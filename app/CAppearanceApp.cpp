@@ -146,9 +146,13 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 }
 
 CAppearanceApp::~CAppearanceApp() {
-  EndRun(false);
-  // The windows go before the application's own parts.
+  // The windows go before the application's own parts, silently; the run's files and record
+  // go after them, since a window still open at the quit (an alert's, a prompt's, Settings)
+  // writes the preferences as it goes.
+  CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
+  EndRun(false);
   RemoveAllAttachments();
   sAppMainThread = nullptr;
   if (sApplication == this) sApplication = nullptr;

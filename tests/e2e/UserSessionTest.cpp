@@ -341,7 +341,7 @@ const Row kQuitRows[] = {
      .click = "File",
      .dialog = "File",
      .steps = {{.clicks = {kForward, kFileScan}}, kFinishPages, kStraightenedUp},
-     .ending = ".PDF"},
+     .files = 0},
     {.name = "WithSettingsUp", .click = "Settings", .dialog = "Settings", .files = 0},
 };
 
@@ -388,7 +388,7 @@ const Row kScreenLostRows[] = {
     {.name = "TwoPagesScanned",
      .click = "File",
      .dialog = "File",
-     .steps = {{.clicks = {kForward, kFileScan}}, kScanNextPage, kNextPagePrompt},
+     .steps = {{.clicks = {kForward, kFileScan}}, kScanNextPage, kStraightened, kNextPagePrompt},
      .ending = ".PDF",
      .checks = {"qpdf --check {}", "pdfinfo {} | grep -q '^Pages: *2$'"}},
 };
