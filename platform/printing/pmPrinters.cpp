@@ -29,10 +29,21 @@ struct pmLook {
   std::condition_variable done;
   bool answered = false;
   pmPrinterList list;
+  std::chrono::steady_clock::time_point deadline;  // when the server counts as silent
 };
 
-// A look the server has not answered yet: until it does, the server counts as silent.
-std::shared_ptr<pmLook> gUnanswered;
+// The look under way, or the one the server has not answered in time: until it does, the
+// server counts as silent.
+std::shared_ptr<pmLook> gLook;
+// While a wait calls the hook: a session opened from the hook waits without calling it.
+bool gInHook = false;
+
+struct StInHook {
+  StInHook() { gInHook = true; }
+  ~StInHook() { gInHook = false; }
+  StInHook(const StInHook&) = delete;
+  StInHook& operator=(const StInHook&) = delete;
+};
 
 // What a wait that outlasts kPMAnswerMs does next: fail the call, or wait again.
 int GiveUp(http_t*, void*) { return 0; }
@@ -124,40 +135,47 @@ pmPrinterList CupsPrinters() {
 }
 
 // CUPS's printers, asked on a thread of its own so that a silent server holds the caller at
-// most kPMAnswerMs (calling the wait hook meanwhile). While an earlier look is unanswered the
-// server is taken as silent at once; the thread of that look ends when the server answers,
-// or with the program.
+// most kPMAnswerMs (calling the wait hook meanwhile). A session opened while a look is under
+// way waits for that look; one opened once a look has outlasted its bound unanswered takes the
+// server as silent at once. The thread of that look ends when the server answers, or with the
+// program.
 pmPrinterList AskCups() {
-  {
-    std::shared_ptr<pmLook> earlier = gUnanswered;
-    if (earlier) {
-      std::lock_guard<std::mutex> hold(earlier->lock);
-      if (!earlier->answered) return pmPrinterList{{}, 0, true, false, false};
-      gUnanswered.reset();
+  const pmPrinterList silent{{}, 0, true, false, false};
+  std::shared_ptr<pmLook> look = gLook;
+  if (look) {
+    std::lock_guard<std::mutex> hold(look->lock);
+    if (look->answered) {
+      look.reset();
+    } else if (std::chrono::steady_clock::now() >= look->deadline) {
+      return silent;
     }
   }
-  auto look = std::make_shared<pmLook>();
-  std::thread([look] {
-    pmPrinterList list = CupsPrinters();
-    std::lock_guard<std::mutex> hold(look->lock);
-    look->list = std::move(list);
-    look->answered = true;
-    look->done.notify_all();
-  }).detach();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPMAnswerMs);
+  if (!look) {
+    look = std::make_shared<pmLook>();
+    look->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPMAnswerMs);
+    gLook = look;
+    std::thread([look] {
+      pmPrinterList list = CupsPrinters();
+      std::lock_guard<std::mutex> hold(look->lock);
+      look->list = std::move(list);
+      look->answered = true;
+      look->done.notify_all();
+    }).detach();
+  }
   qdBusyCursor watch;
   std::unique_lock<std::mutex> hold(look->lock);
-  while (!look->answered && std::chrono::steady_clock::now() < deadline) {
+  while (!look->answered && std::chrono::steady_clock::now() < look->deadline) {
     watch.Waiting();
     look->done.wait_for(hold, std::chrono::milliseconds(50));
-    if (look->answered || !gWaitHook) continue;
+    if (look->answered || !gWaitHook || gInHook) continue;
     hold.unlock();
-    gWaitHook();
+    {
+      StInHook inHook;
+      gWaitHook();
+    }
     hold.lock();
   }
-  if (look->answered) return std::move(look->list);
-  gUnanswered = look;
-  return pmPrinterList{{}, 0, true, false, false};
+  return look->answered ? look->list : silent;
 }
 
 }  // namespace

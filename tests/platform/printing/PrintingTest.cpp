@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -114,11 +115,23 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
 }
 
 // A print server that takes connections and never answers (a stopped cupsd): a session says
-// so within a bound, calling the wait hook meanwhile, and lists the folder printer alone; one
-// opened while the server stays silent says so too; once the server is gone, sessions look
-// afresh.
-int gWaitHookCalls = 0;
-void CountWaitHookCall() { ++gWaitHookCalls; }
+// so within a bound, calling the wait hook meanwhile, and lists the folder printer alone; a
+// session the hook opens (a window drawn that asks for its page) waits for the same question
+// without calling the hook again; one opened while the server stays silent says so too; once
+// the server is gone, sessions look afresh.
+int gWaitHookCalls = 0, gHookDepth = 0, gDeepestHook = 0;
+OSStatus gNestedError = noErr;
+void CountWaitHookCall() {
+  ++gWaitHookCalls;
+  gDeepestHook = std::max(gDeepestHook, ++gHookDepth);
+  if (gWaitHookCalls == 1) {
+    PMPrintSession nested;
+    PMCreateSession(&nested);
+    gNestedError = PMSessionError(nested);
+    PMRelease(nested);
+  }
+  --gHookDepth;
+}
 
 TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
@@ -143,6 +156,8 @@ TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
     }
     PMSetWaitHook(nullptr);
     EXPECT_GT(gWaitHookCalls, 0) << "the program drew its windows while it waited";
+    EXPECT_EQ(gNestedError, kPMServerNotAnswering);
+    EXPECT_EQ(gDeepestHook, 1) << "a session opened from the hook called it again";
   }
   close(listener);
   unlink(socketPath.c_str());
