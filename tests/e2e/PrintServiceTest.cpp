@@ -1,7 +1,8 @@
 // A Copy printed through a print server of the test's own: a cups-pdf queue whose default
-// paper is A4 gets the page on A4; a server stopped before the Copy is said not to run, one
-// stopped while the Copy scans or hanging up in the middle of the job is said to be lost,
-// and one held so that it takes connections but never answers is said not to answer.
+// paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
+// before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
+// middle of the job is said to be lost, and one held so that it takes connections but never
+// answers is said not to answer.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include "e2e/UserSession.h"
 #include "support/CuttingProxy.h"
 #include "support/PrivateCupsd.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -27,6 +29,9 @@ namespace fs = std::filesystem;
 constexpr int kCopyX = 47, kCopyY = 92;
 constexpr int kForwardX = 8, kForwardY = -8;
 constexpr int kCopyStartX = 391, kCopyStartY = 289;
+// The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
+constexpr int kPageSetupX = 96, kPageSetupY = 237;
+constexpr int kPaperX = 241, kPaperY = 59;
 // Where the hanging-up server cuts a connection: past every question, inside the page's PDF.
 constexpr size_t kCutAfter = 1 << 20;
 
@@ -111,6 +116,47 @@ TEST_F(PrintService, ACopyIsPrintedOnTheQueuesDefaultPaper) {
   std::string info;
   ASSERT_EQ(0, wxtest::Run("pdfinfo '" + files[0].string() + "'", &info)) << info;
   EXPECT_NE(std::string::npos, info.find("(A4)")) << info;
+}
+
+// Page Setup names the queue's sizes as the print service names them: the popup's menu shows
+// "A4" and "Letter", and the Paper field then reads the size chosen.
+TEST_F(PrintService, PageSetupListsThePapersByName) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, setup;
+  ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog));
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kPageSetupX, kPageSetupY);
+  ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
+  EXPECT_NE(std::string::npos, TextIn(field).find("A4")) << "the queue's default: " << TextIn(field);
+  Press(setup.x + kPaperX, setup.y + kPaperY);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("papers");
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  ASSERT_FALSE(shown.empty());
+  const wxtest::XTopWindow& menu = shown.back();
+  // The queue's default heads the menu; Letter comes among the first twenty sizes (the
+  // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
+  MovePointer(menu.left - 40, menu.top + 100);
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect first = {menu.left, menu.top, menu.width, 22};
+  EXPECT_NE(std::string::npos, TextIn(first).find("A4")) << TextIn(first);
+  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * 18)};
+  int x = 0, y = 0;
+  const bool letter = FindWord(items, "Letter", &x, &y);
+  EXPECT_TRUE(letter) << TextIn(items);
+  if (!letter) {
+    Release(setup.x + kPaperX, setup.y + kPaperY);
+    return;
+  }
+  Release(x, y);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(std::string::npos, TextIn(field).find("Letter")) << TextIn(field);
 }
 
 TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {
