@@ -126,6 +126,13 @@ void SettingsInMemory(CPreferences::InMemory why, const std::string& path) {
   CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsFolderFault, problem.path, problem.fault);
 }
 
+// Fields out of their range went back to the factory's values.
+void SettingsOutOfRangeReset() {
+  if (LApplication* app = LApplication::GetApplication())
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsRepaired, 0,
+                           1, nullptr, 0);
+}
+
 bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
   const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
   return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;
@@ -154,6 +161,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
   CPreferences::SetSetAsideHandler(&SettingsReset);
   CPreferences::SetInMemoryHandler(&SettingsInMemory);
+  CPreferences::SetResetHandler(&SettingsOutOfRangeReset);
   SInt32 version = 0;
   Gestalt(gestaltSystemVersion, &version);
   if (version <= kOldestSystem) FailAndExit(kItemOldSystem);
@@ -175,6 +183,7 @@ void CAppearanceApp::EndRun(bool keepWindowPlace) {
   CPreferences::SetWriteFailureHandler(nullptr);
   CPreferences::SetSetAsideHandler(nullptr);
   CPreferences::SetInMemoryHandler(nullptr);
+  CPreferences::SetResetHandler(nullptr);
   if (keepWindowPlace && sMainWindow) sMainWindow->KeepInPreferences();
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});

@@ -26,6 +26,8 @@ void (*sSetAsideHandler)(const std::string&) = nullptr;
 bool sSetAsideReported = false;
 void (*sInMemoryHandler)(CPreferences::InMemory, const std::string&) = nullptr;
 bool sInMemoryReported = false;
+void (*sResetHandler)() = nullptr;
+bool sResetReported = false;
 
 // Where the file cannot serve (one the user may not read, something else at its path, no
 // folder for it) the run keeps its settings here instead, for the file at `sMemoryPath`.
@@ -84,6 +86,11 @@ void CPreferences::SetWriteFailureHandler(void (*handler)(OSErr)) {
 void CPreferences::SetSetAsideHandler(void (*handler)(const std::string& asidePath)) {
   sSetAsideHandler = handler;
   sSetAsideReported = false;
+}
+
+void CPreferences::SetResetHandler(void (*handler)()) {
+  sResetHandler = handler;
+  sResetReported = false;
 }
 
 void CPreferences::SetInMemoryHandler(void (*handler)(InMemory why, const std::string& path)) {
@@ -145,6 +152,11 @@ void CPreferences::Load_Setting() {
     std::memcpy(mPrefAll.get(), data.data(), PREF_ALL::kSize);
     mBase = std::move(data);
     FDRepairRecord(PrefAll());
+    // The repaired fields differ from the file's: the next write puts them in.
+    if (FDResetOutOfRange(PrefAll()) > 0 && sResetHandler && !sResetReported) {
+      sResetReported = true;
+      sResetHandler();
+    }
     return;
   }
   // A file the user may not read may hold their settings all the same: it stays as it is, and

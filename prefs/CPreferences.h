@@ -80,6 +80,8 @@ class CPreferences {
   // Called once per run with the path a damaged file was set aside at, once the defaults
   // took its place.
   static void SetSetAsideHandler(void (*handler)(const std::string& asidePath));
+  // Called once per run when fields of the file out of their range took their factory values.
+  static void SetResetHandler(void (*handler)());
   // Why the run keeps its settings in memory, not in the file: something other than a file at
   // its path (`path` is the file's), or no folder for it (`path` is the folder's).
   enum class InMemory { kNone, kNotAFile, kNoFolder };

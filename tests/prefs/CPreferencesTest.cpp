@@ -480,6 +480,77 @@ TEST(CPreferences, CaptionsWithControlBytesAreTheFactoryOnes) {
   EXPECT_EQ(FromP(scan1), "Scan1");
 }
 
+// A field out of its range takes its factory value and the run hears it once; the other
+// fields, and a file within range, are read as they are.
+int gResets = 0;
+void HearReset() { ++gResets; }
+
+TEST(CPreferences, FieldsOutOfTheirRangeTakeTheirFactoryValues) {
+  struct Case {
+    const char* what;
+    size_t off;      // in PREF_ALL
+    size_t size;     // 4: a u32, 1: a byte, 256: a name's length byte set to 21
+    uint32_t value;
+  };
+  const size_t copy = PREF_ALL::kCopy.off, mail = PREF_ALL::kMail.off, setting = PREF_ALL::kSetting.off;
+  const Case cases[] = {
+      {"a Copy scale no menu has", copy + PREF_COPY::kScale.off, 4, 99},
+      {"a Copy percentage past 400", copy + PREF_COPY::kCustomPercent.off, 4, 4000},
+      {"a paper size no menu has", copy + PREF_COPY::kPaperSize.off, 4, 30},
+      {"a paper size of no row", PREF_ALL::File(2).off + PREF_FILE::kPaperSize.off, 4, 0},
+      {"a button slot naming no function", setting + PREF_SETTING::kButtonSlot1.off, 4, 12},
+      {"a history count past its ten entries", mail + PREF_MAIL::kHistory.off, 4, 11},
+      {"a mail application count past its list", mail + PREF_MAIL::kMailAppCount.off, 4, 257},
+      {"a File tab past the third", PREF_ALL::File(1).off + PREF_FILE::kCurrentTab.off, 4, 4},
+      {"a check box neither on nor off", PREF_ALL::kSave.off + PREF_SAVE::kCheckDYIN.off, 1, 7},
+      {"a quit option neither on nor off", setting + PREF_SETTING::kQuitOption.off, 1, 2},
+      {"an EXIF shutter index of no entry", PREF_ALL::kExif.off + EXIF_PREF::kShutterIndex.off, 4, 0},
+      {"a file name longer than its field", PREF_ALL::kScan1.off + PREF_SCANX::kDefaultFileName.off, 256, 21},
+  };
+  PrefsEnv env("E");
+  std::filesystem::create_directories(env.PrefsFolder());
+  { CPreferences made(PREFS_FILE_NAME, 0); PREF_ALL::kWindowTop.set(made.PrefAll(), 77); }
+  const std::vector<uint8_t> good = ReadBytes(env.PrefsFile());
+  gResets = 0;
+  CPreferences::SetResetHandler(HearReset);
+  {
+    CPreferences prefs(PREFS_FILE_NAME, 0);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), prefs.PrefAll().data())) << "within range: byte for byte";
+  }
+  EXPECT_EQ(gResets, 0);
+  EXPECT_EQ(ReadBytes(env.PrefsFile()), good);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    RecordBytes record(bad.data(), bad.size());
+    if (c.size == 4) record.setU32(c.off, c.value);
+    else record.setU8(c.off, uint8_t(c.value));
+    WriteBytes(env.PrefsFile(), bad);
+    CPreferences::SetResetHandler(HearReset);
+    gResets = 0;
+    for (int start = 0; start < 2; ++start) {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      EXPECT_TRUE(std::equal(good.begin(), good.end(), prefs.PrefAll().data())) << "the factory value, the rest kept";
+    }
+    EXPECT_EQ(gResets, 1) << "heard once";
+    EXPECT_EQ(ReadBytes(env.PrefsFile()), good) << "the repair is written";
+  }
+  CPreferences::SetResetHandler(nullptr);
+}
+
+// A record of random bytes of the right size loads with every checked field in range.
+TEST(CPreferences, ARandomRecordLoadsWithinRange) {
+  PrefsEnv env("E");
+  std::filesystem::create_directories(env.PrefsFolder());
+  std::vector<uint8_t> record = ReadBytes(std::filesystem::path(WX_SOURCE_DIR_DEFAULT) / "tests/prefs/fixtures/random-record");
+  WriteBytes(env.PrefsFile(), record);
+  CPreferences prefs(PREFS_FILE_NAME, 0);
+  std::vector<uint8_t> loaded(prefs.PrefAll().data(), prefs.PrefAll().data() + PREF_ALL::kSize);
+  EXPECT_EQ(FDResetOutOfRange(RecordBytes(loaded.data(), loaded.size())), 0);
+  EXPECT_LE(PREF_COPY::kScale.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 11u);
+  EXPECT_LE(PREF_SETTING::kButtonSlot0.get(PREF_ALL::kSetting.in(prefs.PrefAll())), 9u);
+}
+
 TEST(CPreferences, ObjectsChangingDifferentFieldsBothSurvive) {
   PrefsEnv env("E");
   { CPreferences first(PREFS_FILE_NAME, 0); }

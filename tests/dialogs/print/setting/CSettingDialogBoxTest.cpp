@@ -364,5 +364,32 @@ TEST_F(SettingDialogTest, ANewBaseFolderIsWrittenAtOnceAndCancelPutsTheOldOneBac
   EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
 }
 
+// "DFLT" removes the working temporary folder before the default one takes its place, and
+// writes both folders into the file at once: after "TPBT", nothing is left in the folder it chose.
+TEST_F(SettingDialogTest, DefaultsAfterANewBaseFolderLeaveNoTemporaryFolderThere) {
+  FSSpec oldTemp{}, oldBase{};
+  ASSERT_TRUE(CWXUtility::Get_Default_TempDir(&oldTemp, &oldBase));
+  const std::filesystem::path oldTempPath = PathOf(oldTemp),
+                              newBase = std::filesystem::path(PathOf(oldBase)) / "Elsewhere";
+  std::filesystem::create_directories(newBase);
+  ASSERT_NE(nullptr, Open());
+  QueueDialogAction([](LWindow* d) { wxnavigation::SelectItem(d, "Elsewhere"); });
+  AnswerNextDialog(msg_OK);
+  Click('TPBT');
+  ASSERT_TRUE(std::filesystem::is_directory(newBase / "WX50Temp"));
+  Click('DFLT');
+  EXPECT_FALSE(std::filesystem::exists(newBase / "WX50Temp")) << "the working folder goes";
+  EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
+  WithPrefs([&](RecordBytes all) {
+    RecordBytes setting = PREF_ALL::kSetting.in(all);
+    EXPECT_EQ(PathOf(oldBase), PathOf(PREF_SETTING::kTempBase.get(setting))) << "written at once";
+    EXPECT_EQ(oldTempPath.string(), PathOf(PREF_SETTING::kTempFolder.get(setting)));
+  });
+  Click(901);
+  EXPECT_FALSE(std::filesystem::exists(newBase / "WX50Temp"));
+  EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
+  EXPECT_EQ(mOpening, wxtest::ReadBytes(PrefsFile()));
+}
+
 }  // namespace
 }  // namespace wxapp
