@@ -489,10 +489,6 @@ size_t FieldSize(const RangeCheck& c) {
   return 0;
 }
 
-bool PaperOffered(uint32_t row) {
-  return row >= 1 && row < uint32_t(kPaperSizeRows) && (PaperSizeAt(long(row)).width != 0 || int32_t(row) == Paper_Size_custom);
-}
-
 // Every field checked, by its place in PREF_ALL.
 std::vector<RangeCheck> RangeChecks() {
   std::vector<RangeCheck> checks;
@@ -573,16 +569,6 @@ int FDResetOutOfRange(RecordBytes all) {
   std::vector<RangeCheck> bad;
   for (const RangeCheck& c : RangeChecks())
     if (!InRange(all, c)) bad.push_back(c);
-  // The paper sizes, wherever a record keeps one.
-  for (size_t off : {PREF_ALL::kCopy.off + PREF_COPY::kPaperSize.off, PREF_ALL::kPrint.off + PREF_PRINT::kPaperSize.off,
-                     PREF_ALL::kMail.off + PREF_MAIL::kPaperSize.off, PREF_ALL::kOCR.off + PREF_OCR::kPaperSize.off,
-                     PREF_ALL::kSave.off + PREF_SAVE::kPaperSize.off, PREF_ALL::kScan1.off + PREF_SCANX::kPaperSize.off,
-                     PREF_ALL::kScan2.off + PREF_SCANX::kPaperSize.off})
-    if (!PaperOffered(all.u32(off))) bad.push_back({RangeCheck::kU32, off});
-  for (uint32_t k = 0; k < PREF_ALL::kFileRecords; ++k) {
-    const size_t off = PREF_ALL::File(k).off + PREF_FILE::kPaperSize.off;
-    if (!PaperOffered(all.u32(off))) bad.push_back({RangeCheck::kU32, off});
-  }
   if (bad.empty()) return 0;
   // The factory record is made only for a record that needs it, without folders made or
   // scanners listed.

@@ -496,8 +496,6 @@ TEST(CPreferences, FieldsOutOfTheirRangeTakeTheirFactoryValues) {
   const Case cases[] = {
       {"a Copy scale no menu has", copy + PREF_COPY::kScale.off, 4, 99},
       {"a Copy percentage past 400", copy + PREF_COPY::kCustomPercent.off, 4, 4000},
-      {"a paper size no menu has", copy + PREF_COPY::kPaperSize.off, 4, 30},
-      {"a paper size of no row", PREF_ALL::File(2).off + PREF_FILE::kPaperSize.off, 4, 0},
       {"a button slot naming no function", setting + PREF_SETTING::kButtonSlot1.off, 4, 12},
       {"a history count past its ten entries", mail + PREF_MAIL::kHistory.off, 4, 11},
       {"a mail application count past its list", mail + PREF_MAIL::kMailAppCount.off, 4, 257},

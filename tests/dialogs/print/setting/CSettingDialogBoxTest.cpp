@@ -191,17 +191,19 @@ TEST_F(SettingDialogTest, BadStoredValuesOpenWithinTheirMenusAndWriteAValidRecor
     Str255 empty = {0};
     PREF_SCANX::kButtonName.set(PREF_ALL::kScan1.in(prefs.PrefAll()), empty);
   }
+  // The slot naming no function takes its factory value as the file loads, and the user hears it.
+  AnswerNextDialog(msg_OK);
   ASSERT_NE(nullptr, Open());
   EXPECT_EQ(3, PaneValue(Dialog(), 'DRVR')) << "a model not listed becomes the last scanner";
-  EXPECT_EQ(8, PaneValue(Dialog(), 'CPYP'));
+  EXPECT_EQ(1, PaneValue(Dialog(), 'CPYP'));
   EXPECT_EQ(" ", Items('CPYP')[5]) << "an empty Scan-1 name";
   Click(900);
   WithPrefs([&](RecordBytes all) {
     Str255 model;
     PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(all), model);
     EXPECT_EQ("Dremlo Model B", PStrToString(model));
-    EXPECT_EQ((std::vector<uint32_t>{8, 6, 0, 3}), Slots(all));
-    EXPECT_EQ(2000u, PREF_SETTING::kTag.get(PREF_ALL::kSetting.in(all)));
+    EXPECT_EQ((std::vector<uint32_t>{1, 6, 0, 3}), Slots(all));
+    EXPECT_EQ(0u, PREF_SETTING::kTag.get(PREF_ALL::kSetting.in(all)));
   });
 }
 
