@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/UserSession.h"
@@ -40,7 +42,9 @@ class HomeFolders : public UserSession {
           for (const Rect& w : WindowsTitled("Wendrix")) {
             if (w.width >= kMainWidth) {
               main = w;
-            } else if (WaitForStillScreen()) {
+            } else {
+              // Drawn by now; its default button's glow keeps the screen from ever being still.
+              std::this_thread::sleep_for(std::chrono::seconds(1));
               alert = true;
               said += TextIn(w) + "\n";
               Screenshot("alert");
@@ -183,7 +187,7 @@ TEST_F(HomeFolders, ARuntimeFolderSomeoneElseTookFallsBackAndAPushReachesTheProg
   const pid_t program = Spawn(Environment(), Root() / "wendrix.log");
   Rect alert;
   ASSERT_TRUE(WaitForWindow("Wendrix", &alert)) << "a window says why";
-  EXPECT_TRUE(WaitForStillScreen());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   const std::string said = TextIn(alert);
   EXPECT_TRUE(Says(said, "cannot start")) << said;
   EXPECT_TRUE(Says(said, ".cache")) << said;
