@@ -108,9 +108,9 @@ strings 410 "Scanner faults" {
 
 # Folders and settings the program cannot use, and why (the last five fill the second "%s").
 strings 420 "Folders and settings" {
-    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer des fichiers, choisissez un autre dossier dans la fenêtre de la fonction."  # 1: the pictures folder, why
+    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
     "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
-    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 3: what stands at the preferences path
+    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages ne seront pas conservés après la fermeture."  # 3: what stands at the preferences path
     "Certains réglages du fichier de réglages de Wendrix étaient hors limites et ont repris leurs valeurs d'usine."  # 4: fields reset as the settings loaded
     "Wendrix ne peut pas démarrer : il n'a pas de dossier privé pour son instance. Le dossier « %s » est inutilisable : %s."  # 5: the runtime folder, why
     "il est en lecture seule"  # 6: why: read-only
