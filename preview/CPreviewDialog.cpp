@@ -549,6 +549,27 @@ bool CPreviewDialog::DiscardConfirmed() {
   return CWXUtility::Show_Error(kAlertLayout, this, kAlertList, item, 1, 1, nullptr, 0) == msg_OK;
 }
 
+void CPreviewDialog::MarkSaved(const TArray<FSSpec>* written) {
+  const ArrayIndexT files = written ? written->GetCount() : 0;
+  if (files == 0) return;
+  // One file a page, in page order up to a failure; or one document holding every page.
+  const bool filePerPage = GetFileType() != 'PDF ' || (!IsPDFMulti() && !IsPDFAdd());
+  ArrayIndexT marked = 0;
+  const TArray<CPreviewThumbnail*>& cells = mView->GetThumbnails();
+  for (ArrayIndexT k = 1; k <= cells.GetCount() && (!filePerPage || marked < files); ++k)
+    if (cells[k]->IsIncluded()) {
+      cells[k]->MarkSaved();
+      ++marked;
+    }
+}
+
+bool CPreviewDialog::AllSaved() const {
+  const TArray<CPreviewThumbnail*>& cells = mView->GetThumbnails();
+  for (ArrayIndexT k = 1; k <= cells.GetCount(); ++k)
+    if (!cells[k]->IsSaved()) return false;
+  return cells.GetCount() > 0;
+}
+
 TArray<FSSpec>* CPreviewDialog::Export(TArray<ScanDataPlus>* pages, TArray<EXIF_PREF>* exifs, bool deleteSources,
                                        const ExportFlags& flags) {
   if (IsPDFAdd()) return AppendToPDF(pages, exifs, deleteSources, flags);
@@ -741,6 +762,7 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
       dialog->KeepInStatics();
       dialog->GetImageArray(*pages, *exifs);
       TArray<FSSpec>* written = dialog->Export(pages, exifs, false, flags);
+      dialog->MarkSaved(written);
       if (writtenFiles) {
         delete *writtenFiles;
         *writtenFiles = written;
@@ -752,7 +774,8 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
     }
     if (message == msg_Cancel) {
       if (dialogType == type_PrintLayout) break;
-      if (!dialog->DiscardConfirmed()) continue;
+      // Pages all written by Save leave nothing to discard.
+      if (!dialog->AllSaved() && !dialog->DiscardConfirmed()) continue;
       for (ArrayIndexT k = 1; k <= pages->GetCount(); ++k) DeletePageFiles((*pages)[k]);
       pages->RemoveAllItems();
       exifs->RemoveAllItems();

@@ -118,6 +118,9 @@ class CPreviewDialog : public LDialogBox {
                               const ExportFlags& flags);
   bool SendChecksPass();
   bool DiscardConfirmed();
+  // The pages a Save while the dialog stays open wrote, from the files it returned.
+  void MarkSaved(const TArray<FSSpec>* written);
+  bool AllSaved() const;
   long IncludedCount() const;
 
   LControl* mBrowse = nullptr;

@@ -32,6 +32,9 @@ constexpr Point kSaveScan = {391, 379};
 constexpr Rect kPreviewFirstPicture = {32, 27, 76, 60};
 constexpr Point kPreviewExif = {605, 96};
 constexpr Point kPreviewSend = {595, 308};
+// The preview's close button and its first page's name.
+constexpr Point kPreviewClose = {495, 308};
+constexpr Point kPreviewFirstName = {67, 149};
 // The EXIF dialog: the title's and the comment's check boxes (each gives its field the
 // keyboard) and OK.
 constexpr Point kExifTitle = {29, 61};
@@ -65,6 +68,18 @@ class PreviewAndStitch : public UserSession {
     ASSERT_TRUE(WaitForWindow("Save", save)) << "the Save dialog opens";
     ClickAt(*save, kSaveBlank);
   }
+  // Save with "Preview before saving": a page scanned and shown in the preview.
+  void OpenPreview(Rect* preview) {
+    Rect save;
+    OpenSave(&save);
+    if (HasFatalFailure()) return;
+    ClickAt(save, kSavePreview);
+    ClickAt(save, kSaveScan);
+    ASSERT_TRUE(WaitForWindow("Preview", preview, 120)) << "the preview opens";
+    const Rect picture = {preview->x + kPreviewFirstPicture.x, preview->y + kPreviewFirstPicture.y,
+                          kPreviewFirstPicture.width, kPreviewFirstPicture.height};
+    EXPECT_TRUE(WaitUntil([&] { return ColoursIn(picture) > 8; }, 60)) << "the page's thumbnail shows";
+  }
   // A click once the screen has settled.
   void ClickAt(const Rect& window, Point at) {
     EXPECT_TRUE(WaitForStillScreen());
@@ -79,16 +94,9 @@ class PreviewAndStitch : public UserSession {
 };
 
 TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpeg) {
-  Rect save;
-  OpenSave(&save);
-  if (HasFatalFailure()) return;
-  ClickAt(save, kSavePreview);
-  ClickAt(save, kSaveScan);
   Rect preview;
-  ASSERT_TRUE(WaitForWindow("Preview", &preview, 120)) << "the preview opens";
-  const Rect picture = {preview.x + kPreviewFirstPicture.x, preview.y + kPreviewFirstPicture.y, kPreviewFirstPicture.width,
-                        kPreviewFirstPicture.height};
-  EXPECT_TRUE(WaitUntil([&] { return ColoursIn(picture) > 8; }, 60)) << "the page's thumbnail shows";
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
   Screenshot("preview");
   ClickAt(preview, kPreviewExif);
   Rect exif;
@@ -116,6 +124,41 @@ TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpe
     std::string out;
     EXPECT_EQ(0, wxtest::Run(check, &out)) << check << "\n" << out;
   }
+}
+
+// Return while a page's name is edited ends the edit; it writes nothing, and the name typed is
+// the one the page is then saved under.
+TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewFirstName);
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("ctrl+a");
+  Type("Harbour");
+  Key("Return");
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("renamed");
+  EXPECT_TRUE(FilesIn(PicturesFolder(), ".JPG").empty()) << "Return wrote the page";
+  Rect still;
+  EXPECT_TRUE(WaitForWindow("Preview", &still, 0)) << "the preview stays open";
+  ClickAt(preview, kPreviewSend);
+  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1);
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ("Harbour.JPG", files[0].filename().string());
+}
+
+// Once Save has written every page, closing the preview asks nothing: nothing is discarded.
+TEST_F(PreviewAndStitch, ThePreviewClosesWithoutAQuestionAfterEveryPageWasSaved) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewSend);
+  ASSERT_EQ(1u, WaitForFiles(PicturesFolder(), ".JPG", 1).size());
+  ClickAt(preview, kPreviewClose);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("closed");
+  EXPECT_TRUE(WaitForWindowGone("Preview", 30)) << "the preview closes, asking nothing";
 }
 
 // Each half is the test device's whole 200 mm square at 300 dpi; the right half is placed
