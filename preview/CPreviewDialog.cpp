@@ -1,5 +1,7 @@
 #include "preview/CPreviewDialog.h"
 
+#include <cctype>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/CPopupButton.h"
 #include "app/CToolTip.h"
 #include "prefs/WXDefaultDir.h"
+#include "appservices/AppleEvents.h"
 #include "framework/LControl.h"
 #include "framework/LException.h"
 #include "framework/StDialogHandler.h"
@@ -467,6 +470,12 @@ void CPreviewDialog::ListenToMessage(MessageT message, void*) {
 }
 
 bool CPreviewDialog::HandleKeyPress(const EventRecord& event) {
+  // Quit goes the close button's road first, its question included; the program then quits
+  // as from the main window.
+  if ((event.modifiers & kCommand) && std::tolower(int(event.message & charCodeMask)) == 'q') {
+    mQuitAsked = true;
+    return PressButton(mCancelButtonID);
+  }
   if ((event.modifiers & kCommand) && (event.message & charCodeMask) == 'a') {
     mView->SelectAll();
     SelectionChanged();
@@ -775,7 +784,10 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
     if (message == msg_Cancel) {
       if (dialogType == type_PrintLayout) break;
       // Pages all written by Save leave nothing to discard.
-      if (!dialog->AllSaved() && !dialog->DiscardConfirmed()) continue;
+      if (!dialog->AllSaved() && !dialog->DiscardConfirmed()) {
+        dialog->mQuitAsked = false;
+        continue;
+      }
       for (ArrayIndexT k = 1; k <= pages->GetCount(); ++k) DeletePageFiles((*pages)[k]);
       pages->RemoveAllItems();
       exifs->RemoveAllItems();
@@ -783,6 +795,7 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
     }
   }
 
+  if (message == msg_Cancel && dialog->mQuitAsked) PostHighLevelEvent(kCoreEventClass, kAEQuitApplication, nullptr);
   if (message == msg_Cancel || message == msg_Send) sFirstCall = 1;
   folder = dialog->mFolder;
   useDaySubFolder = UInt8(dialog->mDayFolder->GetValue());

@@ -138,4 +138,6 @@ class CPreviewDialog : public LDialogBox {
   long mCallerPopup = 0;
   UInt8 mWasMulti = 0;
   UInt8 mWasAppend = 0;
+  // Quit was asked for while the preview is open: it follows once the preview closed.
+  bool mQuitAsked = false;
 };
