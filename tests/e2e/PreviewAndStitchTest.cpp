@@ -2,6 +2,7 @@
 // EXIF values are edited before it is written, and stitch assist, where a document is scanned
 // in two halves that are joined into one file (and what it says where no scanner is found).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -44,6 +46,10 @@ constexpr Point kExifOK = {700, 442};
 constexpr Point kAlertOKFromCorner = {56, 25};
 // The stitch wizard's Next button, whatever its label.
 constexpr Point kStitchNext = {610, 430};
+// The wizard's picture view, from the window's top left corner: the first half stands left of
+// its middle, the second right of it.
+constexpr Rect kStitchBesideLeftHalf = {351, 141, 130, 220};
+constexpr Point kStitchRightHalf = {461, 251};
 // A popup menu's items are this far apart.
 constexpr int kMenuItemHeight = 18;
 // The Save dialog's sizes: A4 first, "A3 (Stitch)" ninth; its file types: JPEG second, TIFF third.
@@ -79,6 +85,22 @@ class PreviewAndStitch : public UserSession {
     const Rect picture = {preview->x + kPreviewFirstPicture.x, preview->y + kPreviewFirstPicture.y,
                           kPreviewFirstPicture.width, kPreviewFirstPicture.height};
     EXPECT_TRUE(WaitUntil([&] { return ColoursIn(picture) > 8; }, 60)) << "the page's thumbnail shows";
+  }
+  // An alert of the program (titled with its name, as the main window is), once one shows.
+  bool WaitForProgramAlert(Rect* alert, double seconds) {
+    return WaitUntil(
+        [&] {
+          for (const Rect& w : WindowsTitled("Wendrix"))
+            if (w.x != MainWindow().x || w.y != MainWindow().y || w.width != MainWindow().width) {
+              *alert = w;
+              return true;
+            }
+          return false;
+        },
+        seconds);
+  }
+  void AnswerOK(const Rect& alert) {
+    ClickAt(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
   }
   // A click once the screen has settled.
   void ClickAt(const Rect& window, Point at) {
@@ -143,7 +165,9 @@ TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
   Rect still;
   EXPECT_TRUE(WaitForWindow("Preview", &still, 0)) << "the preview stays open";
   ClickAt(preview, kPreviewSend);
-  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1);
+  // The preview keeps its pages' raw files while it is open: the file is looked for by itself.
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(PicturesFolder(), ".JPG").empty(); }, 120)) << "Save writes the page";
+  const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".JPG");
   ASSERT_EQ(1u, files.size());
   EXPECT_EQ("Harbour.JPG", files[0].filename().string());
 }
@@ -154,11 +178,33 @@ TEST_F(PreviewAndStitch, ThePreviewClosesWithoutAQuestionAfterEveryPageWasSaved)
   OpenPreview(&preview);
   if (HasFatalFailure()) return;
   ClickAt(preview, kPreviewSend);
-  ASSERT_EQ(1u, WaitForFiles(PicturesFolder(), ".JPG", 1).size());
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(PicturesFolder(), ".JPG").size() == 1; }, 120)) << "Save writes the page";
+  // Where no file manager shows the folder, a note says so.
+  Rect note;
+  if (WaitForProgramAlert(&note, 10)) AnswerOK(note);
   ClickAt(preview, kPreviewClose);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("closed");
   EXPECT_TRUE(WaitForWindowGone("Preview", 30)) << "the preview closes, asking nothing";
+}
+
+// Ctrl+Q with the preview open takes the close button's road, its question about the pages
+// not saved included, and then the program quits.
+TEST_F(PreviewAndStitch, CtrlQWithThePreviewOpenAsksAboutThePagesThenQuits) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("ctrl+q");
+  Rect alert;
+  ASSERT_TRUE(WaitForProgramAlert(&alert, 30)) << "Ctrl+Q asks whether to discard the pages";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("question");
+  AnswerOK(alert);
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program quits";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), ".dat").empty()) << "the discarded pages' files are gone";
 }
 
 // Each half is the test device's whole 200 mm square at 300 dpi; the right half is placed
@@ -194,6 +240,41 @@ TEST_F(PreviewAndStitch, TwoHalvesAreJoinedIntoOneFile) {
     std::string out;
     EXPECT_EQ(0, wxtest::Run(check, &out)) << check << "\n" << out;
   }
+}
+
+// Step 2 shows the first half alone, nothing of the glass picture of step 1 beside it; in step
+// 3 the second half follows the pointer on the screen while it is dragged.
+TEST_F(PreviewAndStitch, TheWizardDrawsItsStepsAndTheDraggedHalf) {
+  Rect save;
+  OpenSave(&save);
+  if (HasFatalFailure()) return;
+  ChooseItem(save, kSaveSize, kSizeA4, kSizeA3Stitch);
+  ClickAt(save, kSaveScan);
+  Rect wizard;
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 1 of 4", &wizard)) << "the wizard opens";
+  ClickAt(wizard, kStitchNext);
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 2 of 4", &wizard, 120));
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("step2");
+  const Rect beside = {wizard.x + kStitchBesideLeftHalf.x, wizard.y + kStitchBesideLeftHalf.y, kStitchBesideLeftHalf.width,
+                       kStitchBesideLeftHalf.height};
+  EXPECT_EQ(1u, ColoursIn(beside)) << "the view's background alone beside the first half";
+  ClickAt(wizard, kStitchNext);
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 3 of 4", &wizard, 120));
+  EXPECT_TRUE(WaitForStillScreen());
+  const wxtest::XPixels before = wxtest::XGrabScreen(Display());
+  const int x = wizard.x + kStitchRightHalf.x, y = wizard.y + kStitchRightHalf.y;
+  Press(x, y);
+  for (int step = 1; step <= 10; ++step) MovePointer(x - 10 * step, y + 2 * step);
+  EXPECT_TRUE(WaitForStillScreen());
+  const wxtest::XPixels during = wxtest::XGrabScreen(Display());
+  Screenshot("dragging");
+  Release();
+  size_t changed = 0;
+  for (int row = wizard.y; row < wizard.y + wizard.height && row < before.height; ++row)
+    for (int col = wizard.x; col < wizard.x + wizard.width && col < before.width; ++col)
+      changed += before.at(col, row) != during.at(col, row);
+  EXPECT_GT(changed, 1000u) << "pixels of the wizard that changed during the drag";
 }
 
 // Where no scanner of the program's models is found the first start stores no model; a stitch
