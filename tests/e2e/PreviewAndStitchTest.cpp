@@ -156,7 +156,9 @@ TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
   if (HasFatalFailure()) return;
   ClickAt(preview, kPreviewFirstName);
   EXPECT_TRUE(WaitForStillScreen());
-  Key("ctrl+a");
+  // The name typed in place of the page's own, wherever the caret stands in it.
+  Key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace Delete Delete Delete Delete "
+      "Delete Delete Delete Delete");
   Type("Harbour");
   Key("Return");
   EXPECT_TRUE(WaitForStillScreen());
