@@ -1,6 +1,6 @@
 // The program's windows as a desktop shows them, on a bare X server and under a window
-// manager: a popup menu stands in front of its dialog and a release picks the item under the
-// pointer, a modal dialog stays above the main window, keys reach a field once a sub-dialog
+// manager: a popup menu stands in front of its dialog and a release, or the click after a plain
+// click, picks the item under the pointer; a long one stays on the screen; a modal dialog stays above the main window, keys reach a field once a sub-dialog
 // has closed, every sub-dialog shows whole, and the main window carries the program's icon.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -64,6 +64,36 @@ class PopupMenu : public UserSession, public ::testing::WithParamInterface<Popup
     }
     return WaitForStillScreen();
   }
+  // The row's item chosen by a press held until the release over it, or by two clicks; the
+  // popup then shows it.
+  void ChooseTheRowsItem(bool byClicks) {
+    const PopupRow& row = GetParam();
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English items";
+    Rect window;
+    ASSERT_TRUE(OpenRowWindow(&window));
+    const int popupX = window.x + row.popup.x, popupY = window.y + row.popup.y;
+    if (byClicks)
+      Click(popupX, popupY);
+    else
+      Press(popupX, popupY);
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("menu");
+    int x = 0, y = 0;
+    const bool seen = MenuShows(window, row.item, &x, &y);
+    EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in the menu, in front of the window";
+    if (!seen) {
+      if (!byClicks) Release(popupX, popupY);
+      return;
+    }
+    if (byClicks)
+      Click(x, y);
+    else
+      Release(x, y);
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("chosen");
+    const Rect box = {popupX - 140, popupY - 12, 280, 24};
+    EXPECT_NE(std::string::npos, TextIn(box).find(row.item)) << TextIn(box);
+  }
   // The menu, the top window, lies wholly on the screen; where `item` shows in it (false when
   // it does not).
   bool MenuShows(const Rect& window, const std::string& item, int* x, int* y) {
@@ -83,47 +113,10 @@ class PopupMenu : public UserSession, public ::testing::WithParamInterface<Popup
   }
 };
 
-TEST_P(PopupMenu, ShowsItsItemsInFrontOfTheDialogAndTheReleasePicksTheItemUnderThePointer) {
-  const PopupRow& row = GetParam();
-  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English items";
-  Rect window;
-  ASSERT_TRUE(OpenRowWindow(&window));
-  Press(window.x + row.popup.x, window.y + row.popup.y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("menu");
-  int x = 0, y = 0;
-  const bool seen = MenuShows(window, row.item, &x, &y);
-  EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in the menu, in front of the window";
-  if (!seen) {
-    Release(window.x + row.popup.x, window.y + row.popup.y);
-    return;
-  }
-  Release(x, y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("chosen");
-  // The popup now shows the item chosen.
-  const Rect box = {window.x + row.popup.x - 140, window.y + row.popup.y - 12, 280, 24};
-  EXPECT_NE(std::string::npos, TextIn(box).find(row.item)) << TextIn(box);
-}
+TEST_P(PopupMenu, ShowsItsItemsInFrontOfTheDialogAndTheReleasePicksTheItemUnderThePointer) { ChooseTheRowsItem(false); }
 
 // A plain click leaves the menu open; the next click picks the item under it.
-TEST_P(PopupMenu, AClickOpensItAndTheNextClickPicksTheItem) {
-  const PopupRow& row = GetParam();
-  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English items";
-  Rect window;
-  ASSERT_TRUE(OpenRowWindow(&window));
-  Click(window.x + row.popup.x, window.y + row.popup.y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("menu");
-  int x = 0, y = 0;
-  ASSERT_TRUE(MenuShows(window, row.item, &x, &y))
-      << "\"" << row.item << "\" shows in the menu, open after the click";
-  Click(x, y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("chosen");
-  const Rect box = {window.x + row.popup.x - 140, window.y + row.popup.y - 12, 280, 24};
-  EXPECT_NE(std::string::npos, TextIn(box).find(row.item)) << TextIn(box);
-}
+TEST_P(PopupMenu, AClickOpensItAndTheNextClickPicksTheItem) { ChooseTheRowsItem(true); }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, PopupMenu, ::testing::ValuesIn(kPopupRows), [](const auto& info) { return std::string(info.param.name); });
 

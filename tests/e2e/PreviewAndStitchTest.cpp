@@ -1,6 +1,7 @@
 // The Save function's two roads that stop on the way for the user: the preview, where a page's
-// EXIF values are edited before it is written, and stitch assist, where a document is scanned
-// in two halves that are joined into one file (and what it says where no scanner is found).
+// EXIF values and name are edited before it is written and which closes or quits as what was
+// saved asks, and stitch assist, where a document is scanned in two halves that are drawn as
+// they are placed and joined into one file (and what it says where no scanner is found).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
