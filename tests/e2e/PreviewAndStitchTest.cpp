@@ -43,6 +43,10 @@ constexpr Point kPreviewFirstName = {67, 149};
 constexpr Point kExifTitle = {29, 61};
 constexpr Point kExifComment = {29, 367};
 constexpr Point kExifOK = {700, 442};
+// The EXIF dialog's date: its check box, and its year and month popups.
+constexpr Point kExifDate = {29, 129};
+constexpr Point kExifYear = {197, 131};
+constexpr Point kExifMonth = {266, 131};
 // An alert's OK, from its bottom right corner (alerts grow with their text).
 constexpr Point kAlertOKFromCorner = {56, 25};
 // The stitch wizard's Next button, whatever its label.
@@ -208,6 +212,56 @@ TEST_F(PreviewAndStitch, CtrlQWithThePreviewOpenAsksAboutThePagesThenQuits) {
   ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program quits";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), ".dat").empty()) << "the discarded pages' files are gone";
+}
+
+// The EXIF date's popups open on a plain click: the years, more than the screen holds, stay on
+// it, and the click after opening the months picks one.
+TEST_F(PreviewAndStitch, TheExifDatePopupsOpenOnAClick) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewExif);
+  Rect exif;
+  ASSERT_TRUE(WaitForWindow("EXIF information", &exif)) << "the EXIF dialog opens";
+  ClickAt(exif, kExifDate);
+  // The top window, a menu other than the dialog, wholly on the screen.
+  const auto menuShown = [&](wxtest::XTopWindow* menu) {
+    const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    if (shown.empty() || shown.back().width == exif.width) return false;
+    *menu = shown.back();
+    EXPECT_TRUE(menu->top >= 0 && menu->top + menu->height <= screen.height)
+        << "the menu at " << menu->top << ", " << menu->height << " high";
+    return true;
+  };
+  wxtest::XTopWindow menu;
+  ClickAt(exif, kExifYear);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("years");
+  EXPECT_TRUE(menuShown(&menu)) << "the years show";
+  Key("Escape");
+  EXPECT_TRUE(WaitForStillScreen());
+  // The month popup's pixels, to tell whether it shows another month.
+  const auto monthPixels = [&] {
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    std::vector<uint32_t> box;
+    for (int y = exif.y + kExifMonth.y - 8; y < exif.y + kExifMonth.y + 8; ++y)
+      for (int x = exif.x + kExifMonth.x - 20; x < exif.x + kExifMonth.x + 10; ++x) box.push_back(screen.at(x, y));
+    return box;
+  };
+  const std::vector<uint32_t> before = monthPixels();
+  ClickAt(exif, kExifMonth);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("months");
+  ASSERT_TRUE(menuShown(&menu)) << "the months show after a click";
+  // The month shown stands over the popup: two rows below it (or above, at the menu's end) is
+  // another.
+  const int row = 18, at = exif.y + kExifMonth.y;
+  Click(menu.left + menu.width / 2, at + 2 * row < menu.top + menu.height - 1 ? at + 2 * row : at - 2 * row);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(before, monthPixels()) << "the month chosen shows";
+  EXPECT_TRUE(WaitForWindow("EXIF information", &exif, 0)) << "the dialog stays open";
 }
 
 // Each half is the test device's whole 200 mm square at 300 dpi; the right half is placed
