@@ -12,6 +12,7 @@
 #include "appservices/AppleEvents.h"
 #include "appservices/LaunchServices.h"
 #include "appservices/DesktopApps.h"
+#include "appservices/MailHandOn.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
@@ -138,6 +139,24 @@ OSErr Start(Process& p, const std::vector<std::string>& paths) {
 bool IsFolder(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A program without a desktop entry takes files as its arguments, unless it is a known mail
+// program with its own compose command.
+OSErr ComposeMail(Process& p, const std::vector<std::string>& paths) {
+  if (IsDesktopEntry(p.appPath)) {
+    const OSErr err = DesktopAppComposeMail(p.appPath, paths, {OwnSignatureVariable()});
+    if (err != errAEEventNotHandled) p.waitingToStart = false;
+    return err;
+  }
+  const std::string program = IsFolder(p.appPath) ? LSBundleExecutable(p.appPath) : p.appPath;
+  if (program.empty()) return connectionInvalid;
+  const MailHandOn handOn = MailHandOnFor(program, false, true, paths);
+  std::vector<std::string> command{program};
+  const std::vector<std::string>& arguments = handOn.road == MailRoad::kCommand ? handOn.arguments : paths;
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  p.waitingToStart = false;
+  return ProcessSpawnDetached(command, {OwnSignatureVariable()});
 }
 
 }  // namespace
@@ -332,6 +351,13 @@ OSErr ProcessOpenDocuments(const ProcessSerialNumber& psn, const std::vector<std
   if (!p) return procNotFound;
   if (p->appPath.empty() || Same(p->psn, TheTable().self)) return errAEEventNotHandled;
   return Start(*p, paths);
+}
+
+OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::string>& paths) {
+  Process* p = Find(&psn);
+  if (!p) return procNotFound;
+  if (p->appPath.empty() || Same(p->psn, TheTable().self)) return errAEEventNotHandled;
+  return ComposeMail(*p, paths);
 }
 
 void ProcessRunPendingLaunches() {

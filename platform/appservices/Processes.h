@@ -104,6 +104,10 @@ ProcessSerialNumber ProcessAddSender(OSType signature);
 // Hands open-documents to launched process `psn`: starts it with `paths`. connectionInvalid
 // when it cannot be started, procNotFound for an unknown process.
 OSErr ProcessOpenDocuments(const ProcessSerialNumber& psn, const std::vector<std::string>& paths);
+// Hands launched process `psn` the files as attachments of a new message, as its mail
+// program takes them (appservices/MailHandOn.h). errAEEventNotHandled when it takes no
+// attachments: it then starts without them, as after a launch with no documents.
+OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::string>& paths);
 // Starts the launched applications that got no open-documents event (the event loop calls
 // this once per pass).
 void ProcessRunPendingLaunches();

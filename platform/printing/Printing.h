@@ -99,8 +99,9 @@ OSStatus PMPrinterGetPrinterResolutionCount(PMPrinter printer, UInt32* count);
 OSStatus PMPrinterGetIndexedPrinterResolution(PMPrinter printer, UInt32 index, PMResolution* res);
 // The printer's paper names (PWG media names; a new array the caller releases), its default first.
 OSStatus PMPrinterCreatePaperList(PMPrinter printer, CFArrayRef* paperList);
-// The short name people know a paper by ("A4", "Letter"; the media name itself otherwise).
-CFStringRef PMPaperCreateDisplayName(CFStringRef paperName);
+// The name people know the printer's paper by: the one the print service gives it in the
+// user's language, else the short name ("A4", "Letter"), else the media name itself.
+CFStringRef PMPaperCreateDisplayName(PMPrinter printer, CFStringRef paperName);
 
 // ---- page formats -------------------------------------------------------------------------
 

@@ -32,17 +32,31 @@ bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_
   return cupsGetDestMediaDefault(http, dest, info, 0, size);
 }
 
+// CUPS writes inches with the double prime, which the menus' script lacks: a quote says the same.
+std::string InchMarks(std::string label) {
+  static const std::string kDoublePrime = "\u2033";
+  for (size_t at; (at = label.find(kDoublePrime)) != std::string::npos;) label.replace(at, kDoublePrime.size(), "\"");
+  return label;
+}
+
+// The queue's papers, each once under the name CUPS gives it in the user's language (a
+// borderless one is marked so), the default first.
 std::vector<pmPaper> CupsPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   std::vector<pmPaper> papers;
   cups_size_t size;
-  if (CupsDefaultPaper(http, dest, info, &size)) papers.push_back(PaperOf(size));
+  auto add = [&] {
+    pmPaper paper = PaperOf(size);
+    if (const char* label = cupsLocalizeDestMedia(http, dest, info, 0, &size)) paper.label = InchMarks(label);
+    const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) {
+      return p.name == paper.name || (!paper.label.empty() && p.label == paper.label);
+    });
+    if (!listed) papers.push_back(paper);
+  };
+  if (CupsDefaultPaper(http, dest, info, &size)) add();
   const int count = cupsGetDestMediaCount(http, dest, info, 0);
-  for (int i = 0; i < count; ++i) {
-    if (!cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) continue;
-    const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) { return p.name == size.media; });
-    if (!listed) papers.push_back(PaperOf(size));
-  }
-  return papers.empty() ? pmStandardPapers(PaperIsMetric()) : papers;
+  for (int i = 0; i < count; ++i)
+    if (cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) add();
+  return papers.empty() ? pmStandardPapers(PaperIsMetric()) : pmBorderlessBesidePlain(papers);
 }
 
 double CupsResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {

@@ -1,5 +1,5 @@
 // A Copy printed through a print server of the test's own: a cups-pdf queue whose default
-// paper is A4 gets the page on A4; a server stopped before the Copy is said not to run, and
+// paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped before the Copy is said not to run, and
 // one stopped while the Copy scans is said to be lost.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "e2e/UserSession.h"
 #include "support/PrivateCupsd.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -22,6 +23,9 @@ namespace fs = std::filesystem;
 constexpr int kCopyX = 47, kCopyY = 92;
 constexpr int kForwardX = 8, kForwardY = -8;
 constexpr int kCopyStartX = 391, kCopyStartY = 289;
+// The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
+constexpr int kPageSetupX = 96, kPageSetupY = 237;
+constexpr int kPaperX = 241, kPaperY = 59;
 
 class PrintService : public UserSession {
  protected:
@@ -82,6 +86,47 @@ TEST_F(PrintService, ACopyIsPrintedOnTheQueuesDefaultPaper) {
   std::string info;
   ASSERT_EQ(0, wxtest::Run("pdfinfo '" + files[0].string() + "'", &info)) << info;
   EXPECT_NE(std::string::npos, info.find("(A4)")) << info;
+}
+
+// Page Setup names the queue's sizes as the print service names them: the popup's menu shows
+// "A4" and "Letter", and the Paper field then reads the size chosen.
+TEST_F(PrintService, PageSetupListsThePapersByName) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, setup;
+  ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog));
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kPageSetupX, kPageSetupY);
+  ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
+  EXPECT_NE(std::string::npos, TextIn(field).find("A4")) << "the queue's default: " << TextIn(field);
+  Press(setup.x + kPaperX, setup.y + kPaperY);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("papers");
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  ASSERT_FALSE(shown.empty());
+  const wxtest::XTopWindow& menu = shown.back();
+  // The queue's default heads the menu; Letter comes among the first twenty sizes (the
+  // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
+  MovePointer(menu.left - 40, menu.top + 100);
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect first = {menu.left, menu.top, menu.width, 22};
+  EXPECT_NE(std::string::npos, TextIn(first).find("A4")) << TextIn(first);
+  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * 18)};
+  int x = 0, y = 0;
+  const bool letter = FindWord(items, "Letter", &x, &y);
+  EXPECT_TRUE(letter) << TextIn(items);
+  if (!letter) {
+    Release(setup.x + kPaperX, setup.y + kPaperY);
+    return;
+  }
+  Release(x, y);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(std::string::npos, TextIn(field).find("Letter")) << TextIn(field);
 }
 
 TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {

@@ -66,7 +66,7 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "Die Hilfe konnte in keinem Webbrowser geöffnet werden. Öffnen Sie diese Seite selbst: %s"  # 58
     "Kein Dateimanager konnte dieses Objekt anzeigen. Öffnen Sie es selbst: %s" # 59
-    ""                                                                          # 60 (not used)
+    "Die Dateien wurden im Ordner %s gespeichert, aber %s nimmt keine Anhänge an. Hängen Sie sie selbst an eine Nachricht an."  # 60
     # printing and languages
     ""                                                                          # 61 (not used)
     "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
