@@ -1,6 +1,7 @@
 #include "appservices/Processes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "toolbox/FilePaths.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 #include "windows/MacWindows.h"
 #include "toolbox/TextConvert.h"
 
@@ -121,7 +123,17 @@ bool IsDesktopEntry(const std::string& path) {
   return path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0;
 }
 
+bool gLaunchesRefused = false;
+
+// The program is quitting: the hand-on is dropped, with nothing to tell.
+bool Dropped(Process& p) {
+  if (!ProcessLaunchesRefused()) return false;
+  p.waitingToStart = false;
+  return true;
+}
+
 OSErr Start(Process& p, const std::vector<std::string>& paths) {
+  if (Dropped(p)) return noErr;
   if (IsDesktopEntry(p.appPath)) {
     p.waitingToStart = false;
     return DesktopAppLaunch(p.appPath, paths, {OwnSignatureVariable()});
@@ -144,6 +156,7 @@ bool IsFolder(const std::string& path) {
 // A program without a desktop entry takes files as its arguments, unless it is a known mail
 // program with its own compose command.
 OSErr ComposeMail(Process& p, const std::vector<std::string>& paths) {
+  if (Dropped(p)) return noErr;
   if (IsDesktopEntry(p.appPath)) {
     const OSErr err = DesktopAppComposeMail(p.appPath, paths, {OwnSignatureVariable()});
     if (err != errAEEventNotHandled) p.waitingToStart = false;
@@ -171,6 +184,10 @@ bool ProcessCommandsFor(const std::string& appPath, const std::vector<std::strin
   commands->push_back(std::move(command));
   return true;
 }
+
+void ProcessRefuseLaunches() { gLaunchesRefused = true; }
+
+bool ProcessLaunchesRefused() { return gLaunchesRefused || QSQuitRequested(); }
 
 OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   if (argv.empty()) return paramErr;
@@ -201,6 +218,12 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
     close(report[0]);
     if (fork() == 0) {
       setsid();
+      // The program blocks and ignores broken pipes; the application it starts need not.
+      sigset_t brokenPipe;
+      sigemptyset(&brokenPipe);
+      sigaddset(&brokenPipe, SIGPIPE);
+      sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+      signal(SIGPIPE, SIG_DFL);
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);
       execvpe(args[0], args.data(), env.data());
@@ -368,6 +391,7 @@ void ProcessRunPendingLaunches() {
 OSType ProcessLauncherSignature() { return TheTable().launcherSignature; }
 
 void ProcessResetTable() {
+  gLaunchesRefused = false;
   Table& t = TheTable();
   t.launcherSignature = 0;
   TakeLauncherSignature(t);

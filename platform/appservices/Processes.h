@@ -113,9 +113,13 @@ OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::
 void ProcessRunPendingLaunches();
 // The signature the launcher declared, 0 when none.
 OSType ProcessLauncherSignature();
-// Forgets every process but this one and the file manager, and reads
+// Forgets every process but this one and the file manager, takes launches again, and reads
 // WX_LAUNCHER_SIGNATURE again as at start-up (tests).
 void ProcessResetTable();
+// After a quit request the program starts no other program: from the request on (or from
+// this call, which the event loop makes as it obeys one), launches and openers are dropped.
+void ProcessRefuseLaunches();
+bool ProcessLaunchesRefused();
 // Starts `argv` detached (own session, standard input from /dev/null, reaped at once) with
 // `environment` added ("NAME=value"). connectionInvalid when the program cannot be started.
 OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment);

@@ -114,11 +114,14 @@ OSStatus PMCreateSession(PMPrintSession* session) {
   pmPrinterList list = pmFindPrinters();
   s->cupsHasPrinters = list.cupsHasPrinters;
   if (!list.cupsReachable) s->error = kPMServerCommunicationFailed;
+  else if (!list.cupsAnswered) s->error = kPMServerNotAnswering;
   for (pmPrinterInfo& info : list.printers) s->printers.push_back(new OpaquePMPrinter(std::move(info)));
   if (!s->printers.empty()) SetCurrent(s, s->printers[list.defaultIndex]);
   *session = s;
   return noErr;
 }
+
+void PMSetWaitHook(PMWaitHook hook) { pmSetWaitHook(hook); }
 
 OSStatus PMSessionError(PMPrintSession session) { return session ? session->error : kPMInvalidParameter; }
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -152,6 +153,8 @@ std::string StoredModel(pid_t pid, const std::string& app, std::string* error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An application that hangs up on the channel fails the write instead of ending the tool.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string device, app = FolderProgramPath("wendrix");
   int button = 0;
   for (int i = 1; i < argc; ++i) {

@@ -4,10 +4,14 @@
 #include "printing/Printing.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 
 #include "PageFixtures.h"
@@ -135,6 +139,69 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
   EXPECT_EQ(PMSessionDefaultPageFormat(session, format), kPMNoDefaultPrinter);
   PMRelease(format);
   PMRelease(session);
+}
+
+// A print server that takes connections and never answers (a stopped cupsd): a session says
+// so within a bound, calling the wait hook meanwhile, and lists the folder printer alone; a
+// session the hook opens (a window drawn that asks for its page) waits for the same question
+// without calling the hook again; one opened while the server stays silent says so too; once
+// the server is gone, sessions look afresh.
+int gWaitHookCalls = 0, gHookDepth = 0, gDeepestHook = 0;
+OSStatus gNestedError = noErr;
+void CountWaitHookCall() {
+  ++gWaitHookCalls;
+  gDeepestHook = std::max(gDeepestHook, ++gHookDepth);
+  if (gWaitHookCalls == 1) {
+    PMPrintSession nested;
+    PMCreateSession(&nested);
+    gNestedError = PMSessionError(nested);
+    PMRelease(nested);
+  }
+  --gHookDepth;
+}
+
+TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
+  // In the temporary folder itself: a socket's path holds at most 107 bytes.
+  const fs::path socketPath = fs::temp_directory_path() / ("wx-silent-" + std::to_string(getpid()) + ".sock");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 8));
+  {
+    PrinterEnvironment env(folder.string(), socketPath.string());
+    gWaitHookCalls = 0;
+    PMSetWaitHook(&CountWaitHookCall);
+    for (int session = 0; session < 2; ++session) {
+      SCOPED_TRACE(session);
+      PMPrintSession s;
+      ASSERT_EQ(PMCreateSession(&s), noErr);
+      EXPECT_EQ(PMSessionError(s), kPMServerNotAnswering);
+      EXPECT_EQ(ListPrinters(s).names, std::vector<std::string>{"PDF Folder"});
+      PMRelease(s);
+    }
+    PMSetWaitHook(nullptr);
+    EXPECT_GT(gWaitHookCalls, 0) << "the program drew its windows while it waited";
+    EXPECT_EQ(gNestedError, kPMServerNotAnswering);
+    EXPECT_EQ(gDeepestHook, 1) << "a session opened from the hook called it again";
+  }
+  close(listener);
+  unlink(socketPath.c_str());
+  PrinterEnvironment env(folder.string(), NoServer());
+  const auto refused = [] {
+    PMPrintSession s;
+    PMCreateSession(&s);
+    const bool seen = PMSessionError(s) == kPMServerCommunicationFailed;
+    PMRelease(s);
+    return seen;
+  };
+  bool seen = refused();
+  for (int look = 0; look < 100 && !seen; ++look) {
+    usleep(100000);
+    seen = refused();
+  }
+  EXPECT_TRUE(seen) << "a server gone is no longer taken as silent";
 }
 
 TEST_F(Printing, TheFolderPrinterAloneIsCurrentAndPrintsToItsFolder) {
