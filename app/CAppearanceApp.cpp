@@ -53,7 +53,9 @@
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
 #include "scanner/CTWAIN.h"
+#include "scanner/CThreadChecker.h"
 #include "toolbox/FileReplacement.h"
+#include "toolbox/Files.h"
 #include "toolbox/Gestalt.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
@@ -146,9 +148,14 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 }
 
 CAppearanceApp::~CAppearanceApp() {
-  EndRun(false);
-  // The windows go before the application's own parts.
+  // The windows go before the application's own parts, and before the temporary files: a
+  // scan under way ends with its dialog, which closes its page file. No alert meanwhile.
+  CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
+  // A scan under way belongs to no window until its end: it ends here.
+  CThreadChecker::EndRunningScans();
+  EndRun(false);
   RemoveAllAttachments();
   sAppMainThread = nullptr;
   if (sApplication == this) sApplication = nullptr;
@@ -165,7 +172,11 @@ void CAppearanceApp::EndRun(bool keepWindowPlace) {
   FSRemoveOwnTemps();
 }
 
-void CAppearanceApp::LastRites() { EndRun(true); }
+void CAppearanceApp::LastRites() {
+  // The scan the loop was held in keeps its page file open for good.
+  FSLetGoOfOpenFiles();
+  EndRun(true);
+}
 
 void CAppearanceApp::FailAndExit(SInt32 item) {
   ShowAlert(this, item);

@@ -48,10 +48,11 @@ bool Answers(const std::string& host) {
 
 }  // namespace
 
-SaneServer::SaneServer(int devices, const std::string& readStatus) {
+SaneServer::SaneServer(int devices, const std::string& readStatus, long readDelayUs) {
   std::ofstream(mConfig / "dll.conf") << "test\n";
   std::ofstream(mConfig / "test.conf") << "number_of_devices " << devices << "\ntest-picture \"Color pattern\"\n"
-                                       << "read-status-code \"" << readStatus << "\"\n";
+                                       << "read-status-code \"" << readStatus << "\"\n"
+                                       << (readDelayUs > 0 ? "read-delay true\nread-delay-duration " + std::to_string(readDelayUs) + "\n" : "");
   std::ofstream(mConfig / "saned.conf") << "127.0.0.0/8\n";
   const std::string port = std::to_string(kSanePort);
   std::string config = "SANE_CONFIG_DIR=" + mConfig.path().string();
@@ -90,14 +91,19 @@ SaneServer::SaneServer(int devices, const std::string& readStatus) {
 
 SaneServer::~SaneServer() {
   if (mPid < 0) return;
-  // saned serves each client from a child of its own: the whole group goes.
+  // saned serves each client from a child of its own: the whole group goes, a frozen one too.
   kill(-mPid, SIGTERM);
+  kill(-mPid, SIGCONT);
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 50 && !(ended = waitpid(mPid, &status, WNOHANG) == mPid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   kill(-mPid, SIGKILL);
   if (!ended) waitpid(mPid, &status, 0);
+}
+
+void SaneServer::Signal(int signal) const {
+  if (mPid > 0) kill(-mPid, signal);
 }
 
 std::string SaneServer::Device(int index) const { return "net:" + mHost + ":test:" + std::to_string(index); }
