@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "framework/LAttachable.h"
+#include "framework/LDialogBox.h"
 #include "framework/LSimpleThread.h"
 #include "scanner/RawScanFile.h"
 #include "scanner/RawScanPage.h"
@@ -16,6 +17,7 @@
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/Resources.h"
+#include "windows/MacWindows.h"
 
 unsigned char CTWAIN::mInit = 0;
 LAttachable* CTWAIN::sApplicationHost = nullptr;
@@ -44,6 +46,23 @@ TW_IDENTITY AppIdentity() {
   CopyPstr(id.ProductFamily, sizeof id.ProductFamily, "Wendrix");
   CopyPstr(id.ProductName, sizeof id.ProductName, "Dremlo Wendrix5.0");
   return id;
+}
+
+bool IsCancelKey(const EventRecord& event) {
+  const char c = static_cast<char>(event.message & charCodeMask);
+  return event.what == keyDown && (c == kEscapeCharCode || ((event.modifiers & cmdKey) && c == '.'));
+}
+
+// A click on the Cancel button of the dialog the scan runs for, which stands disabled meanwhile.
+bool IsCancelClick(const EventRecord& event) {
+  WindowRef window = nullptr;
+  if (event.what != mouseDown || FindWindow(event.where, &window) != inContent) return false;
+  auto* dialog = dynamic_cast<LDialogBox*>(LWindow::FetchWindowObject(window));
+  LPane* cancel = dialog ? dialog->FindPaneByID(dialog->GetCancelButtonID()) : nullptr;
+  if (!cancel || !cancel->IsVisible()) return false;
+  Point where = event.where;
+  dialog->GlobalToPortPoint(where);
+  return cancel->PointIsInFrame(where.h, where.v);
 }
 
 bool SamePstr(const unsigned char* a, const unsigned char* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
@@ -272,18 +291,15 @@ void CTWAIN::DataInitialize() {
 }
 
 // Only events go to the source; the host's own handling is decided per event. While pages
-// are being received, Escape and Ctrl+. cancel the scan wherever the keyboard is.
+// are being received, the dialog's Cancel, Escape and Ctrl+. cancel the scan.
 void CTWAIN::ExecuteSelf(MessageT message, void* param) {
   SetExecuteHost(true);
   if (message != msg_Event || !param) return;
   const auto* event = static_cast<const EventRecord*>(param);
-  if (mThread && !mDone && event->what == keyDown) {
-    const char c = static_cast<char>(event->message & charCodeMask);
-    if (c == kEscapeCharCode || ((event->modifiers & cmdKey) && c == '.')) {
-      CancelScan();
-      SetExecuteHost(false);
-      return;
-    }
+  if (mThread && !mDone && (IsCancelKey(*event) || IsCancelClick(*event))) {
+    CancelScan();
+    SetExecuteHost(false);
+    return;
   }
   if (mActive != 1) return;
   if (mShowDriverUI && mIdleHook) mIdleHook();

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr int kNoticeWidth = 420, kNoticeHeight = 150;
 constexpr int kPromptWidth = 420, kPromptHeight = 132;
 constexpr int kScanNextX = -66, kScanNextY = -27;
+// The note that page 1 was straightened on its way into the PDF.
+constexpr int kNoteWidth = 340, kNoteHeight = 110, kNoteOkX = -56, kNoteOkY = -25;
 // The close box at the left of the main window's title strip.
 constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Each read of the test device waits this long: a page takes several seconds.
@@ -40,6 +43,10 @@ class ScannerFaults : public UserSession {
   }
 
   fs::path SystemSane() const { return Root() / "sane.d"; }
+  std::string Log() const {
+    std::ifstream in(Root() / "wendrix.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
   fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
 
   // The program's SANE sees `device` alone, named as the model the pushes name.
@@ -51,6 +58,9 @@ class ScannerFaults : public UserSession {
       wxtest::WriteNetClientConfig(SystemSane(), host);
     }
     AddEnvironment("SANE_CONFIG_DIR=" + SystemSane().string());
+    AddEnvironment("SANE_DEBUG_NET=2");
+    // The folder the run wrote to is shown by no file manager here, and none is missed.
+    AddEnvironment("WX_OPENER=/bin/true");
     fs::create_directories(BridgeFolder());
     std::ofstream(BridgeFolder() / "sources.conf") << device << "=" << kModel << "\n";
   }
@@ -66,10 +76,17 @@ class ScannerFaults : public UserSession {
     return WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120);
   }
 
+  // Scan Next, and the note on page 1 read: page 2 is being scanned.
   void ScanNext(const Rect& prompt) {
     EXPECT_TRUE(WaitForStillScreen());
     ClickIn(prompt, prompt.width + kScanNextX, prompt.height + kScanNextY);
     EXPECT_TRUE(WaitForWindowGone(prompt));
+    Rect note;
+    ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60));
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
+    ASSERT_TRUE(WaitForWindowGone(note));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
   }
 
   // The text of the windows that show over the run, each answered with Return, until one says
@@ -112,10 +129,10 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
   ScanNext(prompt);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  if (HasFatalFailure()) return;
   server.Signal(SIGKILL);
   const std::string text = AlertSaying("Page 2 was not scanned");
-  EXPECT_NE(text.find("Page 2 was not scanned. The scanner reported an error"), std::string::npos) << text;
+  EXPECT_NE(text.find("Page 2 was not scanned. The scanner reported an error"), std::string::npos) << text << Log();
   ExpectOnePagePdfs(1);
 
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
@@ -137,7 +154,7 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
   ScanNext(prompt);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  if (HasFatalFailure()) return;
   server.Signal(SIGSTOP);
   const std::string text = AlertSaying("stopped answering", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;
@@ -147,7 +164,7 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
 
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 of the second run is scanned";
   ScanNext(prompt);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  if (HasFatalFailure()) return;
   server.Signal(SIGSTOP);
   const auto cancelled = std::chrono::steady_clock::now();
   Key("Escape");
