@@ -24,14 +24,16 @@ namespace fs = std::filesystem;
 // run (its Scan Next button counted from the bottom right).
 constexpr int kNoticeWidth = 420, kNoticeHeight = 150;
 constexpr int kPromptWidth = 420, kPromptHeight = 132;
-constexpr int kScanNextX = -66, kScanNextY = -27;
+constexpr int kScanNextX = -66, kScanNextY = -27, kFinishX = -162, kFinishY = -27;
 // The note that page 1 was straightened on its way into the PDF.
 constexpr int kNoteWidth = 340, kNoteHeight = 110, kNoteOkX = -56, kNoteOkY = -25;
 // The close box at the left of the main window's title strip.
 constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Each read of the test device waits this long: a page takes several seconds.
-constexpr long kSlowReadUs = 20000;
+constexpr long kSlowReadUs = 50000;
 constexpr const char* kModel = "Dremlo Model A";
+// A page starting on the network scanner, as the net backend's log tells it.
+constexpr const char* kPageStarted = "[net] sane_start:";
 
 class ScannerFaults : public UserSession {
  protected:
@@ -78,15 +80,48 @@ class ScannerFaults : public UserSession {
 
   // Scan Next, and the note on page 1 read: page 2 is being scanned.
   void ScanNext(const Rect& prompt) {
+    const size_t started = Count(Log(), kPageStarted);
     EXPECT_TRUE(WaitForStillScreen());
     ClickIn(prompt, prompt.width + kScanNextX, prompt.height + kScanNextY);
     EXPECT_TRUE(WaitForWindowGone(prompt));
     Rect note;
     ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60));
+    // Where it stands once drawn.
     EXPECT_TRUE(WaitForStillScreen());
+    ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 10));
     ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
     ASSERT_TRUE(WaitForWindowGone(note));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(WaitUntil([&] { return Count(Log(), kPageStarted) > started; }, 60)) << "page 2 starts";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+  }
+
+  // The run ended at the prompt for the next page, which follows a page that did not come.
+  void Finish() {
+    Rect prompt;
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 60)) << "the prompt shows again";
+    EXPECT_TRUE(WaitForStillScreen());
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 10));
+    ClickIn(prompt, prompt.width + kFinishX, prompt.height + kFinishY);
+    EXPECT_TRUE(WaitForWindowGone(prompt));
+  }
+
+  // An alert: a window with the program's name other than the main window and the prompt.
+  bool WaitForProgramAlert(Rect* where, double seconds) {
+    return WaitUntil(
+        [&] {
+          for (const Rect& w : WindowsTitled("Wendrix"))
+            if ((w.x != MainWindow().x || w.y != MainWindow().y) && !(w.width == kPromptWidth + 2 && w.height == kPromptHeight + 2)) {
+              *where = w;
+              return true;
+            }
+          return false;
+        },
+        seconds);
   }
 
   // The text of the windows that show over the run, each answered with Return, until one says
@@ -94,7 +129,7 @@ class ScannerFaults : public UserSession {
   std::string AlertSaying(const std::string& what, double seconds = 60) {
     std::string text;
     Rect alert;
-    while (text.find(what) == std::string::npos && WaitForAlert("File", &alert, seconds)) {
+    while (text.find(what) == std::string::npos && WaitForProgramAlert(&alert, seconds)) {
       EXPECT_TRUE(WaitForStillScreen());
       Screenshot("alert");
       text = TextIn(alert);
@@ -133,6 +168,7 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   server.Signal(SIGKILL);
   const std::string text = AlertSaying("Page 2 was not scanned");
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner reported an error"), std::string::npos) << text << Log();
+  Finish();
   ExpectOnePagePdfs(1);
 
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
@@ -158,6 +194,7 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   server.Signal(SIGSTOP);
   const std::string text = AlertSaying("stopped answering", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;
+  Finish();
   ExpectOnePagePdfs(1);
   if (HasFatalFailure()) return;
   server.Signal(SIGCONT);
@@ -168,6 +205,7 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   server.Signal(SIGSTOP);
   const auto cancelled = std::chrono::steady_clock::now();
   Key("Escape");
+  Finish();
   ExpectOnePagePdfs(2);
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(20)) << "Escape ended the scan";
   server.Signal(SIGCONT);

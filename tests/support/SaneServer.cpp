@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace wxtest {
@@ -103,7 +104,19 @@ SaneServer::~SaneServer() {
 }
 
 void SaneServer::Signal(int signal) const {
-  if (mPid > 0) kill(-mPid, signal);
+  if (mPid <= 0) return;
+  // The children serving clients may have left saned's process group: found by their parent.
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == mPid) kill(std::stoi(entry.path().filename().string()), signal);
+  }
+  kill(-mPid, signal);
 }
 
 std::string SaneServer::Device(int index) const { return "net:" + mHost + ":test:" + std::to_string(index); }
