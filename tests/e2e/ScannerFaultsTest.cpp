@@ -110,12 +110,12 @@ class ScannerFaults : public UserSession {
     EXPECT_TRUE(WaitForWindowGone(prompt));
   }
 
-  // An alert: a window with the program's name other than the main window and the prompt.
+  // An alert or the prompt: a window with the program's name other than the main window.
   bool WaitForProgramAlert(Rect* where, double seconds) {
     return WaitUntil(
         [&] {
           for (const Rect& w : WindowsTitled("Wendrix"))
-            if ((w.x != MainWindow().x || w.y != MainWindow().y) && !(w.width == kPromptWidth + 2 && w.height == kPromptHeight + 2)) {
+            if (w.x != MainWindow().x || w.y != MainWindow().y) {
               *where = w;
               return true;
             }
@@ -125,7 +125,7 @@ class ScannerFaults : public UserSession {
   }
 
   // The text of the windows that show over the run, each answered with Return, until one says
-  // `what` (or none shows for `seconds`).
+  // `what` (or none shows for `seconds`, or the prompt for the next page shows).
   std::string AlertSaying(const std::string& what, double seconds = 60) {
     std::string text;
     Rect alert;
@@ -135,6 +135,7 @@ class ScannerFaults : public UserSession {
       text = TextIn(alert);
       for (char& c : text)
         if (c == '\n') c = ' ';
+      if (text.find("Pages scanned so far") != std::string::npos) break;
       Key("Return");
       EXPECT_TRUE(WaitForWindowGone(alert));
     }
@@ -166,8 +167,9 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   ScanNext(prompt);
   if (HasFatalFailure()) return;
   server.Signal(SIGKILL);
-  const std::string text = AlertSaying("Page 2 was not scanned");
-  EXPECT_NE(text.find("Page 2 was not scanned. The scanner reported an error"), std::string::npos) << text << Log();
+  // The backend tells a failed read, or says nothing more: the limit tells it then.
+  const std::string text = AlertSaying("Page 2 was not scanned", 90);
+  EXPECT_NE(text.find("Page 2 was not scanned. The scanner"), std::string::npos) << text << Log();
   Finish();
   ExpectOnePagePdfs(1);
 

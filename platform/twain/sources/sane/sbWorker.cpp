@@ -1,5 +1,8 @@
 #include "sbWorker.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -33,6 +36,12 @@ std::shared_ptr<SbWorker> gWorker;
 bool gLost = false;
 
 void sbWorkerLoop(std::shared_ptr<SbWorker> w) {
+  // A network device that went away makes the backend write to a dropped socket: the write
+  // fails with its error instead of the signal ending the program.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
   std::unique_lock<std::mutex> hold(w->lock);
   for (;;) {
     w->changed.wait(hold, [&] { return w->asked || w->closing; });
