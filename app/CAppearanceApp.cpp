@@ -148,12 +148,13 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 }
 
 CAppearanceApp::~CAppearanceApp() {
-  // The windows go before the application's own parts, and before the temporary files: a
-  // scan under way ends with its dialog, which closes its page file. No alert meanwhile.
+  // The windows go before the application's own parts, silently; the run's files and record
+  // go after them, since a window still open at the quit (an alert's, a prompt's, Settings)
+  // writes the preferences as it goes.
   CPreferences::SetWriteFailureHandler(nullptr);
   CPreferences::SetSetAsideHandler(nullptr);
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
-  // A scan under way belongs to no window until its end: it ends here.
+  // A scan under way belongs to no window until its end: it ends here, its page file closed.
   CThreadChecker::EndRunningScans();
   EndRun(false);
   RemoveAllAttachments();

@@ -1,6 +1,9 @@
 // The program: picks the language (the command line's, WX_LANGUAGE's or the locale's),
 // becomes the one running instance (or hands a later launch to it), builds the application
 // object and runs its event loop.
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,6 +59,15 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread has it blocked: a print server or a device
+  // that hangs up makes a write fail, which its caller reports, instead of ending the program.
+  // Ignored alone it would not stay so: the scanner library puts its default action back
+  // after each scan.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
   const std::string resources = LanguageResourceFile(argc, argv);
@@ -111,5 +123,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   CloseResFile(ApplicationResFile());
-  return 0;
+  // The quit a lost screen asked for has run its course; the session it served has ended.
+  return DpyScreenLost() ? 1 : 0;
 }

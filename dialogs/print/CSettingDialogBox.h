@@ -72,6 +72,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
   bool mLoaded = false;           // mSaved holds the file's record
   std::unique_ptr<TArray<TW_IDENTITY>> mSources;
   CPopupButton* mDriver = nullptr;
+  // The model each scanner item stands for: the item itself also names the device.
+  std::vector<std::array<unsigned char, 256>> mDriverModels;
   Slot mSlots[PREF_SETTING::kSlots];
   // The labels of the third and fourth rows as laid out (Button 3, Button 4).
   Str255 mRowLabels[2] = {{0}, {0}};

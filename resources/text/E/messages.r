@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "The help could not be opened in a web browser. Open this page by hand: %s" # 58
     "No file manager could show this item. Open it by hand: %s"                 # 59
-    ""                                                                          # 60 (not used)
+    "The files were written to the folder %s, but %s takes no attachments. Attach them to a message by hand."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "The print service does not answer, so no printer can be reached. Wait a moment or restart the print service (CUPS), then try again."  # 61
     "The print service is not running, so no printer can be reached. Start the print service (CUPS) and try again."  # 62
     "The connection to the print service was lost while printing, so the page was not printed. Start the print service (CUPS) and print again."  # 63
     # preferences and signals

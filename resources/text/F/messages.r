@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "L'aide n'a pas pu s'ouvrir dans un navigateur web. Ouvrez cette page vous-même : %s"  # 58
     "Aucun gestionnaire de fichiers n'a pu afficher cet élément. Ouvrez-le vous-même : %s"  # 59
-    ""                                                                          # 60 (not used)
+    "Les fichiers ont été enregistrés dans le dossier %s, mais %s n'accepte pas de pièces jointes. Joignez-les vous-même à un message."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "Le service d'impression ne répond pas : aucune imprimante n'est joignable. Patientez un instant ou redémarrez le service d'impression (CUPS), puis réessayez."  # 61
     "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
     "La liaison avec le service d'impression a été perdue pendant l'impression : la page n'a pas été imprimée. Démarrez le service d'impression (CUPS) et imprimez à nouveau."  # 63
     # preferences and signals

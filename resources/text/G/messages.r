@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "Die Hilfe konnte in keinem Webbrowser geöffnet werden. Öffnen Sie diese Seite selbst: %s"  # 58
     "Kein Dateimanager konnte dieses Objekt anzeigen. Öffnen Sie es selbst: %s" # 59
-    ""                                                                          # 60 (not used)
+    "Die Dateien wurden im Ordner %s gespeichert, aber %s nimmt keine Anhänge an. Hängen Sie sie selbst an eine Nachricht an."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "Der Druckdienst antwortet nicht, daher ist kein Drucker erreichbar. Warten Sie einen Moment oder starten Sie den Druckdienst (CUPS) neu und versuchen Sie es dann erneut."  # 61
     "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
     "Die Verbindung zum Druckdienst ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 63
     # preferences and signals

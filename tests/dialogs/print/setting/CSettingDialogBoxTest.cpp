@@ -48,7 +48,9 @@ std::string ButtonName(SInt16 item) { return wxtest::ResourceText(300, item); }
 TEST_F(SettingDialogTest, OpensFromTheMainWindowWithTheScannersAndTheSevenButtonSlots) {
   ASSERT_NE(nullptr, Open());
   EXPECT_EQ(1, mApp->mFunctionDialogOpen);
-  EXPECT_EQ((std::vector<std::string>{"Dremlo Model A", "Dremlo Model D", "Dremlo Model B"}), Items('DRVR'));
+  // Each model with the device it stands for, here the test device.
+  const std::string test = "  (" + wxtest::ResourceText(8001, 1) + ")";
+  EXPECT_EQ((std::vector<std::string>{"Dremlo Model A" + test, "Dremlo Model D" + test, "Dremlo Model B" + test}), Items('DRVR'));
   EXPECT_EQ(1, PaneValue(Dialog(), 'DRVR'));
   EXPECT_EQ((std::vector<std::string>{ButtonName(1), ButtonName(2), ButtonName(3), ButtonName(4), ButtonName(5),
                                       ButtonName(7), ButtonName(8), ButtonName(10)}),
