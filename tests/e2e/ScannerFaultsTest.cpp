@@ -26,6 +26,8 @@ constexpr int kNoticeWidth = 420, kNoticeHeight = 150;
 constexpr int kPromptWidth = 420, kPromptHeight = 132;
 constexpr int kScanNextX = -66, kScanNextY = -27, kFinishX = -162, kFinishY = -27;
 // The note that page 1 was straightened on its way into the PDF.
+// An alert's OK.
+constexpr int kAlertOkX = -61, kAlertOkY = -27;
 constexpr int kNoteWidth = 340, kNoteHeight = 110, kNoteOkX = -56, kNoteOkY = -25;
 // The close box at the left of the main window's title strip.
 constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
@@ -124,7 +126,7 @@ class ScannerFaults : public UserSession {
         seconds);
   }
 
-  // The text of the windows that show over the run, each answered with Return, until one says
+  // The text of the windows that show over the run, each answered with OK, until one says
   // `what` (or none shows for `seconds`, or the prompt for the next page shows).
   std::string AlertSaying(const std::string& what, double seconds = 60) {
     std::string text;
@@ -136,7 +138,7 @@ class ScannerFaults : public UserSession {
       for (char& c : text)
         if (c == '\n') c = ' ';
       if (text.find("Pages scanned so far") != std::string::npos) break;
-      Key("Return");
+      ClickIn(alert, alert.width + kAlertOkX, alert.height + kAlertOkY);
       EXPECT_TRUE(WaitForWindowGone(alert));
     }
     return text;
