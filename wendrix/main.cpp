@@ -13,6 +13,7 @@
 
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
+#include "output/hubdialogs/WXAlert.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
 #include "wendrix/DialogClasses.h"
@@ -22,6 +23,7 @@
 #include "display/Display.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
 #include "toolbox/UserLanguage.h"
@@ -47,6 +49,25 @@ std::string LanguageResourceFile(int argc, char** argv) {
     if (std::strcmp(argv[i], "--language") == 0) requested = i + 1 < argc ? argv[i + 1] : "";
   const char language = UserLanguageLetter(requested);
   return language ? FindApplicationResourceFile(language) : std::string();
+}
+
+void PrepareHeap() {
+  InitializeHeap(3);
+  static LGrowZone growZone(kGrowZoneReserve);
+}
+
+// Where no private runtime folder can be had, the user sees why in a window, not only on the
+// standard error.
+void ShowRuntimeFolderFault() {
+  FolderProblem problem;
+  if (!FolderRuntimeDir(nullptr, &problem).empty() || problem.fault == FolderFault::kNone) return;
+  try {
+    PrepareHeap();
+    CAppearanceApp app(DialogClasses());
+    CWXUtility::Show_FolderFault(&app, CWXUtility::kItemRuntimeFolderFault, problem.path, problem.fault);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wendrix: %s\n", e.what());
+  }
 }
 
 // For the start-up benchmark: quit as soon as the main window is drawn.
@@ -94,19 +115,20 @@ int main(int argc, char** argv) {
   std::string message;
   const InstanceRole role = AEClaimSingleInstance(&message);
   if (role != InstanceRole::kFirst) {
+    if (role == InstanceRole::kFailed) {
+      std::fprintf(stderr, "wendrix: %s\n", message.c_str());
+      ShowRuntimeFolderFault();
+    }
     CloseResFile(ApplicationResFile());
     LSTerm();
-    if (role == InstanceRole::kHandedOver) return 0;
-    std::fprintf(stderr, "wendrix: %s\n", message.c_str());
-    return 1;
+    return role == InstanceRole::kHandedOver ? 0 : 1;
   }
 
   ProductNamesFromModelTable();
   // The factory defaults name the first data source present that the model table knows, so a
   // first start finds the scanner without a visit to Settings.
   CPreferences::sSources.dataSources = StartUpSearch::DataSourceNames;
-  InitializeHeap(3);
-  static LGrowZone growZone(kGrowZoneReserve);
+  PrepareHeap();
   try {
     CAppearanceApp app(DialogClasses());
     StartUpSearch search;

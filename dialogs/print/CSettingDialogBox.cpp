@@ -430,14 +430,16 @@ void CSettingDialogBox::OnChooseBase() {
   if (!SameSpec(previous, temp)) CWXUtility::Delete_Default_TempDir(previous);
   PREF_SETTING::kTempBase.set(Working(), chosen);
   PREF_SETTING::kTempFolder.set(Working(), temp);
-  {
-    // Written at once, for whatever runs before this dialog closes.
-    CPreferences store(PREFS_FILE_NAME, 0);
-    RecordBytes setting = PREF_ALL::kSetting.in(store.PrefAll());
-    PREF_SETTING::kTempBase.set(setting, chosen);
-    PREF_SETTING::kTempFolder.set(setting, temp);
-  }
+  WriteTempFolders();
   ShowBasePath();
+}
+
+void CSettingDialogBox::WriteTempFolders() {
+  // Written at once, for whatever runs before this dialog closes.
+  CPreferences store(PREFS_FILE_NAME, 0);
+  RecordBytes setting = PREF_ALL::kSetting.in(store.PrefAll());
+  PREF_SETTING::kTempBase.set(setting, PREF_SETTING::kTempBase.get(Working()));
+  PREF_SETTING::kTempFolder.set(setting, PREF_SETTING::kTempFolder.get(Working()));
 }
 
 void CSettingDialogBox::OnDefaults() {
@@ -446,11 +448,18 @@ void CSettingDialogBox::OnDefaults() {
   RecordBytes all(scratch.data(), scratch.size());
   RecordBytes setting = PREF_ALL::kSetting.in(all);
   std::copy(mWorking.bytes.begin(), mWorking.bytes.end(), setting.data());
+  // The working temporary folder goes before the default one takes its place: one that
+  // "TPBT" made elsewhere would be left behind otherwise.
+  CWXUtility::Delete_Default_TempDir(PREF_SETTING::kTempFolder.get(Working()));
   FDSetting(all);
   std::copy_n(setting.data(), PREF_SETTING::kSize, mWorking.bytes.begin());
+  WriteTempFolders();
   SetDefaultTags(All(), FourButtons());
   FSSpec base = PREF_SETTING::kTempBase.get(Working()), temp{};
-  if (CWXUtility::Create_Default_TempDir(base, &temp)) PREF_SETTING::kTempFolder.set(Working(), temp);
+  if (!FolderExists(PREF_SETTING::kTempFolder.get(Working())) && CWXUtility::Get_Default_TempDir(&temp, &base)) {
+    PREF_SETTING::kTempBase.set(Working(), base);
+    PREF_SETTING::kTempFolder.set(Working(), temp);
+  }
   CWXUtility::StStopListening quiet(this);
   SetDriverPopup();
   SetSlotControls();

@@ -65,6 +65,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
   void OnOK();
   // Closing without OK: the working temporary folder goes and the saved one is there again.
   void RestoreSavedTempFolder();
+  // Both temporary folder specifications of the working copy, into the file at once.
+  void WriteTempFolders();
 
   std::vector<uint8_t> mPrefAll;  // the file's PREF_ALL at opening, with the tags as edited
   PREF_SETTING mWorking;          // what the controls show

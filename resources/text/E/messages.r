@@ -107,3 +107,17 @@ strings 410 "Scanner faults" {
     "The scanner stopped answering: nothing came from it for %s seconds. Check that it is connected and switched on, then scan again."  # 5: no data for the limit
     "Page %s was not scanned. %s"  # 6: the page a fault stopped, then the fault's text
 }
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix cannot use the folder \"%s\" for the scanned pictures: %s. Copy and Print work; to save files, choose another folder in the function's dialog."  # 1: the pictures folder, why
+    "Wendrix cannot keep its settings in the folder \"%s\": %s. The settings are used until Wendrix quits, and not kept."  # 2: the preferences folder, why
+    "Something other than a settings file stands at \"%s\". Wendrix leaves it as it is; the settings are used until Wendrix quits, and not kept."  # 3: what stands at the preferences path
+    "Some settings in Wendrix's settings file were out of range and are back at their factory values."  # 4: fields reset as the settings loaded
+    "Wendrix cannot start: it has no private folder for its running instance. The folder \"%s\" cannot be used: %s."  # 5: the runtime folder, why
+    "it is read-only"  # 6: why: read-only
+    "you may not write in it"  # 7: why: not allowed
+    "it is not a folder"  # 8: why: not a folder
+    "it belongs to another user"  # 9: why: another user's
+    "it is a link"  # 10: why: a link
+}

@@ -107,3 +107,17 @@ strings 410 "Scanner faults" {
     "Le scanner ne répond plus : rien n'est venu de lui pendant %s secondes. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 5: no data for the limit
     "La page %s n'a pas été numérisée. %s"  # 6: the page a fault stopped, then the fault's text
 }
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
+    "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
+    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages ne seront pas conservés après la fermeture."  # 3: what stands at the preferences path
+    "Certains réglages du fichier de réglages de Wendrix étaient hors limites et ont repris leurs valeurs d'usine."  # 4: fields reset as the settings loaded
+    "Wendrix ne peut pas démarrer : il n'a pas de dossier privé pour son instance. Le dossier « %s » est inutilisable : %s."  # 5: the runtime folder, why
+    "il est en lecture seule"  # 6: why: read-only
+    "vous n'avez pas le droit d'y écrire"  # 7: why: not allowed
+    "ce n'est pas un dossier"  # 8: why: not a folder
+    "il appartient à un autre utilisateur"  # 9: why: another user's
+    "c'est un lien"  # 10: why: a link
+}

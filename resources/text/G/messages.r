@@ -107,3 +107,17 @@ strings 410 "Scanner faults" {
     "Der Scanner antwortet nicht mehr: %s Sekunden lang kam nichts von ihm. Prüfen Sie, ob er angeschlossen und eingeschaltet ist, und scannen Sie erneut."  # 5: no data for the limit
     "Seite %s wurde nicht gescannt. %s"  # 6: the page a fault stopped, then the fault's text
 }
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix kann den Ordner „%s“ nicht für die gescannten Bilder verwenden: %s. Kopieren und Drucken funktionieren; zum Sichern wählen Sie in der Funktion einen anderen Ordner."  # 1: the pictures folder, why
+    "Wendrix kann seine Einstellungen nicht im Ordner „%s“ sichern: %s. Die Einstellungen gelten, bis Wendrix beendet wird, und werden nicht behalten."  # 2: the preferences folder, why
+    "Unter „%s“ steht etwas anderes als eine Einstellungsdatei. Wendrix lässt es unverändert; die Einstellungen werden nach dem Beenden nicht behalten."  # 3: what stands at the preferences path
+    "Einige Einstellungen in der Einstellungsdatei von Wendrix lagen außerhalb ihres Bereichs und haben wieder ihre Werkswerte."  # 4: fields reset as the settings loaded
+    "Wendrix kann nicht starten: Es hat keinen eigenen Ordner für die laufende Instanz. Der Ordner „%s“ ist nicht verwendbar: %s."  # 5: the runtime folder, why
+    "er ist schreibgeschützt"  # 6: why: read-only
+    "Sie dürfen darin nicht schreiben"  # 7: why: not allowed
+    "er ist kein Ordner"  # 8: why: not a folder
+    "er gehört einem anderen Benutzer"  # 9: why: another user's
+    "er ist ein Verweis"  # 10: why: a link
+}

@@ -107,3 +107,17 @@ strings 410 "Scanner faults" {
     "スキャナが応答しなくなりました。%s 秒間データが届きませんでした。接続と電源を確認してから、もう一度スキャンしてください。"  # 5: no data for the limit
     "%s ページ目はスキャンされませんでした。%s"  # 6: the page a fault stopped, then the fault's text
 }
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "スキャンした画像用のフォルダ「%s」を使用できません：%s。コピーとプリントは使えます。ファイルを保存するには、機能のダイアログで別のフォルダを選んでください。"  # 1: the pictures folder, why
+    "設定をフォルダ「%s」に保存できません：%s。設定はWendrixを終了するまで使われ、保持されません。"  # 2: the preferences folder, why
+    "「%s」には設定ファイル以外のものがあります。Wendrixはそのままにします。設定はWendrixを終了するまで使われ、保持されません。"  # 3: what stands at the preferences path
+    "Wendrixの設定ファイルの一部の設定が範囲外だったため、工場出荷時の値に戻しました。"  # 4: fields reset as the settings loaded
+    "Wendrixを起動できません。実行中のインスタンス用の専用フォルダがありません。フォルダ「%s」は使用できません：%s。"  # 5: the runtime folder, why
+    "読み出し専用です"  # 6: why: read-only
+    "書き込む権限がありません"  # 7: why: not allowed
+    "フォルダではありません"  # 8: why: not a folder
+    "ほかのユーザのものです"  # 9: why: another user's
+    "リンクです"  # 10: why: a link
+}
