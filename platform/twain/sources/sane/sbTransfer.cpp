@@ -154,9 +154,10 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
       gSession.carry.insert(gSession.carry.begin(), out, out + filled);
       return TWRC_BUSY;
     }
-    // A page whose frame ends before the rows it announced was cut off (a network scanner
-    // gone): a fault of the device, not a short page.
-    const bool cutOff = gSession.params.lines > 0 && gSession.rowsSent + filled / bpr < gSession.params.lines;
+    // A page whose frame ends after some but before all the rows it announced was cut off (a
+    // network scanner gone): a fault of the device, not a short page.
+    const long rowsCame = gSession.rowsSent + filled / bpr;
+    const bool cutOff = rowsCame > 0 && gSession.params.lines > 0 && rowsCame < gSession.params.lines;
     if (status == SANE_STATUS_EOF && cutOff) return sbFailWith(SANE_STATUS_IO_ERROR);
     if (status == SANE_STATUS_EOF) {
       eof = true;
