@@ -54,7 +54,9 @@
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
 #include "scanner/CTWAIN.h"
+#include "scanner/CThreadChecker.h"
 #include "toolbox/FileReplacement.h"
+#include "toolbox/Files.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Gestalt.h"
 #include "toolbox/TextConvert.h"
@@ -175,6 +177,8 @@ CAppearanceApp::~CAppearanceApp() {
   CPreferences::SetWriteFailureHandler(nullptr);
   CPreferences::SetSetAsideHandler(nullptr);
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
+  // A scan under way belongs to no window until its end: it ends here, its page file closed.
+  CThreadChecker::EndRunningScans();
   EndRun(false);
   RemoveAllAttachments();
   sAppMainThread = nullptr;
@@ -194,7 +198,11 @@ void CAppearanceApp::EndRun(bool keepWindowPlace) {
   FSRemoveOwnTemps();
 }
 
-void CAppearanceApp::LastRites() { EndRun(true); }
+void CAppearanceApp::LastRites() {
+  // The scan the loop was held in keeps its page file open for good.
+  FSLetGoOfOpenFiles();
+  EndRun(true);
+}
 
 void CAppearanceApp::FailAndExit(SInt32 item) {
   ShowAlert(this, item);

@@ -5,16 +5,19 @@
 #include <memory>
 
 #include "framework/LAttachable.h"
+#include "framework/LDialogBox.h"
 #include "framework/LSimpleThread.h"
 #include "scanner/RawScanFile.h"
 #include "scanner/RawScanPage.h"
 #include "scanner/TWCapabilities.h"
 #include "scanner/TWGlue.h"
 #include "scanner/UTwHelper.h"
+#include "toolbox/Clock.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/Resources.h"
+#include "windows/MacWindows.h"
 
 unsigned char CTWAIN::mInit = 0;
 LAttachable* CTWAIN::sApplicationHost = nullptr;
@@ -43,6 +46,23 @@ TW_IDENTITY AppIdentity() {
   CopyPstr(id.ProductFamily, sizeof id.ProductFamily, "Wendrix");
   CopyPstr(id.ProductName, sizeof id.ProductName, "Dremlo Wendrix5.0");
   return id;
+}
+
+bool IsCancelKey(const EventRecord& event) {
+  const char c = static_cast<char>(event.message & charCodeMask);
+  return event.what == keyDown && (c == kEscapeCharCode || ((event.modifiers & cmdKey) && c == '.'));
+}
+
+// A click on the Cancel button of the dialog the scan runs for, which stands disabled meanwhile.
+bool IsCancelClick(const EventRecord& event) {
+  WindowRef window = nullptr;
+  if (event.what != mouseDown || FindWindow(event.where, &window) != inContent) return false;
+  auto* dialog = dynamic_cast<LDialogBox*>(LWindow::FetchWindowObject(window));
+  LPane* cancel = dialog ? dialog->FindPaneByID(dialog->GetCancelButtonID()) : nullptr;
+  if (!cancel || !cancel->IsVisible()) return false;
+  Point where = event.where;
+  dialog->GlobalToPortPoint(where);
+  return cancel->PointIsInFrame(where.h, where.v);
 }
 
 bool SamePstr(const unsigned char* a, const unsigned char* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
@@ -219,6 +239,8 @@ void CTWAIN::ClearForScan() {
   mResult = 0;
   mDeepImage = 0;
   mSourceCondition = 0;
+  mCancelRequested = 0;
+  mStalled = 0;
   mThread = nullptr;
   mDone = 0;
 }
@@ -241,6 +263,8 @@ long CTWAIN::Scan_Next(const unsigned char* productName) {
 void CTWAIN::Scan_Continue() {
   mDeepImage = 0;
   mSourceCondition = 0;
+  mCancelRequested = 0;
+  mStalled = 0;
   mResult = 0;
   mActive = 1;
   mThread = nullptr;
@@ -266,10 +290,18 @@ void CTWAIN::DataInitialize() {
   mFileList.RemoveAllItems();
 }
 
-// Only events go to the source; the host's own handling is decided per event.
+// Only events go to the source; the host's own handling is decided per event. While pages
+// are being received, the dialog's Cancel, Escape and Ctrl+. cancel the scan.
 void CTWAIN::ExecuteSelf(MessageT message, void* param) {
   SetExecuteHost(true);
-  if (message != msg_Event || !param || mActive != 1) return;
+  if (message != msg_Event || !param) return;
+  const auto* event = static_cast<const EventRecord*>(param);
+  if (mThread && !mDone && (IsCancelKey(*event) || IsCancelClick(*event))) {
+    CancelScan();
+    SetExecuteHost(false);
+    return;
+  }
+  if (mActive != 1) return;
   if (mShowDriverUI && mIdleHook) mIdleHook();
   short msg = 0;
   short rc = TWEventDS(static_cast<EventRecord*>(param), &msg);
@@ -298,6 +330,15 @@ void CTWAIN::ResetPendingTransfers() {
   TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
 }
 
+// The user's cancel ends the whole scan: the page under way goes, the pages before it stay.
+void CTWAIN::EndCancelled(short fileRef, const FSSpec& spec) {
+  FSClose(fileRef);
+  FSpDelete(&spec);
+  ResetPendingTransfers();
+  mResult = TWRC_CANCEL;
+  mDone = 1;
+}
+
 // A page that failed keeps its file for the temporary-file clean-up; the source is taken
 // out of the transfer before the scan is reported done.
 void CTWAIN::EndWithError(short fileRef) {
@@ -320,6 +361,10 @@ void CTWAIN::Thread() {
       }
       TW_IMAGEINFO info{};
       unsigned short code = TWMemTransferImage(fileRef, &info);
+      if (code == TWRC_CANCEL && mCancelRequested) {
+        EndCancelled(fileRef, spec);
+        return;
+      }
       if ((code != 0 && mDeepImage) || (code != TWRC_SUCCESS && code != TWRC_XFERDONE && code != TWRC_CANCEL)) {
         EndWithError(fileRef);
         return;
@@ -358,6 +403,21 @@ short CTWAIN::SourceFailed(short rc) {
   return rc;
 }
 
+// Sends an image message again while the source has nothing yet, giving the loop its turns
+// meanwhile; a cancel, or a source silent since `lastData` for the limit, ends the wait.
+short CTWAIN::AwaitSource(unsigned short dat, void* data, UInt32& lastData) {
+  for (;;) {
+    const short rc = TWMessageDS(DG_IMAGE, dat, MSG_GET, data);
+    if (mCancelRequested) return TWRC_CANCEL;
+    if (rc != TWRC_BUSY) return rc;
+    if (TickCount() - lastData >= kStallSeconds * 60) {
+      mStalled = 1;
+      return TWRC_FAILURE;
+    }
+    if (!LThread::InMainThread()) LThread::Yield();
+  }
+}
+
 unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
   unsigned long slant = 0;
   mMulticropSlant = _TWGetCurrentCapabilityOneValue(kCapMulticropSlant, TWTY_UINT16, &slant) == 0
@@ -369,7 +429,8 @@ unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
   if (setup.Preferred == 0) return TWRC_FAILURE;
 
   std::memset(info, 0, sizeof *info);
-  rc = TWMessageDS(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, info);
+  UInt32 lastData = TickCount();
+  rc = AwaitSource(DAT_IMAGEINFO, info, lastData);
   if (rc != 0) return SourceFailed(rc);
   if (info->BitsPerPixel == 16 || info->BitsPerPixel == 48) {
     mDeepImage = 1;
@@ -408,7 +469,7 @@ unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
     xfer.Compression = 0xFFFF;
     xfer.BytesPerRow = xfer.Columns = xfer.Rows = xfer.XOffset = xfer.YOffset = xfer.BytesWritten = TWON_DONTCARE32;
     xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, TW_UINT32(blockBytes), buffer.get()};
-    rc = TWMessageDS(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+    rc = AwaitSource(DAT_IMAGEMEMXFER, &xfer, lastData);
     if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) return SourceFailed(rc);
     // Only rows the block really holds, inside the buffer and the page, are written.
     int64_t written = std::min<int64_t>(xfer.BytesWritten, bufferSize);
@@ -421,6 +482,7 @@ unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
         return TWRC_FAILURE;
     }
     rowsLeft -= rows;
+    lastData = TickCount();
     if (rowsLeft == 0) return rc;
     // The page ended short, or a block brought nothing: a page that cannot complete.
     if (rc == TWRC_XFERDONE || rows == 0) return TWRC_FAILURE;

@@ -15,6 +15,9 @@ class LThread;
 
 class CTWAIN : public LAttachment {
  public:
+  // A scanner that sends nothing for this long has stopped answering: the scan ends.
+  static constexpr UInt32 kStallSeconds = 30;
+
   typedef void (*IdleProc)();
 
   // Attaches itself to the application host (SetApplicationHost), active and registered.
@@ -53,6 +56,10 @@ class CTWAIN : public LAttachment {
   void SetActive(unsigned char active) { mActive = active; }
 
   unsigned char IsDone() const { return mDone; }
+  // Ends the scan under way at the source's next answer; the pages already received stay.
+  void CancelScan() { mCancelRequested = 1; }
+  // Whether the scan ended because the source sent nothing for kStallSeconds.
+  unsigned char IsStalled() const { return mStalled; }
   short GetResult() const { return mResult; }
   TArray<TW_IMAGEINFO>* GetImageInfoArray() { return &mImageInfoList; }
   TArray<FSSpec>* GetTempFileArray() { return &mFileList; }
@@ -77,6 +84,8 @@ class CTWAIN : public LAttachment {
 
  private:
   static void Scan_Thread(LThread& thread, void* arg);
+  short AwaitSource(unsigned short dat, void* data, UInt32& lastData);
+  void EndCancelled(short fileRef, const FSSpec& spec);
   void ClearForScan();
   void ResetPendingTransfers();
   void EndWithError(short fileRef);
@@ -102,6 +111,8 @@ class CTWAIN : public LAttachment {
   IdleProc mIdleHook = nullptr;
   unsigned char mDeepImage = 0;
   unsigned short mSourceCondition = 0;
+  unsigned char mCancelRequested = 0;
+  unsigned char mStalled = 0;
   unsigned char mMulticropSlant = 0;
   LStr255 mModelString;
   unsigned char mCheckImageSize = 0;

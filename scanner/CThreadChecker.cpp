@@ -4,13 +4,48 @@
 #include "scanner/CTWAIN.h"
 #include "scanner/Scanner.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<CThreadChecker*>& Watchers() {
+  static std::vector<CThreadChecker*> watchers;
+  return watchers;
+}
+
+}  // namespace
+
 CThreadChecker::CThreadChecker(LDialogBox* dialog, Scanner* scanner) : mScanner(scanner) { Watch(dialog); }
 
 CThreadChecker::CThreadChecker(LDialogBox* dialog, CTWAIN* connection) : mTWAIN(connection) { Watch(dialog); }
 
+CThreadChecker::~CThreadChecker() { std::erase(Watchers(), this); }
+
 void CThreadChecker::Watch(LDialogBox* dialog) {
   if (dialog) AddListener(dialog);
   StartRepeating();
+  Watchers().push_back(this);
+}
+
+void CThreadChecker::DeleteWithScan(CThreadChecker* checker) {
+  Scanner* scanner = checker->mScanner;
+  CTWAIN* twain = checker->mTWAIN;
+  delete checker;
+  delete scanner;
+  delete twain;
+}
+
+void CThreadChecker::EndRunningScans() {
+  std::vector<CThreadChecker*> running;
+  std::copy_if(Watchers().begin(), Watchers().end(), std::back_inserter(running),
+               [](const CThreadChecker* c) { return c->ScanRunning(); });
+  for (CThreadChecker* checker : running) DeleteWithScan(checker);
+}
+
+bool CThreadChecker::ScanRunning() const {
+  if (mScanner) return mScanner->IsDone() != 1;
+  return mTWAIN && mTWAIN->IsDone() != 1;
 }
 
 void CThreadChecker::SpendTime(const EventRecord&) {

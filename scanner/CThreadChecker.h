@@ -17,6 +17,12 @@ class CThreadChecker : public LPeriodical, public LBroadcaster {
  public:
   CThreadChecker(LDialogBox* dialog, Scanner* scanner);
   CThreadChecker(LDialogBox* dialog, CTWAIN* connection);
+  ~CThreadChecker() override;
+
+  // Deletes the watcher with its scan objects, ending a scan under way.
+  static void DeleteWithScan(CThreadChecker* checker);
+  // Ends every scan still under way, which no window owns until its end: the program quits.
+  static void EndRunningScans();
 
   void SpendTime(const EventRecord& event) override;
   // Empties the page and file lists of the watched scan, once the pages are written out.
@@ -27,6 +33,7 @@ class CThreadChecker : public LPeriodical, public LBroadcaster {
 
  private:
   void Watch(LDialogBox* dialog);
+  bool ScanRunning() const;
 
   Scanner* mScanner = nullptr;
   CTWAIN* mTWAIN = nullptr;

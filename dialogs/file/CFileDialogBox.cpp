@@ -1137,7 +1137,7 @@ void CFileDialogBox::OnScanEnded(CThreadChecker* checker) {
     checker->StartRepeating();
     return;
   }
-  if (twain && !IsStitch()) CWXUtility::ShowScannerFault(this, *twain);
+  if (twain && !IsStitch()) CWXUtility::ShowScannerFault(this, *twain, mPageCount);
   if (F::kFlag3672.get(tab) == 1) {
     PreviewRun(checker);
     return;

@@ -135,13 +135,7 @@ void MarkPdfFileType(RecordBytes pdf, bool onePDF, bool addToPDF) {
   StPDFDialog::kUnused8.set(pdf, addToPDF ? 1 : 0);
 }
 
-void DeleteRunObjects(CThreadChecker* checker) {
-  Scanner* scanner = checker->GetScanner();
-  CTWAIN* twain = checker->GetTWAIN();
-  delete checker;
-  delete scanner;
-  delete twain;
-}
+void DeleteRunObjects(CThreadChecker* checker) { CThreadChecker::DeleteWithScan(checker); }
 
 bool StartNextPass(CThreadChecker* checker, RecordBytes prefsAll) {
   checker->StartRepeating();

@@ -1,6 +1,8 @@
 #include "output/hub/WXFolders.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "prefs/CPreferences.h"
@@ -169,9 +171,7 @@ OSErr DeleteFileWithRetry(const FSSpec& spec) {
   while (TickCount() - start <= kBusyLimitTicks) {
     err = FSpDelete(&spec);
     if (err != fBsyErr) return err;
-    const UInt32 pause = TickCount();
-    while (TickCount() - pause <= kBusyPauseTicks) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kBusyPauseTicks * 1000 / 60));
   }
   return err;
 }

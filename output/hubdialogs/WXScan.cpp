@@ -11,6 +11,8 @@
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
 #include "scanner/Scanner.h"
+#include "toolbox/Resources.h"
+#include "toolbox/TextUtils.h"
 
 namespace CWXUtility {
 
@@ -98,24 +100,32 @@ long GetScannerButtonNum(unsigned char isTWAIN, const TArray<FSSpec>*, const TAr
   return row ? row->buttons : 4;
 }
 
-void ShowScannerFault(LCommander* dialog, CTWAIN& twain) {
+void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore) {
   enum : SInt16 { kFaultList = 410 };
   enum : SInt32 { kItemNoImage = 51 };  // of the alert texts
-  enum : SInt32 { kJam = 1, kCoverOpen, kFeederEmpty, kOtherFault };
-  SInt16 list = kFaultList;
+  enum : SInt32 { kJam = 1, kCoverOpen, kFeederEmpty, kOtherFault, kStoppedAnswering, kPageNotScanned };
   SInt32 item = kOtherFault;
-  switch (twain.GetSourceCondition()) {
-    case TWCC_SUCCESS: return;
-    case TWCC_PAPERJAM: item = kJam; break;
-    case TWCC_INTERLOCK: item = kCoverOpen; break;
-    case TWCC_BUMMER: item = kFeederEmpty; break;
-    case TWCC_NOIMAGE:
-      list = kAlertLayout;
-      item = kItemNoImage;
-      break;
+  if (twain.IsStalled()) {
+    item = kStoppedAnswering;
+  } else {
+    switch (twain.GetSourceCondition()) {
+      case TWCC_SUCCESS: return;
+      case TWCC_PAPERJAM: item = kJam; break;
+      case TWCC_INTERLOCK: item = kCoverOpen; break;
+      case TWCC_BUMMER: item = kFeederEmpty; break;
+      case TWCC_NOIMAGE:
+        twain.DisableDS();
+        Show_Error(kAlertLayout, dialog, kAlertLayout, kItemNoImage, 0, 1, nullptr, 0);
+        return;
+    }
   }
   twain.DisableDS();
-  Show_Error(kAlertLayout, dialog, list, item, 0, 1, nullptr, 0);
+  Str255 text, reason, page, seconds;
+  GetIndString(text, kFaultList, SInt16(item));
+  NumToString(long(CTWAIN::kStallSeconds), seconds);
+  ComposeAlertMessage(text, seconds, reason);
+  NumToString(long(pagesBefore) + twain.GetImageCount() + 1, page);
+  Show_Error(kAlertLayout, dialog, kFaultList, kPageNotScanned, 0, 1, page, 0, reason);
 }
 
 void DeleteAllTempFile(CThreadChecker* checker) {

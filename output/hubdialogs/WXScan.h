@@ -42,9 +42,11 @@ long GetDriverVersion(unsigned char isTWAIN, const TArray<FSSpec>* plugIns, cons
 long GetScannerButtonNum(unsigned char isTWAIN, const TArray<FSSpec>* plugIns, const TArray<TW_IDENTITY>* sources,
                          const unsigned char* modelName);
 
-// Tells the user why the scanner stopped a scan (a jam, an open cover, an empty feeder, a
-// failed read), with the source taken out of its transfer first; nothing when it did not.
-void ShowScannerFault(LCommander* dialog, CTWAIN& twain);
+// Tells the user which page the scanner did not send and why (a jam, an open cover, an empty
+// feeder, a failed read, no answer for CTWAIN::kStallSeconds), with the source taken out of
+// its transfer first; nothing when it sent every page. `pagesBefore` counts the pages of
+// earlier passes of the same run.
+void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore = 0);
 
 // Deletes every raw page file the watcher's scan lists; a file already gone is passed over.
 void DeleteAllTempFile(CThreadChecker* checker);

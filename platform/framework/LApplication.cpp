@@ -109,7 +109,9 @@ void LApplication::Run() {
 }
 
 void LApplication::DoQuit(SInt32 saveOption) {
-  if (AttemptQuit(saveOption)) mState = programState_Quitting;
+  if (!AttemptQuit(saveOption)) return;
+  QSQuitStarted();
+  mState = programState_Quitting;
 }
 
 bool LApplication::ObeyCommand(CommandT command, void*) {

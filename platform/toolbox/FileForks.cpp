@@ -132,6 +132,8 @@ OSErr ForkOpen(const std::string& path, SInt8 permission, SInt16* refNum) {
   return noErr;
 }
 
+void FSLetGoOfOpenFiles() { gForks.clear(); }
+
 bool ForkIsOpen(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;

@@ -77,6 +77,9 @@ OSErr GetFPos(SInt16 refNum, long* filePos);
 OSErr GetEOF(SInt16 refNum, long* logEOF);
 OSErr SetEOF(SInt16 refNum, long logEOF);
 OSErr FSClose(SInt16 refNum);
+// For a process that is ending while its loop is held still: the files it holds open no
+// longer keep them from being deleted (their descriptors close with the process).
+void FSLetGoOfOpenFiles();
 // Every write already reached the file system when it returned: nothing is left to flush.
 OSErr FlushVol(ConstStr63Param volName, SInt16 vRefNum);
 // The whole data fork of a file, read in one go (eofErr when less came back than it holds).

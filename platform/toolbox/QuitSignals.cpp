@@ -14,7 +14,8 @@
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr long kHeldLimitMs = 2000, kWatchStepMs = 100;
+// A quit ends within five seconds: the last rites get what the loop left of them.
+constexpr long kAnswerLimitMs = 4000, kWatchStepMs = 100;
 
 sigset_t sTaken;
 // The process that took the signals: its forked children are not held to it.
@@ -23,13 +24,23 @@ int sDescriptor = -1;
 // A signal that reached a thread which had it unblocked before the take.
 std::atomic<bool> sNoted{false};
 std::atomic<bool> sRequested{false};
-// When the loop first read a request, in milliseconds of the monotonic clock; 0 for never.
+// When the loop first read a request, or began to quit of its own, in milliseconds of the
+// monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
 void (*sLastRites)() = nullptr;
-// When the outermost driver call under way began; 0 for none.
-std::atomic<long> sDriverCallSince{0};
-int sDriverCalls = 0;
 pid_t sWatchdogOwner = 0;
+// The thread that runs the loop: held still while the last rites run, so that they never
+// race its own way out (exit's destructors).
+pthread_t sMainThread;
+std::atomic<bool> sMainHeld{false};
+const int kHoldSignal = SIGRTMIN + 7;
+// The last rites are given this long; then the process ends by the alarm's default action.
+constexpr unsigned kRitesLimitSeconds = 1;
+
+void HoldStill(int) {
+  sMainHeld.store(true);
+  for (;;) pause();
+}
 
 long NowMs() {
   timespec now{};
@@ -85,12 +96,18 @@ void* Watch(void*) {
     nanosleep(&step, nullptr);
     const long now = NowMs();
     untakenSince = !Untaken() ? 0 : untakenSince ? untakenSince : now;
-    const long requested = untakenSince ? untakenSince : sTakenAt.load();
-    const long held = sDriverCallSince.load();
-    if (requested && now - requested >= kHeldLimitMs && held && now - held >= kHeldLimitMs) {
+    const long taken = sTakenAt.load();
+    const long requested = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
+    if (requested && now - requested >= kAnswerLimitMs) {
       static const char kMessage[] = "wendrix: a quit request was not answered in time; the program ends\n";
       const ssize_t told = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
       (void)told;
+      pthread_kill(sMainThread, kHoldSignal);
+      for (int i = 0; i < 10 && !sMainHeld.load(); ++i) {
+        const timespec moment{0, 20 * 1000000};
+        nanosleep(&moment, nullptr);
+      }
+      alarm(kRitesLimitSeconds);
       if (sLastRites) sLastRites();
       _exit(0);
     }
@@ -162,21 +179,20 @@ bool QSQuitRequested() {
 
 void QSQuitObeyed() { sRequested.store(false); }
 
+void QSQuitStarted() {
+  long never = 0;
+  sTakenAt.compare_exchange_strong(never, NowMs());
+}
+
 int QSDescriptor() { return sDescriptor; }
 
 void QSSetLastRites(void (*lastRites)()) {
   sLastRites = lastRites;
   if (!lastRites || sWatchdogOwner == getpid()) return;
+  sMainThread = pthread_self();
+  SetAction(kHoldSignal, HoldStill);
   pthread_t watchdog;
   if (pthread_create(&watchdog, nullptr, Watch, nullptr) != 0) return;
   pthread_detach(watchdog);
   sWatchdogOwner = getpid();
-}
-
-StDriverCall::StDriverCall() {
-  if (sDriverCalls++ == 0) sDriverCallSince.store(NowMs());
-}
-
-StDriverCall::~StDriverCall() {
-  if (--sDriverCalls == 0) sDriverCallSince.store(0);
 }

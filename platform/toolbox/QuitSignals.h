@@ -5,10 +5,10 @@
 // descriptor by the event loop, which also wakes on it. Scanner libraries set SIGTERM back to
 // its default action and unblock it in their reader threads, which would let it end the
 // process on the spot; from then on such calls leave the three as they are (a forked child is
-// free again, and gets them unblocked). Where a request has waited two seconds while the main
-// thread is held in a call into a driver (one that may never return: a scanner that stopped
-// answering), a watchdog thread runs the program's last rites and ends the process. Anywhere
-// else the loop comes back to the request once its work is done.
+// free again, and gets them unblocked). Every quit ends within five seconds: where the program
+// has not ended four seconds after a request came, or after the loop began to quit of its own
+// (the close box, the Quit command), whatever holds it (a call into a driver that never
+// returns, long work), a watchdog thread runs the program's last rites and ends the process.
 #pragma once
 
 // Takes the signals. Called once, before any thread starts (threads inherit the mask); a
@@ -19,20 +19,13 @@ void QSTakeQuitSignals();
 bool QSQuitRequested();
 // The loop has started on the Quit road: the request is answered.
 void QSQuitObeyed();
+// The program has begun to quit (whatever asked it to): it ends within the limit.
+void QSQuitStarted();
 
 // Readable while a request waits to be read; -1 before the signals are taken.
 int QSDescriptor();
 
 // What the watchdog runs, on its own thread, before it ends the process with status 0 (save
-// what can be saved, remove the run's temporary files); the watchdog starts with it.
+// what can be saved, remove the run's temporary files), with the calling thread (the loop's)
+// held still meanwhile; the watchdog starts with it.
 void QSSetLastRites(void (*lastRites)());
-
-// Brackets a call into a driver, which may never return: only while one lasts may the watchdog
-// end the process. On the main thread; calls may nest.
-class StDriverCall {
- public:
-  StDriverCall();
-  ~StDriverCall();
-  StDriverCall(const StDriverCall&) = delete;
-  StDriverCall& operator=(const StDriverCall&) = delete;
-};

@@ -188,6 +188,8 @@ constexpr TW_UINT16 TWRC_DSEVENT = 4;
 constexpr TW_UINT16 TWRC_NOTDSEVENT = 5;
 constexpr TW_UINT16 TWRC_XFERDONE = 6;
 constexpr TW_UINT16 TWRC_ENDOFLIST = 7;
+// The source has nothing yet: the same message is to be sent again.
+constexpr TW_UINT16 TWRC_BUSY = 10;
 
 // Condition codes
 constexpr TW_UINT16 TWCC_SUCCESS = 0;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "toolbox/MacMemory.h"
-#include "toolbox/QuitSignals.h"
 #include "twain/twModules.h"
 #include "twain/twSourceWindow.h"
 
@@ -277,9 +276,6 @@ TW_UINT16 twSourceMessage(TwManager& m, pTW_IDENTITY origin, pTW_IDENTITY dest, 
 
 extern "C" TW_UINT16 DSM_Entry(pTW_IDENTITY pOrigin, pTW_IDENTITY pDest, TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG,
                                TW_MEMREF pData) {
-  // A scanner that stops answering holds the program here: a quit request is then answered
-  // from outside the loop.
-  StDriverCall call;
   TwManager& m = twManager();
   if (!pOrigin) return twFail(m.condition, TWCC_BADPROTOCOL);
   if (!pDest) return twManagerMessage(m, pOrigin, DG, DAT, MSG, pData);

@@ -4,6 +4,7 @@
 
 #include "FakeScan.h"
 #include "scanner/RawScanFile.h"
+#include "toolbox/Clock.h"
 #include "toolbox/TextUtils.h"
 #include "twain/twManager.h"
 
@@ -70,6 +71,48 @@ TEST_F(CTWAINTest, CancelledPageKeepsTheCancelCodeAndLeavesNoFile) {
   EXPECT_EQ(TWRC_CANCEL, mTwain->GetResult());
   EXPECT_EQ(0, mTwain->GetImageCount());
   EXPECT_EQ(0u, FilesIn(mTemp.path()));
+}
+
+// A page whose data never comes: the scan ends once nothing came for the limit, or at once
+// when the user cancels it; the pages before it are kept (a page cut short by the limit keeps
+// its file for the temporary-file clean-up, as every failed page does).
+struct Silence {
+  const char* what;
+  int busyPage;
+  bool cancel;  // the user cancels; else the limit ends it
+  long pagesKept;
+};
+
+TEST_F(CTWAINTest, ASourceThatSendsNothingEndsAtTheLimitOrAtTheUsersCancel) {
+  const Silence cases[] = {
+      {"page 1 silent, the limit", 1, false, 0},
+      {"page 2 silent, the limit", 2, false, 1},
+      {"page 2 silent, cancelled", 2, true, 1},
+  };
+  for (const Silence& c : cases) {
+    ClockSetFake(0, 1000);
+    Open("width=8\nheight=4\npages=3\nbusy_page=" + std::to_string(c.busyPage));
+    ASSERT_EQ(1, mTwain->Scan());
+    EXPECT_FALSE(PumpUntilDone(sApp, *mTwain, 200)) << c.what << ": the scan waits";
+    if (c.cancel) {
+      EventRecord escape{};
+      escape.what = keyDown;
+      escape.message = kEscapeCharCode;
+      sApp.ExecuteAttachments(msg_Event, &escape);
+    } else {
+      ClockAdvanceTicks(CTWAIN::kStallSeconds * 60 - 1);
+      EXPECT_FALSE(PumpUntilDone(sApp, *mTwain)) << c.what << ": a tick short of the limit";
+      ClockAdvanceTicks(1);
+    }
+    EXPECT_TRUE(PumpUntilDone(sApp, *mTwain)) << c.what;
+    EXPECT_EQ(c.cancel ? TWRC_CANCEL : TWRC_FAILURE, mTwain->GetResult()) << c.what;
+    EXPECT_EQ(c.cancel ? 0 : 1, mTwain->IsStalled()) << c.what;
+    EXPECT_EQ(c.pagesKept, mTwain->GetImageCount()) << c.what;
+    EXPECT_EQ(size_t(c.pagesKept) + (c.cancel ? 0 : 1), FilesIn(mTemp.path())) << c.what;
+    ClockUseReal();
+    mTwain.reset();
+    for (const auto& entry : std::filesystem::directory_iterator(mTemp.path())) std::filesystem::remove(entry.path());
+  }
 }
 
 struct Failure {

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 namespace wxtest {
@@ -48,10 +49,11 @@ bool Answers(const std::string& host) {
 
 }  // namespace
 
-SaneServer::SaneServer(int devices, const std::string& readStatus) {
+SaneServer::SaneServer(int devices, const std::string& readStatus, long readDelayUs) {
   std::ofstream(mConfig / "dll.conf") << "test\n";
   std::ofstream(mConfig / "test.conf") << "number_of_devices " << devices << "\ntest-picture \"Color pattern\"\n"
-                                       << "read-status-code \"" << readStatus << "\"\n";
+                                       << "read-status-code \"" << readStatus << "\"\n"
+                                       << (readDelayUs > 0 ? "read-delay true\nread-delay-duration " + std::to_string(readDelayUs) + "\n" : "");
   std::ofstream(mConfig / "saned.conf") << "127.0.0.0/8\n";
   const std::string port = std::to_string(kSanePort);
   std::string config = "SANE_CONFIG_DIR=" + mConfig.path().string();
@@ -90,14 +92,31 @@ SaneServer::SaneServer(int devices, const std::string& readStatus) {
 
 SaneServer::~SaneServer() {
   if (mPid < 0) return;
-  // saned serves each client from a child of its own: the whole group goes.
+  // saned serves each client from a child of its own: the whole group goes, a frozen one too.
   kill(-mPid, SIGTERM);
+  kill(-mPid, SIGCONT);
   int status = 0;
   bool ended = false;
   for (int i = 0; i < 50 && !(ended = waitpid(mPid, &status, WNOHANG) == mPid); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   kill(-mPid, SIGKILL);
   if (!ended) waitpid(mPid, &status, 0);
+}
+
+void SaneServer::Signal(int signal) const {
+  if (mPid <= 0) return;
+  // The children serving clients may have left saned's process group: found by their parent.
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    char state = 0;
+    pid_t parent = 0;
+    fields >> state >> parent;
+    if (parent == mPid) kill(std::stoi(entry.path().filename().string()), signal);
+  }
+  kill(-mPid, signal);
 }
 
 std::string SaneServer::Device(int index) const { return "net:" + mHost + ":test:" + std::to_string(index); }

@@ -13,10 +13,11 @@
 namespace wxtest {
 
 // saned with `devices` test devices, each answering every read with `readStatus` (a SANE
-// status name; "Default" scans), on its own 127.x.y.z at the SANE port; stopped with the object.
+// status name; "Default" scans) after `readDelayUs` microseconds, on its own 127.x.y.z at the
+// SANE port; stopped with the object.
 class SaneServer {
  public:
-  explicit SaneServer(int devices, const std::string& readStatus = "Default");
+  explicit SaneServer(int devices, const std::string& readStatus = "Default", long readDelayUs = 0);
   ~SaneServer();
   SaneServer(const SaneServer&) = delete;
   SaneServer& operator=(const SaneServer&) = delete;
@@ -26,6 +27,9 @@ class SaneServer {
   const std::string& Host() const { return mHost; }
   // The net backend's name for the server's device `index`: "net:<host>:test:<index>".
   std::string Device(int index) const;
+  // Sends `signal` to saned and to the children serving its clients, as a switched-off
+  // (SIGKILL) or frozen (SIGSTOP) scanner would behave.
+  void Signal(int signal) const;
 
  private:
   ScratchDir mConfig;

@@ -104,6 +104,8 @@ strings 410 "Scanner faults" {
     "The scanner's cover is open. Close it, then scan again."  # 2: an open cover
     "There is no document in the feeder. Load the pages, then scan again."  # 3: an empty feeder
     "The scanner reported an error and stopped. Check that it is connected and switched on, then scan again."  # 4: any other fault of the scanner
+    "The scanner stopped answering: nothing came from it for %s seconds. Check that it is connected and switched on, then scan again."  # 5: no data for the limit
+    "Page %s was not scanned. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
 # Folders and settings the program cannot use, and why (the last five fill the second "%s").

@@ -104,6 +104,8 @@ strings 410 "Scanner faults" {
     "Le capot du scanner est ouvert. Fermez-le, puis numérisez à nouveau."  # 2: an open cover
     "Le chargeur ne contient aucun document. Chargez les pages, puis numérisez à nouveau."  # 3: an empty feeder
     "Le scanner a signalé une erreur et s'est arrêté. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 4: any other fault of the scanner
+    "Le scanner ne répond plus : rien n'est venu de lui pendant %s secondes. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 5: no data for the limit
+    "La page %s n'a pas été numérisée. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
 # Folders and settings the program cannot use, and why (the last five fill the second "%s").

@@ -104,6 +104,8 @@ strings 410 "Scanner faults" {
     "Der Deckel des Scanners ist offen. Schließen Sie ihn und scannen Sie erneut."  # 2: an open cover
     "Im Einzug liegt kein Dokument. Legen Sie die Seiten ein und scannen Sie erneut."  # 3: an empty feeder
     "Der Scanner hat einen Fehler gemeldet und angehalten. Prüfen Sie, ob er angeschlossen und eingeschaltet ist, und scannen Sie erneut."  # 4: any other fault of the scanner
+    "Der Scanner antwortet nicht mehr: %s Sekunden lang kam nichts von ihm. Prüfen Sie, ob er angeschlossen und eingeschaltet ist, und scannen Sie erneut."  # 5: no data for the limit
+    "Seite %s wurde nicht gescannt. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
 # Folders and settings the program cannot use, and why (the last five fill the second "%s").

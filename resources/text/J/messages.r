@@ -104,6 +104,8 @@ strings 410 "Scanner faults" {
     "スキャナのカバーが開いています。カバーを閉じてから、もう一度スキャンしてください。"  # 2: an open cover
     "フィーダに原稿がありません。原稿をセットしてから、もう一度スキャンしてください。"  # 3: an empty feeder
     "スキャナがエラーを報告して停止しました。接続と電源を確認してから、もう一度スキャンしてください。"  # 4: any other fault of the scanner
+    "スキャナが応答しなくなりました。%s 秒間データが届きませんでした。接続と電源を確認してから、もう一度スキャンしてください。"  # 5: no data for the limit
+    "%s ページ目はスキャンされませんでした。%s"  # 6: the page a fault stopped, then the fault's text
 }
 
 # Folders and settings the program cannot use, and why (the last five fill the second "%s").

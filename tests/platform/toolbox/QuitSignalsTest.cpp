@@ -1,8 +1,9 @@
 // The quit signals as a program of ours takes them, each case in a child process sent SIGTERM
 // once it is ready: what scanner libraries do to the signal in their reader threads does not
-// let it end the process, a driver call that never returns still ends the process through its
-// last rites while other long work is let finish, and a child the program forks gets the
-// signals back.
+// let it end the process, whatever holds the loop past the limit (a driver call that never
+// returns, long work, a quit begun of the program's own) the process ends through its last
+// rites within five seconds, a quit that ends in time runs none, and a child the program forks
+// gets the signals back.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -97,37 +98,58 @@ TEST(QuitSignals, ALibraryResettingSigtermInItsThreadLeavesItAQuitRequest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
-TEST(QuitSignals, ADriverCallThatNeverReturnsEndsThroughTheLastRites) {
+struct HeldLoop {
+  const char* name;
+  std::function<int()> body;
+  bool rites;  // whether the last rites end the process
+};
+
+// Each case ends with status 0; the rites run only where the loop was held past the limit.
+TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
+  const HeldLoop cases[] = {
+      {"a driver call that never returns", [] {
+         for (;;) pause();
+         return 1;
+       }, true},
+      {"long work", [] {
+         std::this_thread::sleep_for(std::chrono::seconds(30));
+         return 1;
+       }, true},
+      {"the request answered in time", [] { return RequestWithin(10) ? 0 : 1; }, false},
+  };
+  for (const HeldLoop& c : cases) {
+    wxtest::ScratchDir dir;
+    gRitesMark = (dir.path() / "rites").string();
+    const auto start = std::chrono::steady_clock::now();
+    const int status = StatusAfterSigterm([&c] {
+      QSTakeQuitSignals();
+      QSSetLastRites(MarkRites);
+      TellReady();
+      return c.body();
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": wait status " << status;
+    EXPECT_EQ(fs::exists(gRitesMark), c.rites) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+  }
+}
+
+// A quit the program began of its own (the close box) is held to the same limit.
+TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
   const auto start = std::chrono::steady_clock::now();
-  const int status = StatusAfterSigterm([] {
+  const pid_t child = fork();
+  if (child == 0) {
     QSTakeQuitSignals();
     QSSetLastRites(MarkRites);
-    StDriverCall call;
-    TellReady();
+    QSQuitStarted();
     for (;;) pause();
-    return 1;
-  });
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   EXPECT_TRUE(fs::exists(gRitesMark)) << "the last rites ran";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
-}
-
-// Work of the program's own that keeps the loop away from the request for longer is let
-// finish: the loop takes the request after it.
-TEST(QuitSignals, LongWorkOutsideADriverIsLetFinish) {
-  wxtest::ScratchDir dir;
-  gRitesMark = (dir.path() / "rites").string();
-  const int status = StatusAfterSigterm([] {
-    QSTakeQuitSignals();
-    QSSetLastRites(MarkRites);
-    TellReady();
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    return QSQuitRequested() ? 0 : 1;
-  });
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-  EXPECT_FALSE(fs::exists(gRitesMark)) << "the last rites ran";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(QuitSignals, AForkedChildHasTheSignalsBack) {

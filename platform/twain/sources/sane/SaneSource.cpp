@@ -15,6 +15,7 @@
 #include "sbOptions.h"
 #include "sbSession.h"
 #include "sbTransfer.h"
+#include "sbWorker.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TW_UINT16 sbOpen(int index) {
   hold.unlock();
   gSession = SbSession{};
   gSession.handle = h;
+  sbWorkerOpen(h);
   gSession.product = gDevices[index].product;
   gSession.documentSource = sbDocumentSource(gDevices[index].saneName);
   return TWRC_SUCCESS;
@@ -90,14 +92,15 @@ TW_UINT16 sbHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
   if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_CLOSEDS) {
     sbCloseWindow();
     sbEndScan();
-    {
-      std::lock_guard<std::mutex> hold(sbSaneLock());
-      sane_close(s.handle);
-    }
+    sbWorkerClose();
     s = SbSession{};
     return TWRC_SUCCESS;
   }
   if (!s.handle) return sbFail(TWCC_SEQERROR);
+  // A device let go is asked nothing more: only its status and the end of the scan are answered.
+  const bool ending = DAT == DAT_STATUS || DAT == DAT_PENDINGXFERS || (DAT == DAT_USERINTERFACE && MSG == MSG_DISABLEDS);
+  if (sbWorkerLost() && DG == DG_CONTROL && DAT == DAT_EVENT) return TWRC_NOTDSEVENT;
+  if (sbWorkerLost() && !(DG == DG_CONTROL && ending)) return sbFail(TWCC_OPERATIONERROR);
   if (DG == DG_CONTROL) {
     switch (DAT) {
       case DAT_STATUS:

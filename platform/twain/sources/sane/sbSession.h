@@ -23,6 +23,7 @@ struct SbSession {
   bool enabled = false;
   bool transferStarted = false;  // since enabling
   bool pageStarted = false;
+  bool pageStarting = false;     // asked of the device, not yet answered
   bool pageDone = false;
   int pagesLeft = 0;             // -1 while a feeder decides
   SANE_Parameters params{};

@@ -7,8 +7,15 @@
 
 #include "sbCapabilities.h"
 #include "sbOptions.h"
+#include "sbWorker.h"
 
 namespace {
+
+// How long one message waits for the device before the source answers that it is busy, so
+// the program serves its windows meanwhile.
+constexpr long kSliceMs = 50;
+// How long the next sheet of a feeder may take to start before the transfer of the last ends.
+constexpr long kNextSheetMs = 1000;
 
 // A jam and an open cover are told apart: the user acts on each differently.
 TW_UINT16 sbFailWith(SANE_Status status) {
@@ -20,20 +27,38 @@ TW_UINT16 sbFailWith(SANE_Status status) {
   }
 }
 
-TW_UINT16 sbStartPage() {
+// Starts the page and reads its geometry; a page whose frame the bridge cannot hand over is
+// cancelled at once.
+SANE_Status sbStartOnDevice(SANE_Handle h, std::vector<unsigned char>& bytes) {
+  SANE_Status status = sane_start(h);
+  if (status != SANE_STATUS_GOOD) return status;
+  SANE_Parameters params{};
+  status = sane_get_parameters(h, &params);
+  if (status != SANE_STATUS_GOOD || (params.format != SANE_FRAME_GRAY && params.format != SANE_FRAME_RGB) ||
+      !params.last_frame || params.bytes_per_line <= 0) {
+    sane_cancel(h);
+    return SANE_STATUS_UNSUPPORTED;
+  }
+  const auto* first = reinterpret_cast<const unsigned char*>(&params);
+  bytes.assign(first, first + sizeof params);
+  return SANE_STATUS_GOOD;
+}
+
+TW_UINT16 sbStartPage(long waitMs) {
   if (gSession.pageStarted) return TWRC_SUCCESS;
   SANE_Handle h = gSession.handle;
-  gSession.xres = sbGetNumber(h, SANE_NAME_SCAN_X_RESOLUTION, sbGetNumber(h, SANE_NAME_SCAN_RESOLUTION, 75));
-  gSession.yres = sbGetNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, gSession.xres);
-  SANE_Status status = sane_start(h);
+  if (!gSession.pageStarting) {
+    gSession.xres = sbGetNumber(h, SANE_NAME_SCAN_X_RESOLUTION, sbGetNumber(h, SANE_NAME_SCAN_RESOLUTION, 75));
+    gSession.yres = sbGetNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, gSession.xres);
+    gSession.pageStarting = true;
+  }
+  SANE_Status status = SANE_STATUS_GOOD;
+  std::vector<unsigned char> params;
+  if (!sbWorkerRun(SbCallKind::kStart, sbStartOnDevice, waitMs, &status, &params)) return TWRC_BUSY;
+  gSession.pageStarting = false;
   if (status == SANE_STATUS_CANCELLED) return TWRC_CANCEL;
   if (status != SANE_STATUS_GOOD) return sbFailWith(status);
-  if (sane_get_parameters(gSession.handle, &gSession.params) != SANE_STATUS_GOOD ||
-      (gSession.params.format != SANE_FRAME_GRAY && gSession.params.format != SANE_FRAME_RGB) ||
-      !gSession.params.last_frame || gSession.params.bytes_per_line <= 0) {
-    sane_cancel(gSession.handle);
-    return sbFail(TWCC_OPERATIONERROR);
-  }
+  std::memcpy(&gSession.params, params.data(), sizeof gSession.params);
   gSession.pageStarted = true;
   gSession.pageDone = false;
   gSession.carry.clear();
@@ -58,25 +83,32 @@ void sbApplyFlavour(unsigned char* rows, long count, long bytesPerRow) {
   }
 }
 
-// Reads what is left of the frame up to its end, so the device is ready for the next one.
+// Reads what is left of the frame up to its end, so the device is ready for the next one; the
+// next call waits for it.
 void sbDrainFrame() {
-  unsigned char scratch[4096];
-  SANE_Int got = 0;
-  while (sane_read(gSession.handle, scratch, sizeof scratch, &got) == SANE_STATUS_GOOD && got > 0) {
-  }
+  const auto drain = [](SANE_Handle h, std::vector<unsigned char>&) {
+    unsigned char scratch[4096];
+    SANE_Int got = 0;
+    while (sane_read(h, scratch, sizeof scratch, &got) == SANE_STATUS_GOOD && got > 0) {
+    }
+    return SANE_STATUS_GOOD;
+  };
+  SANE_Status ignored;
+  sbWorkerRun(SbCallKind::kDrain, drain, 0, &ignored);
 }
 
 }  // namespace
 
 void sbEndScan() {
-  if (gSession.pageStarted || gSession.transferStarted) sane_cancel(gSession.handle);
+  if ((gSession.pageStarted || gSession.transferStarted) && !sbWorkerLost()) sbWorkerCancel();
   gSession.pageStarted = false;
+  gSession.pageStarting = false;
   gSession.pagesLeft = 0;
 }
 
 TW_UINT16 sbImageInfo(TW_IMAGEINFO* info) {
   gSession.transferStarted = true;
-  TW_UINT16 rc = sbStartPage();
+  TW_UINT16 rc = sbStartPage(kSliceMs);
   if (rc != TWRC_SUCCESS) return rc;
   std::memset(info, 0, sizeof *info);
   info->XResolution = TW_FIX32{static_cast<TW_INT16>(gSession.xres), 0};
@@ -94,7 +126,7 @@ TW_UINT16 sbImageInfo(TW_IMAGEINFO* info) {
 
 TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
   gSession.transferStarted = true;
-  TW_UINT16 rc = sbStartPage();
+  TW_UINT16 rc = sbStartPage(kSliceMs);
   if (rc != TWRC_SUCCESS) return rc;
   if (gSession.pageDone) return sbFail(TWCC_SEQERROR);
   long bpr = gSession.params.bytes_per_line;
@@ -107,15 +139,36 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
   bool eof = false;
   // At least one whole row per block, else whatever one read brings.
   while (filled < bpr) {
-    SANE_Int got = 0;
-    SANE_Status status = sane_read(gSession.handle, out + filled, static_cast<SANE_Int>(capacity - filled), &got);
+    const size_t asked = static_cast<size_t>(capacity - filled);
+    const auto read = [asked](SANE_Handle h, std::vector<unsigned char>& bytes) {
+      bytes.resize(asked);
+      SANE_Int got = 0;
+      const SANE_Status status = sane_read(h, bytes.data(), static_cast<SANE_Int>(asked), &got);
+      bytes.resize(status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
+      return status;
+    };
+    SANE_Status status = SANE_STATUS_GOOD;
+    std::vector<unsigned char> got;
+    if (!sbWorkerRun(SbCallKind::kRead, read, kSliceMs, &status, &got)) {
+      // What came so far waits for the next block.
+      gSession.carry.insert(gSession.carry.begin(), out, out + filled);
+      return TWRC_BUSY;
+    }
+    // A page whose frame ends after some but before all the rows it announced was cut off (a
+    // network scanner gone): a fault of the device, not a short page.
+    const long rowsCame = gSession.rowsSent + filled / bpr;
+    const bool cutOff = rowsCame > 0 && gSession.params.lines > 0 && rowsCame < gSession.params.lines;
+    if (status == SANE_STATUS_EOF && cutOff) return sbFailWith(SANE_STATUS_IO_ERROR);
     if (status == SANE_STATUS_EOF) {
       eof = true;
       break;
     }
     if (status == SANE_STATUS_CANCELLED) return TWRC_CANCEL;
     if (status != SANE_STATUS_GOOD) return sbFailWith(status);
-    filled += got;
+    const long taken = std::min<long>(static_cast<long>(got.size()), capacity - filled);
+    std::memcpy(out + filled, got.data(), taken);
+    gSession.carry.insert(gSession.carry.end(), got.begin() + taken, got.end());
+    filled += taken;
   }
   long rows = filled / bpr;
   // A page without a single row is no image: the user is told rather than left with nothing.
@@ -145,7 +198,11 @@ TW_UINT16 sbEndTransfer(TW_PENDINGXFERS* pending) {
   if (gSession.pagesLeft > 0) --gSession.pagesLeft;
   gSession.pageStarted = false;
   gSession.carry.clear();
-  if (gSession.pagesLeft != 0 && sbStartPage() != TWRC_SUCCESS) gSession.pagesLeft = 0;
+  // A start still under way is taken up by the next page's first message.
+  if (gSession.pagesLeft != 0) {
+    const TW_UINT16 started = sbStartPage(kNextSheetMs);
+    if (started != TWRC_SUCCESS && started != TWRC_BUSY) gSession.pagesLeft = 0;
+  }
   if (gSession.pagesLeft == 0) sbEndScan();
   pending->Count = static_cast<TW_UINT16>(gSession.pagesLeft);
   return TWRC_SUCCESS;

@@ -5,6 +5,7 @@
 //   pages, blockrows (rows per block), buffer (preferred buffer size; at least min_buffer),
 //   min_buffer (smallest buffer it takes; 0, the default: one row)
 //   cancel_page=n         page n's transfer answers cancel
+//   busy_page=n           page n's blocks never come: each is answered busy
 //   close_request=1       at the first real event the source asks to be closed
 //   refuse_set=n          the n-th capability set of the session is refused
 //   error_block=n         the n-th block of a page fails
@@ -39,6 +40,7 @@ struct FakeScript {
   int width = 64, height = 16, depth = 8, pad = 0, res = 75;
   int pages = 1, blockRows = 5, buffer = 4096, minBuffer = 0;
   int cancelPage = 0, closeRequest = 0, refuseSet = 0, errorBlock = 0, stall = 0, extraRows = 0;
+  int busyPage = 0;  // a page whose blocks never come: every one is answered busy
   int imageInfoFail = 0, physW = 2550, physH = 3508, modelType = TWTY_STR255, framePage = 0;
   std::string model = "FAKE-MODEL", log;
   std::vector<std::string> images;
@@ -69,7 +71,7 @@ FakeScript fakeReadScript() {
   std::string line;
   std::map<std::string, int*> ints = {
       {"width", &s.width}, {"height", &s.height}, {"depth", &s.depth}, {"pad", &s.pad}, {"res", &s.res},
-      {"pages", &s.pages}, {"blockrows", &s.blockRows}, {"buffer", &s.buffer}, {"min_buffer", &s.minBuffer}, {"cancel_page", &s.cancelPage},
+      {"pages", &s.pages}, {"blockrows", &s.blockRows}, {"buffer", &s.buffer}, {"min_buffer", &s.minBuffer}, {"cancel_page", &s.cancelPage}, {"busy_page", &s.busyPage},
       {"close_request", &s.closeRequest}, {"refuse_set", &s.refuseSet}, {"error_block", &s.errorBlock},
       {"stall", &s.stall}, {"extra_rows", &s.extraRows}, {"imageinfo_fail", &s.imageInfoFail},
       {"physw", &s.physW}, {"physh", &s.physH}, {"model_type", &s.modelType},
@@ -201,6 +203,7 @@ TW_UINT16 fakeBlock(TW_IMAGEMEMXFER* xfer) {
   const FakeScript& s = gSession.script;
   ++gSession.block;
   if (gSession.page == s.cancelPage) return TWRC_CANCEL;
+  if (gSession.page == s.busyPage) return TWRC_BUSY;
   if (gSession.block == s.errorBlock) return fakeFail(TWCC_OPERATIONERROR);
   xfer->Compression = TWCP_NONE;
   xfer->BytesPerRow = fakeRowBytes();

@@ -1,0 +1,257 @@
+// A scanner that fails while the program scans from it: a network scanner (saned on the
+// loopback, its test device slowed) switched off or frozen in the middle of a run of several
+// pages, and quit requests in the middle of a slow page.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/UserSession.h"
+#include "support/SaneServer.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The notice a File run by a scanner button shows first, and the prompt after each page of a
+// run (its Scan Next button counted from the bottom right).
+constexpr int kNoticeWidth = 420, kNoticeHeight = 150;
+constexpr int kPromptWidth = 420, kPromptHeight = 132;
+constexpr int kScanNextX = -66, kScanNextY = -27, kFinishX = -162, kFinishY = -27;
+// The note that page 1 was straightened on its way into the PDF.
+// An alert's OK.
+constexpr int kAlertOkX = -61, kAlertOkY = -27;
+constexpr int kNoteWidth = 340, kNoteHeight = 110, kNoteOkX = -56, kNoteOkY = -25;
+// The close box at the left of the main window's title strip.
+constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
+// Each read of the test device waits this long: a page takes several seconds.
+constexpr long kSlowReadUs = 50000;
+constexpr const char* kModel = "Dremlo Model A";
+// A page starting on the network scanner, as the net backend's log tells it.
+constexpr const char* kPageStarted = "[net] sane_start:";
+
+class ScannerFaults : public UserSession {
+ protected:
+  void SetUp() override {
+    UserSession::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read the alerts' English texts";
+    WX_REQUIRE_TOOL("pdfinfo");
+  }
+
+  fs::path SystemSane() const { return Root() / "sane.d"; }
+  std::string Log() const {
+    std::ifstream in(Root() / "wendrix.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
+
+  // The program's SANE sees `device` alone, named as the model the pushes name.
+  void ScanFrom(const std::string& device, const std::string& host) {
+    if (host.empty()) {
+      fs::create_directories(SystemSane());
+      std::ofstream(SystemSane() / "dll.conf") << "";
+    } else {
+      wxtest::WriteNetClientConfig(SystemSane(), host);
+    }
+    AddEnvironment("SANE_CONFIG_DIR=" + SystemSane().string());
+    AddEnvironment("SANE_DEBUG_NET=2");
+    // The folder the run wrote to is shown by no file manager here, and none is missed.
+    AddEnvironment("WX_OPENER=/bin/true");
+    fs::create_directories(BridgeFolder());
+    std::ofstream(BridgeFolder() / "sources.conf") << device << "=" << kModel << "\n";
+  }
+
+  // File by the scanner's fourth button, its notice read: true once page 1 is scanned and the
+  // prompt for the next page shows.
+  bool FirstPageScanned(Rect* prompt) {
+    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+    Rect notice;
+    if (!WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60)) return false;
+    EXPECT_TRUE(WaitForStillScreen());
+    Key("Return");
+    return WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120);
+  }
+
+  // Scan Next, and the note on page 1 read: page 2 is being scanned.
+  void ScanNext(const Rect& prompt) {
+    const size_t started = Count(Log(), kPageStarted);
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(prompt, prompt.width + kScanNextX, prompt.height + kScanNextY);
+    EXPECT_TRUE(WaitForWindowGone(prompt));
+    Rect note;
+    ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60));
+    // Where it stands once drawn.
+    EXPECT_TRUE(WaitForStillScreen());
+    ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 10));
+    ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
+    ASSERT_TRUE(WaitForWindowGone(note));
+    ASSERT_TRUE(WaitUntil([&] { return Count(Log(), kPageStarted) > started; }, 60)) << "page 2 starts";
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  static size_t Count(const std::string& text, const std::string& what) {
+    size_t count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+  }
+
+  // The run ended at the prompt for the next page, which follows a page that did not come.
+  void Finish() {
+    Rect prompt;
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 60)) << "the prompt shows again";
+    EXPECT_TRUE(WaitForStillScreen());
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 10));
+    ClickIn(prompt, prompt.width + kFinishX, prompt.height + kFinishY);
+    EXPECT_TRUE(WaitForWindowGone(prompt));
+  }
+
+  // An alert or the prompt: a window with the program's name other than the main window.
+  bool WaitForProgramAlert(Rect* where, double seconds) {
+    return WaitUntil(
+        [&] {
+          for (const Rect& w : WindowsTitled("Wendrix"))
+            if (w.x != MainWindow().x || w.y != MainWindow().y) {
+              *where = w;
+              return true;
+            }
+          return false;
+        },
+        seconds);
+  }
+
+  // The text of the windows that show over the run, each answered with OK, until one says
+  // `what` (or none shows for `seconds`, or the prompt for the next page shows).
+  std::string AlertSaying(const std::string& what, double seconds = 60) {
+    std::string text;
+    Rect alert;
+    while (text.find(what) == std::string::npos && WaitForProgramAlert(&alert, seconds)) {
+      EXPECT_TRUE(WaitForStillScreen());
+      Screenshot("alert");
+      text = TextIn(alert);
+      for (char& c : text)
+        if (c == '\n') c = ' ';
+      if (text.find("Pages scanned so far") != std::string::npos) break;
+      ClickIn(alert, alert.width + kAlertOkX, alert.height + kAlertOkY);
+      EXPECT_TRUE(WaitForWindowGone(alert));
+    }
+    return text;
+  }
+
+  // The PDF files written, once `count` are there, each holding one page.
+  void ExpectOnePagePdfs(size_t count) {
+    const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".PDF", count);
+    ASSERT_EQ(count, files.size());
+    for (const fs::path& file : files) {
+      std::string out;
+      EXPECT_EQ(0, wxtest::Run("pdfinfo '" + file.string() + "' | grep -q '^Pages: *1$'", &out)) << file;
+    }
+  }
+};
+
+// Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
+// why; page 1 is in the PDF; the next push is served (the scanner is told not to open).
+TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
+  WX_REQUIRE_SANED();
+  wxtest::SaneServer server(1, "Default", kSlowReadUs);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  ScanFrom(server.Device(0), server.Host());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect prompt;
+  ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  ScanNext(prompt);
+  if (HasFatalFailure()) return;
+  server.Signal(SIGKILL);
+  // The backend tells a failed read, or says nothing more: the limit tells it then.
+  const std::string text = AlertSaying("Page 2 was not scanned", 90);
+  EXPECT_NE(text.find("Page 2 was not scanned. The scanner"), std::string::npos) << text << Log();
+  Finish();
+  ExpectOnePagePdfs(1);
+
+  EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+  const std::string next = AlertSaying("could not be opened");
+  EXPECT_NE(next.find("could not be opened"), std::string::npos) << next;
+  EXPECT_NE(EndProgram(SIGTERM, 10), -1) << "SIGTERM ended the program";
+}
+
+// Frozen in the middle of page 2: after the limit the alert says page 2 was not scanned since
+// the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
+// Escape cancels it at once. The scanner back, the next push scans.
+TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) {
+  WX_REQUIRE_SANED();
+  wxtest::SaneServer server(1, "Default", kSlowReadUs);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  ScanFrom(server.Device(0), server.Host());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect prompt;
+  ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  ScanNext(prompt);
+  if (HasFatalFailure()) return;
+  server.Signal(SIGSTOP);
+  const std::string text = AlertSaying("stopped answering", 90);
+  EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;
+  Finish();
+  ExpectOnePagePdfs(1);
+  if (HasFatalFailure()) return;
+  server.Signal(SIGCONT);
+
+  ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 of the second run is scanned";
+  ScanNext(prompt);
+  if (HasFatalFailure()) return;
+  server.Signal(SIGSTOP);
+  const auto cancelled = std::chrono::steady_clock::now();
+  Key("Escape");
+  Finish();
+  ExpectOnePagePdfs(2);
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(20)) << "Escape ended the scan";
+  server.Signal(SIGCONT);
+
+  ASSERT_TRUE(FirstPageScanned(&prompt)) << "the next push scans";
+  EXPECT_NE(EndProgram(SIGTERM, 10), -1) << "SIGTERM ended the program";
+}
+
+enum class Quit { kTerm, kInt, kCloseBox };
+
+class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {};
+
+// A quit request three seconds into a slow page ends the program within five seconds.
+TEST_P(QuitMidPage, EndsTheProgramWithinFiveSeconds) {
+  ScanFrom("test:0", "");
+  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+  Rect notice;
+  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(WaitForWindowGone(notice));
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  int signal = 0;
+  switch (GetParam()) {
+    case Quit::kTerm: signal = SIGTERM; break;
+    case Quit::kInt: signal = SIGINT; break;
+    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+  }
+  const int status = EndProgram(signal, 5);
+  ASSERT_NE(status, -1) << "the program did not end within 5 s";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {
+  constexpr const char* kNames[] = {"Sigterm", "Sigint", "CloseBox"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuitMidPage, ::testing::Values(Quit::kTerm, Quit::kInt, Quit::kCloseBox), QuitName);
+
+}  // namespace
+}  // namespace wxe2e
