@@ -10,6 +10,7 @@
 #include "toolbox/Aliases.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/RecordAccess.h"
+#include "toolbox/StageLog.h"
 
 namespace CWXUtility {
 
@@ -35,6 +36,7 @@ void SendOpenDocuments(const AEDesc& target, const AEDesc& directObject) {
                                    kAnyTransactionID, event));
   ThrowIfOSErr_(AEPutParamDesc(event, keyDirectObject, &directObject));
   ThrowIfOSErr_(AESend(event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr));
+  StageLog("file handed on");
 }
 
 void SendToFileManager(const FSSpec& item) {
