@@ -13,9 +13,9 @@ stages, "prompt shown"/"prompt answered" for file (the wait between them is the 
 "done" when the file is there; and "wall MILLISECONDS", from the click or push to the file less
 the time the prompt stood waiting for the user.
 
-    scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG prepare ITEM [plain]
+    scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG prepare DEVICE ITEM [plain]
 
-makes the first start in ROOT, waits for it to store a scanner, and sets the resolution
+makes the first start in ROOT, waits for it to store the scanner DEVICE, and sets the resolution
 menus to ITEM (5: 300 dpi) and, with plain, File's PDF without straightening or text.
 """
 import os
@@ -101,17 +101,24 @@ def stop():
     program = None
 
 
-def model_found():
+def stored_model():
     out = run(os.path.join(build, "bin/prefs-dump"), prefs).stdout if os.path.exists(prefs) else ""
-    return any(line.startswith("PREF_SETTING.kModelName") and not line.endswith('""') for line in out.splitlines())
+    line = next((line for line in out.splitlines() if line.startswith("PREF_SETTING.kModelName")), '""')
+    return line[line.find('"') + 1:line.rfind('"')]
+
+
+def device_stored(device):
+    """The model the bridge named `device` is the stored one."""
+    sources = os.path.join(root, ".config/wendrix/sane/sources.conf")
+    names = [line.rstrip("\n") for line in open(sources)] if os.path.exists(sources) else []
+    name = next((n[len(device) + 1:] for n in names if n.startswith(device + "=")), None)
+    return name is not None and stored_model() == name
 
 
 if function == "prepare":
     os.makedirs(root, exist_ok=True)
     start()
-    wait(model_found, 180, "scanner stored at the first start", 0.2)
-    # The search has also named every device it found.
-    time.sleep(1)
+    wait(lambda: device_stored(sys.argv[6]), 180, f"{sys.argv[6]} stored at the first start", 0.2)
     stop()
     options = sys.argv[7:]
     run(os.path.join(build, "bench/pageprefs"), prefs, *options, "quit")

@@ -66,7 +66,7 @@ driver() { python3 "$here/bench/scan_stages.py" "$build" "$@"; }
 declare -A device=([local]=test:0 [net]="net:$host:test:0")
 for road in local net; do
   for function in save file; do
-    driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" prepare 5 plain
+    driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" prepare "${device[$road]}" 5 plain
   done
 done
 
