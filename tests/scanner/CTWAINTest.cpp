@@ -195,9 +195,6 @@ TEST_F(CTWAINTest, ConvertedPagesTakeTheirNewProfileName) {
   EXPECT_EQ(1, mTwain->GetImageCount()) << "the pages stay as they are";
 }
 
-}  // namespace
-}  // namespace wxscan
-
 // A turn of the main loop redraws the screen: a source that hands over a row at a time (as a
 // network scanner does) gets its turns a frame apart, not one per block.
 TEST_F(CTWAINTest, ASourceOfSmallBlocksHandsTheLoopATurnAFrameApartNotPerBlock) {
@@ -209,3 +206,6 @@ TEST_F(CTWAINTest, ASourceOfSmallBlocksHandsTheLoopATurnAFrameApartNotPerBlock) 
   EXPECT_EQ(1, mTwain->GetImageCount());
   EXPECT_LT(passes, 200) << "passes of the loop for 2000 blocks";
 }
+
+}  // namespace
+}  // namespace wxscan
