@@ -21,6 +21,7 @@
 #include "app/CTextTable.h"
 #include "app/CToolTip.h"
 #include "prefs/LanguageTables.h"
+#include "prefs/WXDefaultDir.h"
 #include "app/MainWindowDef.h"
 #include "app/PushScanEvents.h"
 #include "appservices/Processes.h"
@@ -54,6 +55,7 @@
 #include "quickdraw/QuickDraw.h"
 #include "scanner/CTWAIN.h"
 #include "toolbox/FileReplacement.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/Gestalt.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/StageLog.h"
@@ -113,6 +115,25 @@ void SettingsReset(const std::string& asidePath) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsReset, path);
 }
 
+// The settings cannot live in their file this run: the user hears where, and why.
+void SettingsInMemory(CPreferences::InMemory why, const std::string& path) {
+  LApplication* app = LApplication::GetApplication();
+  if (!app) return;
+  if (why == CPreferences::InMemory::kNotAFile) {
+    CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsNotAFile, path);
+    return;
+  }
+  const FolderProblem problem = FolderDiagnose(path);
+  CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsFolderFault, problem.path, problem.fault);
+}
+
+// Fields out of their range went back to the factory's values.
+void SettingsOutOfRangeReset() {
+  if (LApplication* app = LApplication::GetApplication())
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsRepaired, 0,
+                           1, nullptr, 0);
+}
+
 bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
   const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
   return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;
@@ -140,6 +161,8 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   RegisterClasses();
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
   CPreferences::SetSetAsideHandler(&SettingsReset);
+  CPreferences::SetInMemoryHandler(&SettingsInMemory);
+  CPreferences::SetResetHandler(&SettingsOutOfRangeReset);
   SInt32 version = 0;
   Gestalt(gestaltSystemVersion, &version);
   if (version <= kOldestSystem) FailAndExit(kItemOldSystem);
@@ -147,9 +170,13 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
 }
 
 CAppearanceApp::~CAppearanceApp() {
-  EndRun(false);
-  // The windows go before the application's own parts.
+  // The windows go before the application's own parts, silently; the run's files and record
+  // go after them, since a window still open at the quit (an alert's, a prompt's, Settings)
+  // writes the preferences as it goes.
+  CPreferences::SetWriteFailureHandler(nullptr);
+  CPreferences::SetSetAsideHandler(nullptr);
   while (!GetSubCommanders().empty()) delete GetSubCommanders().back();
+  EndRun(false);
   RemoveAllAttachments();
   sAppMainThread = nullptr;
   if (sApplication == this) sApplication = nullptr;
@@ -160,6 +187,8 @@ CAppearanceApp::~CAppearanceApp() {
 void CAppearanceApp::EndRun(bool keepWindowPlace) {
   CPreferences::SetWriteFailureHandler(nullptr);
   CPreferences::SetSetAsideHandler(nullptr);
+  CPreferences::SetInMemoryHandler(nullptr);
+  CPreferences::SetResetHandler(nullptr);
   if (keepWindowPlace && sMainWindow) sMainWindow->KeepInPreferences();
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});
@@ -279,7 +308,12 @@ void CAppearanceApp::OpenMainWindow() {
     sMainWindow->FinishCreate();
   }
   sMainWindow->Show();
-  if (!CWXUtility::Create_Default_Dir()) Throw_(err_AssertFailed);
+  // Without the pictures folder the functions that write nothing there still work: the user
+  // hears which folder, and why, once.
+  if (created && !CWXUtility::Create_Default_Dir()) {
+    const FolderProblem problem = FolderDiagnose(CWXUtility::Default_Dir_Path());
+    CWXUtility::Show_FolderFault(this, CWXUtility::kItemPicturesFolderFault, problem.path, problem.fault);
+  }
   if (created) {
     if (!MakeTemporaryFolder()) Throw_(err_AssertFailed);
   } else {

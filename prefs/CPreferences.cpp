@@ -1,7 +1,5 @@
 #include "prefs/CPreferences.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -13,6 +11,7 @@
 #include "prefs/WXModels.h"
 #include "framework/LException.h"
 #include "toolbox/Files.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextUtils.h"
@@ -25,9 +24,13 @@ void (*sWriteFailureHandler)(OSErr) = nullptr;
 bool sWriteFailureReported = false;
 void (*sSetAsideHandler)(const std::string&) = nullptr;
 bool sSetAsideReported = false;
+void (*sInMemoryHandler)(CPreferences::InMemory, const std::string&) = nullptr;
+bool sInMemoryReported = false;
+void (*sResetHandler)() = nullptr;
+bool sResetReported = false;
 
-// A file the user may not read is never written over: the run keeps its settings here
-// instead, for the file at `sMemoryPath`.
+// Where the file cannot serve (one the user may not read, something else at its path, no
+// folder for it) the run keeps its settings here instead, for the file at `sMemoryPath`.
 std::string sMemoryPath;
 std::vector<uint8_t> sMemoryRecord;
 
@@ -44,23 +47,21 @@ void ReportSetAside(const std::string& path) {
   sSetAsideHandler(path);
 }
 
-// The record the run keeps in memory for the file at `spec`, or null where the file serves.
-std::vector<uint8_t>* MemoryRecordFor(const FSSpec& spec) {
-  std::string path;
-  if (sMemoryPath.empty() || FSpGetPOSIXPath(&spec, &path) != noErr || path != sMemoryPath) return nullptr;
-  return &sMemoryRecord;
+void ReportInMemory(CPreferences::InMemory why, const std::string& path) {
+  if (sInMemoryReported || !sInMemoryHandler) return;
+  sInMemoryReported = true;
+  sInMemoryHandler(why, path);
+}
+
+// The record the run keeps in memory for the file at `path`, or null where the file serves.
+std::vector<uint8_t>* MemoryRecordFor(const std::string& path) {
+  return sMemoryPath.empty() || path != sMemoryPath ? nullptr : &sMemoryRecord;
 }
 
 OSErr ErrorOf(const LException& e) {
   const ExceptionCode code = e.GetErrorCode();
   if (code >= -32768 && code < 0) return OSErr(code);
   return ioErr;
-}
-
-bool SomethingAt(const FSSpec& spec) {
-  std::string path;
-  struct stat st;
-  return FSpGetPOSIXPath(&spec, &path) == noErr && lstat(path.c_str(), &st) == 0;
 }
 
 // Puts into `image` every byte where `now` differs from `base`. Most of the record is
@@ -87,17 +88,29 @@ void CPreferences::SetSetAsideHandler(void (*handler)(const std::string& asidePa
   sSetAsideReported = false;
 }
 
+void CPreferences::SetResetHandler(void (*handler)()) {
+  sResetHandler = handler;
+  sResetReported = false;
+}
+
+void CPreferences::SetInMemoryHandler(void (*handler)(InMemory why, const std::string& path)) {
+  sInMemoryHandler = handler;
+  sInMemoryReported = false;
+}
+
 CPreferences::CPreferences(ConstStr255Param fileName, Boolean)
     : mPrefAll(new uint8_t[PREF_ALL::kSize]()), mExifBlock(new uint8_t[EXIF_PREF::kSize]()) {
   SInt16 vRef = 0;
   SInt32 dirID = 0;
   // The folder is made when missing whatever the flag: on a fresh account it does not exist yet.
-  if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &dirID) != noErr) {
-    vRef = 0;
-    dirID = 0;
+  // Where it cannot be, the file has no place: nothing is written anywhere else.
+  const std::string name(reinterpret_cast<const char*>(fileName + 1), fileName[0]);
+  if (FindFolder(kOnSystemDisk, kPreferencesFolderType, kCreateFolder, &vRef, &dirID) == noErr) {
+    OSErr err = FSMakeFSSpec(vRef, dirID, fileName, &mSpec);
+    if (err != noErr && err != fnfErr) ThrowIfOSErr_(err);
+    mHasFolder = FSpGetPOSIXPath(&mSpec, &mPath) == noErr;
   }
-  OSErr err = FSMakeFSSpec(vRef, dirID, fileName, &mSpec);
-  if (err != noErr && err != fnfErr) ThrowIfOSErr_(err);
+  if (!mHasFolder) mPath = FolderPathOf(kOnSystemDisk, kPreferencesFolderType) + "/" + name;
   CPreferences::Load_Setting();
 }
 
@@ -118,34 +131,44 @@ OSErr CPreferences::Save() noexcept {
 }
 
 void CPreferences::Load_Setting() {
-  if (const std::vector<uint8_t>* memory = MemoryRecordFor(mSpec)) {
+  if (const std::vector<uint8_t>* memory = MemoryRecordFor(mPath)) {
     std::memcpy(mPrefAll.get(), memory->data(), PREF_ALL::kSize);
     mBase = *memory;
     return;
   }
+  if (!mHasFolder) {
+    KeepInMemory(InMemory::kNoFolder, mPath.substr(0, mPath.find_last_of('/')));
+    return;
+  }
+  // A folder (or anything but a file) at the path may hold anything of the user's: it stays
+  // where it is, untouched.
+  if (PFOtherThanAFile(mSpec)) {
+    KeepInMemory(InMemory::kNotAFile, mPath);
+    return;
+  }
   std::vector<uint8_t> data;
   OSErr err = PFRead(mSpec, &data);
-  // The File Manager answers "no file" for a folder; it is in the way all the same.
-  if (err == fnfErr && SomethingAt(mSpec)) err = notAFileErr;
   if (err == noErr) {
     std::memcpy(mPrefAll.get(), data.data(), PREF_ALL::kSize);
     mBase = std::move(data);
     FDRepairRecord(PrefAll());
+    // The repaired fields differ from the file's: the next write puts them in.
+    if (FDResetOutOfRange(PrefAll()) > 0 && sResetHandler && !sResetReported) {
+      sResetReported = true;
+      sResetHandler();
+    }
     return;
   }
   // A file the user may not read may hold their settings all the same: it stays as it is, and
   // the run goes on with the defaults kept in memory.
   if (PFIsPermissionError(err)) {
-    Rebuild(false);
-    FSpGetPOSIXPath(&mSpec, &sMemoryPath);
-    sMemoryRecord.assign(mPrefAll.get(), mPrefAll.get() + PREF_ALL::kSize);
-    mBase = sMemoryRecord;
+    KeepInMemory(InMemory::kNone, mPath);
     ReportWriteFailure(err);
     return;
   }
-  // Anything else but a missing file (a damaged one, a folder) is kept aside for inspection
-  // before it is replaced, and the user told where; where the folder forbids that, the
-  // defaults are used and not written.
+  // Anything else but a missing file (a damaged one) is kept aside for inspection before it
+  // is replaced, and the user told where; where the folder forbids that, the defaults are
+  // used and not written.
   if (err != fnfErr) {
     std::string aside;
     const OSErr moved = PFMoveAside(mSpec, &aside);
@@ -159,6 +182,14 @@ void CPreferences::Load_Setting() {
     return;
   }
   Rebuild(true);
+}
+
+void CPreferences::KeepInMemory(InMemory why, const std::string& shown) {
+  Rebuild(false);
+  sMemoryPath = mPath;
+  sMemoryRecord.assign(mPrefAll.get(), mPrefAll.get() + PREF_ALL::kSize);
+  mBase = sMemoryRecord;
+  if (why != InMemory::kNone) ReportInMemory(why, shown);
 }
 
 void CPreferences::Rebuild(bool write) {
@@ -177,7 +208,7 @@ void CPreferences::Rebuild(bool write) {
 void CPreferences::Save_Setting() {
   const uint8_t* now = mPrefAll.get();
   if (!mBase.empty() && std::equal(mBase.begin(), mBase.end(), now)) return;
-  if (std::vector<uint8_t>* memory = MemoryRecordFor(mSpec)) {
+  if (std::vector<uint8_t>* memory = MemoryRecordFor(mPath)) {
     MergeChanges(mBase.data(), now, memory->data());
     mBase.assign(now, now + PREF_ALL::kSize);
     return;

@@ -18,14 +18,15 @@
 class CPreferences {
  public:
   // Every caller passes PREFS_FILE_NAME and 0; the Preferences folder is created when missing
-  // whatever the flag. A missing or damaged file (a data fork of any size but 58,084 bytes,
-  // one that fails to read, a folder) is rebuilt with the defaults and written at once; a
-  // damaged one is kept beside it as "<name>.damaged-<date and time>" (PFMoveAside) and the
-  // set-aside handler hears where. Where it cannot be moved aside or the defaults cannot be
-  // written, the object holds the defaults and the write-failure handler hears it. A file the
-  // user may not read is never touched: the run keeps the defaults, and every change, in
-  // memory, and the write-failure handler hears it. A file that may be read but not written
-  // loads. Values out of their range are repaired as the record loads.
+  // whatever the flag. A missing or damaged file (a data fork shorter than 58,084 bytes, one
+  // that fails to read) is rebuilt with the defaults and written at once; a longer one gives
+  // its first 58,084 bytes. A damaged one is kept beside it as "<name>.damaged-<date and time>"
+  // (PFMoveAside) and the set-aside handler hears where. Where it cannot be moved aside or the
+  // defaults cannot be written, the object holds the defaults and the write-failure handler
+  // hears it. A file the user may not read, something else at the path (a folder) and a
+  // Preferences folder that cannot be made are never touched: the run keeps the defaults, and
+  // every change, in memory, and the write-failure or in-memory handler hears it. A file that
+  // may be read but not written loads. Values out of their range are repaired as the record loads.
   CPreferences(ConstStr255Param fileName, Boolean createFolder);
   // Writes what this object changed; never throws. A failed write goes to the write-failure
   // handler (once per process); call Save() first to see the result.
@@ -79,12 +80,23 @@ class CPreferences {
   // Called once per run with the path a damaged file was set aside at, once the defaults
   // took its place.
   static void SetSetAsideHandler(void (*handler)(const std::string& asidePath));
+  // Called once per run when fields of the file out of their range took their factory values.
+  static void SetResetHandler(void (*handler)());
+  // Why the run keeps its settings in memory, not in the file: something other than a file at
+  // its path (`path` is the file's), or no folder for it (`path` is the folder's).
+  enum class InMemory { kNone, kNotAFile, kNoFolder };
+  // Called once per run when the settings are kept in memory for one of those reasons.
+  static void SetInMemoryHandler(void (*handler)(InMemory why, const std::string& path));
 
  private:
   void Rebuild(bool write);
+  // The defaults, kept for the run in memory in place of the file at mPath.
+  void KeepInMemory(InMemory why, const std::string& shown);
 
   std::unique_ptr<uint8_t[]> mPrefAll;
   std::unique_ptr<uint8_t[]> mExifBlock;
   std::vector<uint8_t> mBase;  // the record as last read from or written to the file; empty = never written
   FSSpec mSpec{};
+  std::string mPath;  // the file's POSIX path, where it is or would be
+  bool mHasFolder = false;
 };

@@ -447,3 +447,138 @@ void FDRepairRecord(RecordBytes all) {
   RepairCaption(PREF_ALL::kScan2.in(all), PREF_SCANX::kButtonName, 8);
   RepairCaption(PREF_ALL::kSetting.in(all), PREF_SETTING::kButtonName, 9);
 }
+
+namespace {
+
+// One field and the values it may hold.
+struct RangeCheck {
+  enum Kind { kU32, kFlag, kName, kSpecName } kind;
+  size_t off;  // in PREF_ALL
+  uint32_t lo = 0, hi = 0;
+};
+
+constexpr uint32_t kMaxFunction = 9;
+constexpr uint32_t kMaxCopyPercent = 400, kMinCopyPercent = 25;
+constexpr uint32_t kMaxFileTab = 3;
+constexpr uint8_t kMaxTypedName = 20;   // what the name fields take
+constexpr uint8_t kMaxSpecName = 63;
+
+bool InRange(RecordBytes all, const RangeCheck& c) {
+  switch (c.kind) {
+    case RangeCheck::kU32: {
+      const uint32_t v = all.u32(c.off);
+      return v >= c.lo && v <= c.hi;
+    }
+    case RangeCheck::kFlag:
+      return all.u8(c.off) <= 1;
+    case RangeCheck::kName:
+      return all.u8(c.off) <= kMaxTypedName;
+    case RangeCheck::kSpecName:
+      return all.u8(c.off + kFSSpecRecordSize - 64) <= kMaxSpecName;
+  }
+  return true;
+}
+
+size_t FieldSize(const RangeCheck& c) {
+  switch (c.kind) {
+    case RangeCheck::kU32: return 4;
+    case RangeCheck::kFlag: return 1;
+    case RangeCheck::kName: return 256;
+    case RangeCheck::kSpecName: return kFSSpecRecordSize;
+  }
+  return 0;
+}
+
+// Every field checked, by its place in PREF_ALL.
+std::vector<RangeCheck> RangeChecks() {
+  std::vector<RangeCheck> checks;
+  auto u32 = [&](size_t rec, size_t off, uint32_t lo, uint32_t hi) { checks.push_back({RangeCheck::kU32, rec + off, lo, hi}); };
+  auto flag = [&](size_t rec, size_t off) { checks.push_back({RangeCheck::kFlag, rec + off}); };
+  auto name = [&](size_t rec, size_t off) { checks.push_back({RangeCheck::kName, rec + off}); };
+  auto spec = [&](size_t rec, size_t off) { checks.push_back({RangeCheck::kSpecName, rec + off}); };
+  auto names = [&](size_t rec, PrefStr255 typed, PrefHistory history) {
+    name(rec, typed.off);
+    u32(rec, history.off, 0, PrefHistory::kEntries);
+    for (uint32_t i = 0; i < PrefHistory::kEntries; ++i) name(rec, history.entryOff(i));
+  };
+  const uint32_t copyScales = uint32_t(std::max({Copy_Popup_25Percent, Copy_Popup_47Percent, Copy_Popup_70Percent,
+                                                 Copy_Popup_86Percent, Copy_Popup_100Percent, Copy_Popup_115Percent,
+                                                 Copy_Popup_141Percent, Copy_Popup_200Percent, Copy_Popup_400Percent,
+                                                 Copy_Popup_FitPaper, Copy_Popup_Custom}));
+
+  const size_t copy = PREF_ALL::kCopy.off;
+  u32(copy, PREF_COPY::kScale.off, 1, copyScales);
+  u32(copy, PREF_COPY::kCustomPercent.off, kMinCopyPercent, kMaxCopyPercent);
+  flag(copy, PREF_COPY::kCheckUION.off);
+  flag(copy, PREF_COPY::kCollate.off);
+  flag(PREF_ALL::kPrint.off, PREF_PRINT::kCheckUION.off);
+
+  const size_t mail = PREF_ALL::kMail.off;
+  flag(mail, PREF_MAIL::kCheckUION.off);
+  flag(mail, PREF_MAIL::kCheckDYIN.off);
+  names(mail, PREF_MAIL::kDefaultFileName, PREF_MAIL::kHistory);
+  name(mail, PREF_MAIL::kFileName.off);
+  spec(mail, PREF_MAIL::kFolder.off);
+  spec(mail, PREF_MAIL::kMailApp.off);
+  u32(mail, PREF_MAIL::kMailAppCount.off, 0, PREF_MAIL::kMaxMailApps);
+
+  const size_t ocr = PREF_ALL::kOCR.off;
+  flag(ocr, PREF_OCR::kCheckDYIN.off);
+  names(ocr, PREF_OCR::kDefaultFileName, PREF_OCR::kHistory);
+  spec(ocr, PREF_OCR::kFolder.off);
+  spec(ocr, PREF_OCR::kOCRApp.off);
+
+  const size_t save = PREF_ALL::kSave.off;
+  for (PrefU8 f : {PREF_SAVE::kCheckUION, PREF_SAVE::kCheckDYIN, PREF_SAVE::kCheckSVAD}) flag(save, f.off);
+  names(save, PREF_SAVE::kDefaultFileName, PREF_SAVE::kHistory);
+  name(save, PREF_SAVE::kFileName.off);
+  spec(save, PREF_SAVE::kFolder.off);
+
+  for (uint32_t k = 0; k < PREF_ALL::kFileRecords; ++k) {
+    const size_t file = PREF_ALL::File(k).off;
+    u32(file, PREF_FILE::kCurrentTab.off, 0, kMaxFileTab);
+    names(file, PREF_FILE::kDefaultFileName, PREF_FILE::kHistory);
+    name(file, PREF_FILE::kFileName.off);
+    spec(file, PREF_FILE::kFolder.off);
+    spec(file, PREF_FILE::kTargetApp.off);
+  }
+  for (size_t scan : {PREF_ALL::kScan1.off, PREF_ALL::kScan2.off}) {
+    for (PrefU8 f : {PREF_SCANX::kCheckUION, PREF_SCANX::kCheckDYIN, PREF_SCANX::kCheckSVAD}) flag(scan, f.off);
+    names(scan, PREF_SCANX::kDefaultFileName, PREF_SCANX::kHistory);
+    spec(scan, PREF_SCANX::kFolder.off);
+    spec(scan, PREF_SCANX::kTargetApp.off);
+  }
+
+  const size_t setting = PREF_ALL::kSetting.off;
+  for (uint32_t k = 0; k < PREF_SETTING::kSlots; ++k) u32(setting, PREF_SETTING::ButtonSlot(k).off, 0, kMaxFunction);
+  for (PrefU8 f : {PREF_SETTING::kTWAIN, PREF_SETTING::kFilmAdapter, PREF_SETTING::kQuitOption, PREF_SETTING::kCheckDone})
+    flag(setting, f.off);
+  spec(setting, PREF_SETTING::kTempFolder.off);
+  spec(setting, PREF_SETTING::kTempBase.off);
+
+  const size_t exif = PREF_ALL::kExif.off;
+  for (PrefIndex f : {EXIF_PREF::kShutterIndex, EXIF_PREF::kApertureIndex, EXIF_PREF::kISOIndex, EXIF_PREF::kSceneValue,
+                      EXIF_PREF::kExposureModeIndex})
+    u32(exif, f.off, 1, f.count);
+  return checks;
+}
+
+}  // namespace
+
+int FDResetOutOfRange(RecordBytes all) {
+  std::vector<RangeCheck> bad;
+  for (const RangeCheck& c : RangeChecks())
+    if (!InRange(all, c)) bad.push_back(c);
+  if (bad.empty()) return 0;
+  // The factory record is made only for a record that needs it, without folders made or
+  // scanners listed.
+  std::vector<uint8_t> factory(PREF_ALL::kSize, 0);
+  RecordBytes defaults(factory.data(), factory.size());
+  FDSources quiet;
+  quiet.makeFolders = false;
+  FDButtonNames(defaults);
+  FDFileNames(defaults);
+  FDSetDefault(defaults, quiet);
+  for (const RangeCheck& c : bad) std::copy_n(factory.data() + c.off, FieldSize(c), all.data() + c.off);
+  return int(bad.size());
+}

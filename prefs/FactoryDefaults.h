@@ -48,3 +48,7 @@ void FDFileNames(RecordBytes all);
 // Puts the factory caption in place of every button caption that holds control bytes (the
 // mark of a damaged file): the main window shows them as they are.
 void FDRepairRecord(RecordBytes all);
+// Puts the factory value in place of every field outside its range (a popup item no menu has,
+// a count past its list, a flag neither 0 nor 1, a name longer than its field); the number of
+// fields reset. A record within range is left byte for byte.
+int FDResetOutOfRange(RecordBytes all);

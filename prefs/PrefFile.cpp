@@ -1,6 +1,9 @@
 #include "prefs/PrefFile.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -78,12 +81,12 @@ OSErr PFRead(const FSSpec& spec, std::vector<uint8_t>* data, OSErr* writeErr) {
   long size = 0;
   err = GetEOF(ref, &size);
   if (err != noErr) return err;
-  // Checked before anything is allocated: a huge file at the path costs nothing.
-  if (size_t(size) != PREF_ALL::kSize) return eofErr;
-  data->assign(size_t(size), 0);
-  long count = size;
-  if (size > 0) err = FSRead(ref, &count, data->data());
-  if (err == noErr && count != size) err = eofErr;
+  if (size_t(size) < PREF_ALL::kSize) return eofErr;
+  // Whatever follows the record is not read: a huge file at the path costs nothing.
+  data->assign(PREF_ALL::kSize, 0);
+  long count = long(PREF_ALL::kSize);
+  err = FSRead(ref, &count, data->data());
+  if (err == noErr && size_t(count) != PREF_ALL::kSize) err = eofErr;
   return err;
 }
 
@@ -128,6 +131,37 @@ OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size) {
   return err;
 }
 
+namespace {
+
+bool IsPlainFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// "<file>.damaged-YYYY-MM-DD-HHMMSS", with "-N" after it or not: a name PFMoveAside gives.
+bool IsDamagedCopyName(const std::string& name, const std::string& file) {
+  const std::string prefix = file + ".damaged-";
+  if (!name.starts_with(prefix)) return false;
+  const std::string stamp = name.substr(prefix.size());
+  constexpr const char* kShape = "dddd-dd-dd-dddddd";
+  const size_t shape = std::strlen(kShape);
+  if (stamp.size() < shape) return false;
+  for (size_t i = 0; i < shape; ++i)
+    if (kShape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(stamp[i])) : stamp[i] != kShape[i]) return false;
+  if (stamp.size() == shape) return true;
+  if (stamp[shape] != '-' || stamp.size() == shape + 1) return false;
+  return std::all_of(stamp.begin() + long(shape) + 1, stamp.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+}  // namespace
+
+bool PFOtherThanAFile(const FSSpec& spec) {
+  std::string path;
+  struct stat st;
+  if (FSpGetPOSIXPath(&spec, &path) != noErr || lstat(path.c_str(), &st) != 0) return false;
+  return !(stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
+}
+
 OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
   DateTimeRec now{};
   GetTime(&now);
@@ -136,6 +170,8 @@ OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
                 now.minute, now.second);
   std::string path, aside;
   OSErr err = FSpGetPOSIXPath(&target, &path);
+  // Only a file goes aside: a folder at the path may hold anything of the user's.
+  if (err == noErr && !IsPlainFile(path)) return notAFileErr;
   // A name not taken yet: the stamp, then the stamp and -2, -3, ...
   FSSpec spot = PFWithSuffix(target, stamp);
   for (int n = 2; err == noErr; ++n) {
@@ -148,13 +184,15 @@ OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
   if (err != noErr) return err;
   *asidePath = aside;
 
-  // The names sort as their dates do: all but the newest few go.
-  const std::string prefix = path + ".damaged-";
+  // The names sort as their dates do: all but the newest few of the copies made here go, and
+  // nothing else.
+  const std::string file = fs::path(path).filename().string();
   std::vector<std::string> copies;
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path).parent_path(), ec))
-    if (entry.path().string().starts_with(prefix)) copies.push_back(entry.path().string());
+    if (IsDamagedCopyName(entry.path().filename().string(), file) && IsPlainFile(entry.path().string()))
+      copies.push_back(entry.path().string());
   std::sort(copies.begin(), copies.end(), std::greater<>());
-  for (size_t i = kPrefDamagedKept; i < copies.size(); ++i) fs::remove_all(copies[i], ec);
+  for (size_t i = kPrefDamagedKept; i < copies.size(); ++i) fs::remove(copies[i], ec);
   return noErr;
 }

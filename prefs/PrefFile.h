@@ -12,10 +12,10 @@
 constexpr OSType kPrefCreator = 'CTTX';
 constexpr OSType kPrefFileType = 0x3F3F3F3F;  // '????'
 
-// The data fork whole, opened with read and write permission, else for reading only (a
-// read-only volume, a locked file or one owned by another user still loads); `writeErr`, when
-// given, gets the error of the read-and-write open, which the next write would meet. A fork
-// of any length but a whole record is refused with eofErr before anything is read.
+// The record at the head of the data fork, opened with read and write permission, else for
+// reading only (a read-only volume, a locked file or one owned by another user still loads);
+// `writeErr`, when given, gets the error of the read-and-write open, which the next write would
+// meet. A longer fork gives its first record; a shorter one is refused with eofErr.
 OSErr PFRead(const FSSpec& spec, std::vector<uint8_t>* data, OSErr* writeErr = nullptr);
 
 // Writes `data` to a writer's hidden temporary file beside `target` (see FileReplacement.h),
@@ -29,10 +29,13 @@ OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size);
 // How many set-aside copies of a damaged file are kept, the newest.
 constexpr int kPrefDamagedKept = 5;
 
-// Renames `target` (a file or whatever stands at its path) to "<name>.damaged-<date and time>"
-// ("2026-12-12-113005"; "-2", "-3" ... after it when that is taken), then removes all but the
-// newest kPrefDamagedKept such copies. Gives the path it took.
+// Renames the plain file `target` to "<name>.damaged-<date and time>" ("2026-12-12-113005";
+// "-2", "-3" ... after it when that is taken), then removes all but the newest kPrefDamagedKept
+// plain files named so. Gives the path it took; notAFileErr for anything but a plain file.
 OSErr PFMoveAside(const FSSpec& target, std::string* asidePath);
+
+// True where something other than a plain file (or a link to one) stands at `spec`'s path.
+bool PFOtherThanAFile(const FSSpec& spec);
 
 // True for the errors that mean "not allowed" rather than "not there" or "not readable".
 bool PFIsPermissionError(OSErr err);

@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include "prefs/PrefFile.h"
 #include "toolbox/Files.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
 
@@ -49,7 +49,7 @@ OSErr TempParentInPreferences(FSSpec* base) {
   return err != noErr ? err : MakeFolderIn(vRef, prefsID, kTempParent, base);
 }
 
-// The program's own temporary folder, for a Preferences folder the user may not write.
+// The program's own temporary folder, for a Preferences folder that cannot serve.
 OSErr TempParentOfProgram(FSSpec* base) {
   SInt16 vRef = 0;
   SInt32 dirID = 0;
@@ -76,6 +76,11 @@ unsigned char Get_Default_Dir(FSSpec* folder) {
   return 1;
 }
 
+std::string Default_Dir_Path() {
+  auto named = [](const unsigned char* name) { return std::string(reinterpret_cast<const char*>(name + 1), name[0]); };
+  return FolderPathOf(kOnSystemDisk, kPictureDocumentsFolderType) + "/" + named(kMyPictures) + "/" + named(kOutputFolder);
+}
+
 unsigned char Get_Default_TempDir(FSSpec* tempFolder, FSSpec* parent) {
   for (OSErr (*place)(FSSpec*) : {&TempParentInPreferences, &TempParentOfProgram}) {
     FSSpec base{}, temp{};
@@ -86,9 +91,6 @@ unsigned char Get_Default_TempDir(FSSpec* tempFolder, FSSpec* parent) {
       *tempFolder = temp;
       return 1;
     }
-    // Only a folder the user may not write sends the run elsewhere; anything else in the
-    // way (a file at the folder's path) is a fault to report.
-    if (!PFIsPermissionError(err)) return 0;
   }
   return 0;
 }

@@ -2,6 +2,8 @@
 // the folder steps they share with the temporary folder's upkeep.
 #pragma once
 
+#include <string>
+
 #include "toolbox/MacTypes.h"
 
 namespace CWXUtility {
@@ -11,10 +13,12 @@ constexpr unsigned char kTempFolder[] = "\x08" "WX50Temp";
 // "My Pictures" in the user's Pictures folder, and "Wendrix" inside it, created where missing.
 unsigned char Create_Default_Dir();
 unsigned char Get_Default_Dir(FSSpec* folder);
+// Where "Wendrix" is or would be, made or not.
+std::string Default_Dir_Path();
 
 // "Dremlo Wendrix 5.0" in the user's Preferences folder and "WX50Temp" inside it, created
-// where missing; where the user may not write the Preferences folder, "WX50Temp" in the program's
-// temporary folder ($TMPDIR/wendrix-$UID). Stores nothing.
+// where missing; where the Preferences folder cannot hold them (the user may not write it, a
+// file stands in the way), "WX50Temp" in the program's temporary folder. Stores nothing.
 unsigned char Get_Default_TempDir(FSSpec* tempFolder, FSSpec* parent);
 
 // `name` inside the folder (vRefNum, dirID), created when missing.

@@ -49,6 +49,13 @@ data 'MENU' 8001 "Scanners" {
     u8 0
 }
 
+# Beside each scanner model, the device it stands for: the test device, or a device on a
+# host of the network (^0 the device, ^1 the host).
+strings 8001 "Scanner devices" {
+    "${SETTINGS_TEST_DEVICE}"
+    "${SETTINGS_ON_HOST}"
+}
+
 # Colour icons of the functions a scanner button can run.
 cicn 300 { png "${RESOURCES}/artwork/copy-normal.png" }
 cicn 310 { png "${RESOURCES}/artwork/mail.png" }

@@ -1,6 +1,9 @@
 // The program: picks the language (the command line's, WX_LANGUAGE's or the locale's),
 // becomes the one running instance (or hands a later launch to it), builds the application
 // object and runs its event loop.
+#include <pthread.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
+#include "output/hubdialogs/WXAlert.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
 #include "wendrix/DialogClasses.h"
@@ -19,6 +23,7 @@
 #include "display/Display.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
 #include "toolbox/UserLanguage.h"
@@ -46,6 +51,25 @@ std::string LanguageResourceFile(int argc, char** argv) {
   return language ? FindApplicationResourceFile(language) : std::string();
 }
 
+void PrepareHeap() {
+  InitializeHeap(3);
+  static LGrowZone growZone(kGrowZoneReserve);
+}
+
+// Where no private runtime folder can be had, the user sees why in a window, not only on the
+// standard error.
+void ShowRuntimeFolderFault() {
+  FolderProblem problem;
+  if (!FolderRuntimeDir(nullptr, &problem).empty() || problem.fault == FolderFault::kNone) return;
+  try {
+    PrepareHeap();
+    CAppearanceApp app(DialogClasses());
+    CWXUtility::Show_FolderFault(&app, CWXUtility::kItemRuntimeFolderFault, problem.path, problem.fault);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "wendrix: %s\n", e.what());
+  }
+}
+
 // For the start-up benchmark: quit as soon as the main window is drawn.
 bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nullptr; }
 
@@ -56,6 +80,15 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread has it blocked: a print server or a device
+  // that hangs up makes a write fail, which its caller reports, instead of ending the program.
+  // Ignored alone it would not stay so: the scanner library puts its default action back
+  // after each scan.
+  sigset_t brokenPipe;
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
   const std::string resources = LanguageResourceFile(argc, argv);
@@ -82,19 +115,20 @@ int main(int argc, char** argv) {
   std::string message;
   const InstanceRole role = AEClaimSingleInstance(&message);
   if (role != InstanceRole::kFirst) {
+    if (role == InstanceRole::kFailed) {
+      std::fprintf(stderr, "wendrix: %s\n", message.c_str());
+      ShowRuntimeFolderFault();
+    }
     CloseResFile(ApplicationResFile());
     LSTerm();
-    if (role == InstanceRole::kHandedOver) return 0;
-    std::fprintf(stderr, "wendrix: %s\n", message.c_str());
-    return 1;
+    return role == InstanceRole::kHandedOver ? 0 : 1;
   }
 
   ProductNamesFromModelTable();
   // The factory defaults name the first data source present that the model table knows, so a
   // first start finds the scanner without a visit to Settings.
   CPreferences::sSources.dataSources = StartUpSearch::DataSourceNames;
-  InitializeHeap(3);
-  static LGrowZone growZone(kGrowZoneReserve);
+  PrepareHeap();
   try {
     CAppearanceApp app(DialogClasses());
     StartUpSearch search;
@@ -111,5 +145,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   CloseResFile(ApplicationResFile());
-  return 0;
+  // The quit a lost screen asked for has run its course; the session it served has ended.
+  return DpyScreenLost() ? 1 : 0;
 }

@@ -38,6 +38,7 @@
 #include "scanner/Scanner.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/MacMemory.h"
 #include "toolbox/Resources.h"
 #include "toolbox/TextUtils.h"
 
@@ -70,9 +71,12 @@ enum : SInt32 {
   kItemPendingOnClose = 27,
   kItemConfirmAddToPDF = 31,
   kItemNoPDFToAddTo = 32,
+  kItemNotAttached = 60,
 };
 constexpr SInt16 kAlertLayout = 400;
 constexpr SInt16 kNextPageLayout = 350;
+// The folder's path in the not-attached alert, cut in the middle to this many pixels.
+constexpr SInt16 kNotAttachedPathWidth = 300;
 enum : CommandT { kCommandQuit = 10 };
 constexpr long kCallerMail = 3;
 constexpr OSType kCreator = 'prvw';
@@ -955,8 +959,27 @@ TArray<FSSpec>* CMailDialogBox::WritePass(CThreadChecker* checker) {
 }
 
 bool CMailDialogBox::HandOnFiles(const TArray<FSSpec>& files) {
-  if (AppSet()) return HandOn(App(), files);
+  if (AppSet()) return MailFiles(files);
   CWXUtility::OpenFolderWithFSSpec(files[1]);
+  return false;
+}
+
+bool CMailDialogBox::MailFiles(const TArray<FSSpec>& files) {
+  const FSSpec app = App();
+  const MailHandOnResult result = HandOnAsMail(app, files);
+  if (result != MailHandOnResult::kTakesNoAttachments) return result == MailHandOnResult::kAttached;
+  // The program started without them: the user attaches them by hand, from this folder.
+  FSSpec folder{};
+  Str255 where = {0}, name;
+  SInt16 length = 0;
+  if (FSMakeFSSpec(files[1].vRefNum, files[1].parID, nullptr, &folder) == noErr)
+    if (Handle path = CWXUtility::GetFullPathTrank(folder, kNotAttachedPathWidth, &length)) {
+      where[0] = UInt8(std::min<SInt16>(length, 255));
+      std::memcpy(where + 1, *path, where[0]);
+      DisposeHandle(path);
+    }
+  CWXUtility::ApplicationName(app, name);
+  CWXUtility::Show_Error(kAlertLayout, this, 400, kItemNotAttached, 0, 1, where, 0, name);
   return false;
 }
 
@@ -1090,7 +1113,7 @@ void CMailDialogBox::ReopenPreview() {
   }
   std::unique_ptr<TArray<FSSpec>> files(written);
   if (answer != 'SEND' || !files || files->GetCount() == 0) return;
-  if (AppSet()) HandOn(App(), *files);
+  if (AppSet()) MailFiles(*files);
   CWXUtility::OpenFolderWithFSSpec((*files)[1]);
 }
 

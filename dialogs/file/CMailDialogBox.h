@@ -118,6 +118,9 @@ class CMailDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   void ReopenPreview();
   // Launches the mail application with the files, or shows their folder; true when handed on.
   bool HandOnFiles(const TArray<FSSpec>& files);
+  // The chosen mail program gets the files as attachments; where it takes none, an alert
+  // says which folder holds them. True when they were attached.
+  bool MailFiles(const TArray<FSSpec>& files);
   void EndRun(bool handedOn, bool mayQuit);
   void DeletePendingPages();
 

@@ -85,4 +85,15 @@ bool HandOn(const FSSpec& app, const TArray<FSSpec>& files) {
   }
 }
 
+MailHandOnResult HandOnAsMail(const FSSpec& app, const TArray<FSSpec>& files) {
+  try {
+    const ProcessSerialNumber psn = CWXUtility::LaunchWithFSSpec(app);
+    if (psn.highLongOfPSN == 0 && psn.lowLongOfPSN == 0) return MailHandOnResult::kNotHandedOn;
+    return CWXUtility::SendAttachmentsWithPSN(psn, files) ? MailHandOnResult::kAttached
+                                                          : MailHandOnResult::kTakesNoAttachments;
+  } catch (const std::exception&) {
+    return MailHandOnResult::kNotHandedOn;
+  }
+}
+
 }  // namespace FunctionDialogParts

@@ -43,5 +43,8 @@ bool TempFolderReady(RecordBytes prefAll, LCommander* alertOwner);
 // Launches (or finds) `app` and sends it the files. False when nothing reached it: no
 // process, or an error raised on the way (the files stay where they are).
 bool HandOn(const FSSpec& app, const TArray<FSSpec>& files);
+// The same for a mail program, which gets the files as attachments of a new message.
+enum class MailHandOnResult { kAttached, kNotHandedOn, kTakesNoAttachments };
+MailHandOnResult HandOnAsMail(const FSSpec& app, const TArray<FSSpec>& files);
 
 }  // namespace FunctionDialogParts

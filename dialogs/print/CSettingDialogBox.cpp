@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "app/CAppearanceApp.h"
 #include "app/CCicnButton.h"
@@ -25,11 +27,14 @@
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
+#include "toolbox/Resources.h"
 #include "twain/twManager.h"
 
 namespace {
 
 constexpr ResIDT kSlotMenu = 8000, kScannerMenu = 8001, kControlLinks = 8000;
+// The words that tell scanners apart: the test device, a device on a host (^0 on ^1).
+constexpr SInt16 kDeviceList = 8001, kTestDeviceText = 1, kOnHostText = 2;
 constexpr SInt16 kMessageList = 400;
 constexpr SInt32 kAlertLayout = 400, kTaggedFunctionItem = 25;
 constexpr SInt16 kPathMargin = 15;
@@ -118,6 +123,45 @@ bool FolderExists(const FSSpec& folder) {
   SInt32 dirID = 0;
   Boolean isDirectory = false;
   return FSpGetDirectoryID(&folder, &dirID, &isDirectory) == noErr && isDirectory;
+}
+
+std::string PascalText(ConstStr255Param text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+std::string IndText(SInt16 item) {
+  Str255 text;
+  GetIndString(text, kDeviceList, item);
+  return PascalText(text);
+}
+
+// The device a data source of the SANE bridge stands for (SANE's vendor and model, else its
+// device name), and the host of a network device: "Noname frontend-tester on 127.0.0.8".
+// "" for a source that names no device.
+std::string DeviceOf(const TW_IDENTITY& id) {
+  const std::string saneName = PascalText(id.Version.Info);
+  if (saneName.empty()) return std::string();
+  std::string rest = saneName, host;
+  if (rest.compare(0, 4, "net:") == 0) {
+    rest.erase(0, 4);
+    const size_t end = rest[0] == '[' ? rest.find(']') + 1 : rest.find(':');
+    host = rest.substr(0, end);
+    rest.erase(0, end == std::string::npos ? rest.size() : end + 1);
+  }
+  std::string device = rest.compare(0, 5, "test:") == 0 ? IndText(kTestDeviceText)
+                                                        : PascalText(id.Manufacturer) + " " + PascalText(id.ProductFamily);
+  if (device == " ") device = rest;
+  if (host.empty()) return device;
+  std::string onHost = IndText(kOnHostText);
+  for (const auto& [mark, value] : {std::pair<std::string, std::string>{"^0", device}, {"^1", host}})
+    if (const size_t at = onHost.find(mark); at != std::string::npos) onHost.replace(at, mark.size(), value);
+  return onHost;
+}
+
+// A scanner item: the model name, then the device it stands for.
+void ScannerItemText(const TW_IDENTITY& id, Str255 text) {
+  std::string item = PascalText(id.ProductName);
+  if (const std::string device = DeviceOf(id); !device.empty()) item += "  (" + device + ")";
+  text[0] = static_cast<unsigned char>(std::min<size_t>(item.size(), 255));
+  std::memcpy(text + 1, item.data(), text[0]);
 }
 
 }  // namespace
@@ -235,28 +279,34 @@ void CSettingDialogBox::SetMenuItems(bool listSources) {
   if (!listSources) return;
   mDriver->SetMenuID(kScannerMenu);
   mDriver->DeleteAllMenuItems();
+  mDriverModels.clear();
   mSources.reset(CTWAIN::Get_DataSources());
   if (mSources) {
     for (ArrayIndexT i = 1; i <= mSources->GetCount(); ++i) {
       TW_IDENTITY id{};
       mSources->FetchItemAt(i, id);
-      if (ScannerTableFind(id.ProductName)) mDriver->AppendMenuItem(id.ProductName);
+      if (!ScannerTableFind(id.ProductName)) continue;
+      Str255 text;
+      ScannerItemText(id, text);
+      mDriver->AppendMenuItem(text);
+      mDriverModels.emplace_back();
+      std::copy_n(id.ProductName, size_t(id.ProductName[0]) + 1, mDriverModels.back().begin());
     }
   }
   mDriver->SetMaxValue(mDriver->CountMenuItems());
 }
 
 void CSettingDialogBox::SetDriverPopup() {
-  const SInt16 count = mDriver->CountMenuItems();
-  Str255 model, text;
+  const SInt16 count = SInt16(mDriverModels.size());
+  Str255 model;
   PREF_SETTING::kModelName.get(Working(), model);
   SInt16 chosen = 0;
   for (SInt16 i = 1; i <= count && chosen == 0; ++i)
-    if (std::memcmp(mDriver->GetMenuItemText(i, text), model, size_t(model[0]) + 1) == 0) chosen = i;
+    if (std::memcmp(mDriverModels[i - 1].data(), model, size_t(model[0]) + 1) == 0) chosen = i;
   // A model not listed becomes the last scanner; with none listed it stays what it was.
   if (chosen == 0 && count > 0) {
     chosen = count;
-    PREF_SETTING::kModelName.set(Working(), mDriver->GetMenuItemText(chosen, text));
+    PREF_SETTING::kModelName.set(Working(), mDriverModels[chosen - 1].data());
   }
   if (chosen > 0) mDriver->SetValue(chosen);
   mDriver->Enable();
@@ -362,8 +412,10 @@ void CSettingDialogBox::OnSlotChanged(uint32_t slot) {
 }
 
 void CSettingDialogBox::OnModelChanged() {
+  const SInt32 item = mDriver->GetValue();
+  if (item < 1 || size_t(item) > mDriverModels.size()) return;
   Str255 model;
-  mDriver->GetMenuItemText(SInt16(mDriver->GetValue()), model);
+  std::copy_n(mDriverModels[item - 1].begin(), 256, model);
   CWXUtility::StStopListening quiet(this);
   ChangeModel(All(), Working(), model);
   SetMenuItems(false);
@@ -378,14 +430,16 @@ void CSettingDialogBox::OnChooseBase() {
   if (!SameSpec(previous, temp)) CWXUtility::Delete_Default_TempDir(previous);
   PREF_SETTING::kTempBase.set(Working(), chosen);
   PREF_SETTING::kTempFolder.set(Working(), temp);
-  {
-    // Written at once, for whatever runs before this dialog closes.
-    CPreferences store(PREFS_FILE_NAME, 0);
-    RecordBytes setting = PREF_ALL::kSetting.in(store.PrefAll());
-    PREF_SETTING::kTempBase.set(setting, chosen);
-    PREF_SETTING::kTempFolder.set(setting, temp);
-  }
+  WriteTempFolders();
   ShowBasePath();
+}
+
+void CSettingDialogBox::WriteTempFolders() {
+  // Written at once, for whatever runs before this dialog closes.
+  CPreferences store(PREFS_FILE_NAME, 0);
+  RecordBytes setting = PREF_ALL::kSetting.in(store.PrefAll());
+  PREF_SETTING::kTempBase.set(setting, PREF_SETTING::kTempBase.get(Working()));
+  PREF_SETTING::kTempFolder.set(setting, PREF_SETTING::kTempFolder.get(Working()));
 }
 
 void CSettingDialogBox::OnDefaults() {
@@ -394,11 +448,18 @@ void CSettingDialogBox::OnDefaults() {
   RecordBytes all(scratch.data(), scratch.size());
   RecordBytes setting = PREF_ALL::kSetting.in(all);
   std::copy(mWorking.bytes.begin(), mWorking.bytes.end(), setting.data());
+  // The working temporary folder goes before the default one takes its place: one that
+  // "TPBT" made elsewhere would be left behind otherwise.
+  CWXUtility::Delete_Default_TempDir(PREF_SETTING::kTempFolder.get(Working()));
   FDSetting(all);
   std::copy_n(setting.data(), PREF_SETTING::kSize, mWorking.bytes.begin());
+  WriteTempFolders();
   SetDefaultTags(All(), FourButtons());
   FSSpec base = PREF_SETTING::kTempBase.get(Working()), temp{};
-  if (CWXUtility::Create_Default_TempDir(base, &temp)) PREF_SETTING::kTempFolder.set(Working(), temp);
+  if (!FolderExists(PREF_SETTING::kTempFolder.get(Working())) && CWXUtility::Get_Default_TempDir(&temp, &base)) {
+    PREF_SETTING::kTempBase.set(Working(), base);
+    PREF_SETTING::kTempFolder.set(Working(), temp);
+  }
   CWXUtility::StStopListening quiet(this);
   SetDriverPopup();
   SetSlotControls();

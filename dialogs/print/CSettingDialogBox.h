@@ -65,6 +65,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
   void OnOK();
   // Closing without OK: the working temporary folder goes and the saved one is there again.
   void RestoreSavedTempFolder();
+  // Both temporary folder specifications of the working copy, into the file at once.
+  void WriteTempFolders();
 
   std::vector<uint8_t> mPrefAll;  // the file's PREF_ALL at opening, with the tags as edited
   PREF_SETTING mWorking;          // what the controls show
@@ -72,6 +74,8 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
   bool mLoaded = false;           // mSaved holds the file's record
   std::unique_ptr<TArray<TW_IDENTITY>> mSources;
   CPopupButton* mDriver = nullptr;
+  // The model each scanner item stands for: the item itself also names the device.
+  std::vector<std::array<unsigned char, 256>> mDriverModels;
   Slot mSlots[PREF_SETTING::kSlots];
   // The labels of the third and fourth rows as laid out (Button 3, Button 4).
   Str255 mRowLabels[2] = {{0}, {0}};

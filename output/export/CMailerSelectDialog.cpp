@@ -1,5 +1,9 @@
 #include "output/export/CMailerSelectDialog.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "framework/LControl.h"
 #include "framework/LException.h"
 #include "output/export/CPreferenceApplTable.h"
@@ -22,7 +26,12 @@ struct KnownMailer {
   OSType creator;
   bool needsNewerSystem;
 };
-constexpr KnownMailer kKnownMailers[] = {{'MSNM', false}, {'CSOm', false}, {'emal', true}};
+constexpr OSType kDesktopMailer = 'emal';
+constexpr KnownMailer kKnownMailers[] = {{'MSNM', false}, {'CSOm', false}, {kDesktopMailer, true}};
+
+bool SameSpec(const FSSpec& a, const FSSpec& b) {
+  return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, size_t(a.name[0]) + 1) == 0;
+}
 
 LControl* Control(LView* view, PaneIDT id) {
   auto* control = dynamic_cast<LControl*>(view->FindPaneByID(id));
@@ -49,10 +58,18 @@ void CMailerSelectDialog::FinishCreateSelf() {
   SInt32 system = 0;
   if (Gestalt('sysv', &system) != noErr) system = 0;
   for (const KnownMailer& known : kKnownMailers) {
-    FSSpec app{};
     if (known.needsNewerSystem && system <= kFirstSystemWithEmal) continue;
-    if (CWXUtility::SearchApplication(known.creator, &app) == 1 && CWXUtility::IsMacOSXNativeAppl(app) != 2)
-      mTable->InsertEntryAtTop(ApplEntry{true, app, false});
+    std::vector<FSSpec> found;
+    FSSpec app{};
+    if (CWXUtility::SearchApplication(known.creator, &app) == 1) found.push_back(app);
+    // Every mail program the desktop knows, after the one that answers for the code.
+    if (known.creator == kDesktopMailer)
+      for (const FSSpec& handler : CWXUtility::SearchApplicationsForURLScheme("mailto"))
+        if (std::none_of(found.begin(), found.end(), [&](const FSSpec& f) { return SameSpec(f, handler); }))
+          found.push_back(handler);
+    // The first found stands at the top.
+    for (auto it = found.rbegin(); it != found.rend(); ++it)
+      if (CWXUtility::IsMacOSXNativeAppl(*it) != 2) mTable->InsertEntryAtTop(ApplEntry{true, *it, false});
   }
   // Nothing is selected yet: nothing to remove.
   Control(this, kRemove)->Disable();

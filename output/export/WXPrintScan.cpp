@@ -32,13 +32,26 @@ class StPrinterHold {
   PMPrinter mPrinter;
 };
 
-// Whether a session opened now finds the print server unreachable.
-bool PrintServiceDown() {
+// Why a session finds no printer when the print service is to blame: it cannot be reached,
+// or it does not answer; 0 otherwise.
+SInt32 PrintServiceItem(PMPrintSession session) {
+  switch (PMSessionError(session)) {
+    case kPMServerCommunicationFailed:
+      return kItemPrintServiceDown;
+    case kPMServerNotAnswering:
+      return kItemPrintServiceSilent;
+    default:
+      return 0;
+  }
+}
+
+// The same asked of a session opened now.
+SInt32 PrintServiceItem() {
   PMPrintSession session = nullptr;
-  if (PMCreateSession(&session) != noErr) return false;
-  const bool down = PMSessionError(session) == kPMServerCommunicationFailed;
+  if (PMCreateSession(&session) != noErr) return 0;
+  const SInt32 item = PrintServiceItem(session);
   PMRelease(session);
-  return down;
+  return item;
 }
 
 }  // namespace
@@ -54,7 +67,7 @@ SInt32 PrintFailureItem(SInt32 otherItem) {
   }
   // The job could not reach the server, or its printer went with it.
   const bool lost = err == kPMServerCommunicationFailed ||
-                    ((err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) && PrintServiceDown());
+                    ((err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) && PrintServiceItem() != 0);
   return lost ? kItemPrintServiceLost : otherItem;
 }
 
@@ -77,10 +90,12 @@ SInt32 MissingPrinterItem(LPrintSpec& spec, SInt32 noPrinterItem) {
     const bool found = PMSessionCreatePrinterList(open, &printers, &current, &printer) == noErr && printer;
     if (printers) CFRelease(printers);
     if (found) return 0;
-    return PMSessionError(open) == kPMServerCommunicationFailed ? kItemPrintServiceDown : noPrinterItem;
+    const SInt32 service = PrintServiceItem(open);
+    return service ? service : noPrinterItem;
   } catch (...) {
     // A session that cannot begin has no printer either.
-    return PrintServiceDown() ? kItemPrintServiceDown : noPrinterItem;
+    const SInt32 service = PrintServiceItem();
+    return service ? service : noPrinterItem;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "toolbox/Aliases.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/RecordAccess.h"
+#include "toolbox/Files.h"
 #include "toolbox/StageLog.h"
 
 namespace CWXUtility {
@@ -63,6 +64,15 @@ long SearchApplication(OSType creator, FSSpec* app) {
   return 1;
 }
 
+std::vector<FSSpec> SearchApplicationsForURLScheme(const char* scheme) {
+  std::vector<FSSpec> apps;
+  for (const std::string& path : LSApplicationsForURLScheme(scheme)) {
+    FSSpec app{};
+    if (FSpMakeFromPOSIXPath(path, &app) == noErr) apps.push_back(app);
+  }
+  return apps;
+}
+
 ProcessSerialNumber LaunchWithFSSpec(const FSSpec& app) { return UProcess::LaunchApp(app, kLaunchFlags); }
 
 void SendOpenDocWithPSN(const ProcessSerialNumber& psn, const FSSpec& document) {
@@ -84,6 +94,20 @@ void SendOpenDocListWithPSN(const ProcessSerialNumber& psn, const TArray<FSSpec>
   }
   SendOpenDocuments(target.Get(), list.Get());
   UProcess::SetFront(psn);
+}
+
+bool SendAttachmentsWithPSN(const ProcessSerialNumber& psn, const TArray<FSSpec>& documents) {
+  std::vector<std::string> paths;
+  for (ArrayIndexT i = 1; i <= documents.GetCount(); ++i) {
+    std::string path;
+    ThrowIfOSErr_(FSpGetPOSIXPath(&documents[i], &path));
+    paths.push_back(path);
+  }
+  const OSErr err = ProcessComposeMail(psn, paths);
+  if (err == errAEEventNotHandled) return false;
+  ThrowIfOSErr_(err);
+  UProcess::SetFront(psn);
+  return true;
 }
 
 void OpenFolderWithFSSpec(const FSSpec& item) {

@@ -3,6 +3,8 @@
 // The senders throw every platform failure as LException with its code.
 #pragma once
 
+#include <vector>
+
 #include "appservices/Processes.h"
 #include "framework/TArray.h"
 #include "quickdraw/Icons.h"
@@ -11,11 +13,17 @@ namespace CWXUtility {
 
 // 1 and the application's specification when an application with this creator is known.
 long SearchApplication(OSType creator, FSSpec* app);
+// The applications that handle URLs of `scheme` ("mailto"), the desktop's default first.
+std::vector<FSSpec> SearchApplicationsForURLScheme(const char* scheme);
 ProcessSerialNumber LaunchWithFSSpec(const FSSpec& app);
 // Open-documents with one document, or a list in the array's order; then the process
 // comes to the front.
 void SendOpenDocWithPSN(const ProcessSerialNumber& psn, const FSSpec& document);
 void SendOpenDocListWithPSN(const ProcessSerialNumber& psn, const TArray<FSSpec>& documents);
+// The mail program `psn` gets the documents as attachments of a new message, in the form it
+// takes them; then it comes to the front. False when it takes no attachments (it starts
+// without them).
+bool SendAttachmentsWithPSN(const ProcessSerialNumber& psn, const TArray<FSSpec>& documents);
 // The file manager opens the folder holding `item`, or the document itself.
 void OpenFolderWithFSSpec(const FSSpec& item);
 void OpenFileByFinder(const FSSpec& document);

@@ -11,7 +11,7 @@
 #include "framework/LWindow.h"
 #include "output/hub/WXChecks.h"
 #include "quickdraw/QuickDrawText.h"
-#include "toolbox/DesktopEntry.h"
+#include "appservices/DesktopApps.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/TextConvert.h"
@@ -108,9 +108,9 @@ void RemoveExtensionApp(Str255 name) {
 bool DesktopEntryName(const FSSpec& app, Str255 name) {
   const std::string file(reinterpret_cast<const char*>(app.name + 1), app.name[0]);
   std::string path, shown;
-  DesktopEntry entry;
-  if (!file.ends_with(".desktop") || FSpGetPOSIXPath(&app, &path) != noErr || !DesktopEntryRead(path, &entry) ||
-      !UTF8ToScript(entry.name, &shown) || shown.empty())
+  DesktopAppKeys keys;
+  if (!file.ends_with(".desktop") || FSpGetPOSIXPath(&app, &path) != noErr || !DesktopAppReadKeys(path, &keys) ||
+      !UTF8ToScript(keys.name, &shown) || shown.empty())
     return false;
   name[0] = UInt8(std::min<size_t>(shown.size(), 255));
   shown.copy(reinterpret_cast<char*>(name + 1), name[0]);

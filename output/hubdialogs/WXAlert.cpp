@@ -47,7 +47,35 @@ class StPromptOpen {
   StPromptOpen& operator=(const StPromptOpen&) = delete;
 };
 
+// A path below the home folder as "~/...".
+std::string PathAsTheUserKnowsIt(std::string path) {
+  const std::string home = FolderRoot() + "/";
+  if (path.starts_with(home)) path.replace(0, home.size(), "~/");
+  return path;
+}
+
+// The folder-fault list's words for why a folder cannot be used, from item 6 on.
+SInt16 FaultWordsItem(FolderFault fault) {
+  switch (fault) {
+    case FolderFault::kReadOnly: return 6;
+    case FolderFault::kNotAllowed: return 7;
+    case FolderFault::kNotAFolder: return 8;
+    case FolderFault::kOtherUser: return 9;
+    case FolderFault::kLink: return 10;
+    case FolderFault::kNone: break;
+  }
+  return 0;
+}
+
 }  // namespace
+
+void Show_FolderFault(LCommander* super, SInt32 item, const std::string& folder, FolderFault fault) {
+  Str255 name, why;
+  if (!UTF8ToPString(PathAsTheUserKnowsIt(folder), name, sizeof name)) PStrFromString(folder, name);
+  why[0] = 0;
+  if (const SInt16 words = FaultWordsItem(fault)) GetIndString(why, kFolderFaultList, words);
+  Show_Error(kAlertLayout, super, kFolderFaultList, item, 0, 1, name, 0, why);
+}
 
 void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out, ConstStr255Param second) {
   const std::string text(reinterpret_cast<const char*>(item + 1), item[0]);
@@ -95,10 +123,7 @@ void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes) {
   // The folder as the user knows it, below the home folder.
   std::string path;
   Str255 folder, needed;
-  if (FpFolderPath(file.vRefNum, file.parID, &path) == noErr) {
-    const std::string home = FolderRoot() + "/";
-    if (path.starts_with(home)) path.replace(0, home.size(), "~/");
-  }
+  if (FpFolderPath(file.vRefNum, file.parID, &path) == noErr) path = PathAsTheUserKnowsIt(path);
   if (path.empty() || !UTF8ToPString(path, folder, sizeof folder)) {
     Show_Error(kAlertLayout, super, kAlertLayout, kItemWriteFailed, 0, 1, nullptr, 0);
     return;

@@ -7,6 +7,7 @@
 
 #include "framework/FrameworkTypes.h"
 #include "toolbox/Files.h"
+#include "toolbox/FolderLocations.h"
 #include "toolbox/MacTypes.h"
 
 class LCommander;
@@ -17,6 +18,16 @@ enum : SInt32 {
   kAlertLayout = 400,            // errors, warnings, questions
   kNextPageLayout = 350,         // scan another page? (click only)
   kNextPageButtonLayout = 360,   // the same, answerable by a scanner button
+  kFolderFaultList = 420,        // folders and settings the program cannot use, and why
+};
+
+// Items of the folder-fault list.
+enum : SInt32 {
+  kItemPicturesFolderFault = 1,
+  kItemPrefsFolderFault = 2,
+  kItemPrefsNotAFile = 3,
+  kItemPrefsRepaired = 4,
+  kItemRuntimeFolderFault = 5,
 };
 
 // Written by the scanner-button dispatch, read by a waiting prompt; main thread only.
@@ -39,5 +50,9 @@ void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 o
 // act on, naming the folder (the disk full, with what the file needs; a read-only disk; no
 // permission) or not (the folder gone), else only that the operation failed (item 3).
 void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes);
+
+// Item `item` of the folder-fault list, naming `folder` (as the user knows it, "~/" for the
+// home) and, where the item has a second "%s", why it cannot be used.
+void Show_FolderFault(LCommander* super, SInt32 item, const std::string& folder, FolderFault fault = FolderFault::kNone);
 
 }  // namespace CWXUtility

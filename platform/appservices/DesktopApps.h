@@ -1,7 +1,10 @@
-// Desktop entries read and started as the desktops themselves do, through GIO: Exec field
-// codes, quoting, Terminal=true, TryExec, and whether an entry is shown here (NoDisplay,
-// Hidden, OnlyShowIn, NotShowIn). GIO is opened at the first use, so a run that starts no
-// application never loads it.
+// Desktop entries read, listed and started as the desktops themselves do, through GIO: the
+// key-file reading and its escapes, Exec field codes, quoting, Terminal=true, TryExec,
+// whether an entry is shown here (NoDisplay, Hidden, OnlyShowIn, NotShowIn), the handlers
+// the mimeapps.list files and the entries' MimeType lines give for a type. GIO is opened at
+// the first use, so a run that starts no application never loads it. Below WENDRIX_ROOT,
+// GIO is shown the folders below it (it reads them once per process); the programs it starts
+// get the user's own.
 #pragma once
 
 #include <string>
@@ -9,11 +12,32 @@
 
 #include "toolbox/MacTypes.h"
 
-// Whether the entry at `path` is an application GIO can start here (TryExec found).
+// The keys the program reads itself from an entry's [Desktop Entry] group.
+struct DesktopAppKeys {
+  std::string type;
+  std::string name;    // in the user's language
+  OSType creator = 0;  // X-Wendrix-Creator
+};
+// False when the file cannot be read as a desktop entry.
+bool DesktopAppReadKeys(const std::string& path, DesktopAppKeys* keys);
+// Whether the entry at `path` is an application GIO can start here (TryExec and Exec found)
+// that was not deleted (Hidden).
 bool DesktopAppCanLaunch(const std::string& path);
 // Whether the entry is one to offer the user in this desktop.
 bool DesktopAppIsShown(const std::string& path);
+// The entries of the handlers of `type` (a MIME type, or "x-scheme-handler/<scheme>"): the
+// default first, then every other one offered here, in GIO's order.
+std::vector<std::string> DesktopAppsForType(const std::string& type);
+// The entry of the default handler of `type`, or "".
+std::string DesktopAppDefaultForType(const std::string& type);
+// The MIME type a file named `name` has by its name, or "".
+std::string DesktopMimeTypeForName(const std::string& name);
 // Starts the entry with `paths` (one run, or one per path, as its Exec line asks), with
 // `environment` ("NAME=value") added. connectionInvalid when it cannot be started.
 OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths,
                        const std::vector<std::string>& environment);
+// Starts the entry's mail program with the files attached to a new message
+// (appservices/MailHandOn.h). errAEEventNotHandled when it takes no attachments,
+// connectionInvalid when it cannot be started.
+OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::string>& paths,
+                            const std::vector<std::string>& environment);

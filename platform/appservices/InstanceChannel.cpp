@@ -134,9 +134,10 @@ int Connect(const std::string& path) {
 }
 
 // Sends `event` from `signature` over `fd`. The receiver acknowledges when it has queued
-// the event, or closes the connection when it refuses it; one busy for longer than the
-// wait takes the event when it next looks, so that counts as delivered.
-OSErr SendOver(int fd, OSType signature, const AppleEvent& event) {
+// the event, or closes the connection when it refuses it. One busy for longer than the wait
+// takes the event when it next looks: a launch counts that as delivered (`lateTaken`), a
+// push does not, since its event file is stale by then.
+OSErr SendOver(int fd, OSType signature, const AppleEvent& event, bool lateTaken) {
   const std::vector<UInt8> bytes = aeBytes(event);
   std::vector<UInt8> message(kHeader);
   BEPutU32(message.data(), signature);
@@ -147,15 +148,15 @@ OSErr SendOver(int fd, OSType signature, const AppleEvent& event) {
   int ready;
   while ((ready = poll(&p, 1, kTimeoutMs)) < 0 && errno == EINTR) {
   }
-  if (ready == 0) return noErr;
+  if (ready == 0) return lateTaken ? OSErr(noErr) : OSErr(errAETimeout);
   UInt8 ack = 1;
   return recv(fd, &ack, 1, 0) == 1 && ack == 0 ? OSErr(noErr) : OSErr(connectionInvalid);
 }
 
-OSErr SendReopen(int fd, OSType signature) {
+OSErr SendReopen(int fd, OSType signature, bool lateTaken) {
   AppleEvent event;
   OSErr err = AECreateAppleEvent(kCoreEventClass, kAEReopenApplication, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &event);
-  if (err == noErr) err = SendOver(fd, signature, event);
+  if (err == noErr) err = SendOver(fd, signature, event, lateTaken);
   AEDisposeDesc(&event);
   return err;
 }
@@ -237,10 +238,11 @@ OSErr AESendReopenToRunningInstance(OSType senderSignature) {
   // An instance that starts answers once it listens; one that quits refuses until it ends.
   while (HeldElsewhere(lock)) {
     if (const int fd = Connect(PathIn(folder, ".sock")); fd >= 0) {
-      const OSErr err = SendReopen(fd, senderSignature);
+      const OSErr err = SendReopen(fd, senderSignature, false);
       close(fd);
-      if (err == noErr) {
-        result = noErr;
+      // An instance that let the event wait may still take it: it is not sent twice.
+      if (err == noErr || err == errAETimeout) {
+        result = err;
         break;
       }
     }
@@ -275,7 +277,7 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
   while (!TakeLock(lock)) {
     if (const int fd = Connect(path); fd >= 0) {
       OSType launcher = ProcessLauncherSignature();
-      const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf));
+      const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf), true);
       close(fd);
       if (err == noErr) {
         close(lock);

@@ -25,8 +25,9 @@ enum class InstanceRole {
 // open-application event as the first high-level event, and returns kFirst.
 InstanceRole AEClaimSingleInstance(std::string* message);
 // Sends a reopen-application event from `senderSignature` to this display's instance,
-// waiting for one that starts to listen: noErr; connectionInvalid when none runs (or one has
-// just ended quitting); errAETimeout when one neither answered nor ended in 30 seconds.
+// waiting for one that starts to listen: noErr when it took the event; connectionInvalid
+// when none runs (or one has just ended quitting); errAETimeout when one did not take the
+// event within 5 seconds of its sending, or neither answered nor ended in 30 seconds.
 OSErr AESendReopenToRunningInstance(OSType senderSignature);
 // True when this display's instance holds its lock and its socket is there.
 bool AEInstanceRunning();

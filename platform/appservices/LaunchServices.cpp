@@ -5,27 +5,26 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <fstream>
 #include <vector>
 
 #include "appservices/DesktopApps.h"
 #include "corefoundation/CFBundle.h"
-#include "toolbox/DesktopEntry.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/ProgramFiles.h"
 
 namespace {
 
-bool EndsWith(const std::string& s, const std::string& suffix) {
-  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+constexpr char kMailtoHandlers[] = "x-scheme-handler/mailto";
+
+CFURLRef FileURL(const std::string& path, bool folder) {
+  return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),
+                                                 static_cast<CFIndex>(path.size()), folder);
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+bool EndsWith(const std::string& s, const std::string& suffix) {
+  return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 bool IsFolder(const std::string& path) {
@@ -34,8 +33,7 @@ bool IsFolder(const std::string& path) {
 }
 
 CFBundleRef BundleAt(const std::string& folder) {
-  CFURLRef url = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(folder.c_str()),
-                                                         static_cast<CFIndex>(folder.size()), true);
+  CFURLRef url = FileURL(folder, true);
   CFBundleRef bundle = CFBundleCreate(nullptr, url);
   CFRelease(url);
   return bundle;
@@ -62,8 +60,8 @@ FInfo FinderInfoOf(const std::string& path) {
 // The creator an application at `path` carries, or 0.
 OSType CreatorOf(const std::string& path) {
   if (EndsWith(path, ".desktop")) {
-    DesktopEntry entry;
-    if (DesktopEntryRead(path, &entry) && entry.creator) return entry.creator;
+    DesktopAppKeys keys;
+    if (DesktopAppReadKeys(path, &keys) && keys.creator) return keys.creator;
   } else if (IsFolder(path)) {
     OSType type, creator;
     BundleCodes(path, &type, &creator);
@@ -71,35 +69,6 @@ OSType CreatorOf(const std::string& path) {
     return 0;
   }
   return FinderInfoOf(path).fdCreator;
-}
-
-// The desktops named by XDG_CURRENT_DESKTOP, lower case, most specific first.
-std::vector<std::string> CurrentDesktops() {
-  const char* value = std::getenv("XDG_CURRENT_DESKTOP");
-  const std::string list = value ? Lower(value) : std::string();
-  std::vector<std::string> desktops;
-  size_t start = 0;
-  while (start < list.size()) {
-    size_t end = list.find(':', start);
-    if (end == std::string::npos) end = list.size();
-    if (end > start) desktops.push_back(list.substr(start, end - start));
-    start = end + 1;
-  }
-  return desktops;
-}
-
-// The mimeapps.list files in the order the freedesktop MIME applications rules read them:
-// in each folder the current desktops' own lists before the common one.
-std::vector<std::string> MimeAppsLists() {
-  std::vector<std::string> folders{FolderConfigHome()};
-  for (const std::string& config : FolderConfigDirs()) folders.push_back(config);
-  for (const std::string& applications : LSApplicationFolders()) folders.push_back(applications);
-  std::vector<std::string> lists;
-  for (const std::string& folder : folders) {
-    for (const std::string& desktop : CurrentDesktops()) lists.push_back(folder + "/" + desktop + "-mimeapps.list");
-    lists.push_back(folder + "/mimeapps.list");
-  }
-  return lists;
 }
 
 std::vector<std::string> SortedEntries(const std::string& folder) {
@@ -115,79 +84,6 @@ std::vector<std::string> SortedEntries(const std::string& folder) {
   return names;
 }
 
-// The desktop-entry ids mimeapps.list gives as defaults for `mimeType`, in preference order.
-std::vector<std::string> DefaultHandlers(const std::string& mimeType) {
-  std::vector<std::string> ids;
-  for (const std::string& list : MimeAppsLists()) {
-    std::ifstream in(list);
-    std::string line;
-    bool inDefaults = false;
-    while (std::getline(in, line)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!line.empty() && line[0] == '[') {
-        inDefaults = line == "[Default Applications]";
-        continue;
-      }
-      if (!inDefaults || line.compare(0, mimeType.size() + 1, mimeType + "=") != 0) continue;
-      const std::string value = line.substr(mimeType.size() + 1);
-      size_t start = 0;
-      while (start < value.size()) {
-        size_t end = value.find(';', start);
-        if (end == std::string::npos) end = value.size();
-        if (end > start) ids.push_back(value.substr(start, end - start));
-        start = end + 1;
-      }
-    }
-  }
-  return ids;
-}
-
-// The MIME type the shared MIME database's globs give for `extension`, or "".
-std::string MimeTypeForExtension(const std::string& extension) {
-  const std::string pattern = "*." + Lower(extension);
-  std::vector<std::string> folders{FolderDataHome() + "/mime"};
-  for (const std::string& data : FolderDataDirs()) folders.push_back(data + "/mime");
-  std::string best;
-  int bestWeight = -1;
-  for (const std::string& folder : folders) {
-    std::ifstream globs2(folder + "/globs2");
-    std::string line;
-    // weight:type:glob[:flags]
-    while (std::getline(globs2, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      const size_t a = line.find(':'), b = line.find(':', a + 1);
-      if (a == std::string::npos || b == std::string::npos) continue;
-      std::string glob = line.substr(b + 1);
-      glob = glob.substr(0, glob.find(':'));
-      const int weight = std::atoi(line.substr(0, a).c_str());
-      if (Lower(glob) == pattern && weight > bestWeight) {
-        best = line.substr(a + 1, b - a - 1);
-        bestWeight = weight;
-      }
-    }
-    if (!best.empty()) return best;
-    std::ifstream globs(folder + "/globs");
-    // type:glob
-    while (std::getline(globs, line)) {
-      if (line.empty() || line[0] == '#') continue;
-      const size_t a = line.find(':');
-      if (a != std::string::npos && Lower(line.substr(a + 1)) == pattern) return line.substr(0, a);
-    }
-  }
-  return best;
-}
-
-// The first of `ids` found as a desktop entry that can run, or "".
-std::string FindDesktopEntry(const std::vector<std::string>& ids) {
-  for (const std::string& id : ids)
-    for (const std::string& folder : LSApplicationFolders()) {
-      const std::string path = FpJoin(folder, id);
-      DesktopEntry entry;
-      if (id.find('/') == std::string::npos && DesktopEntryRead(path, &entry) && DesktopEntryCanRun(entry)) return path;
-    }
-  return std::string();
-}
-
 std::string FindByCreator(OSType creator) {
   for (const std::string& folder : LSApplicationFolders())
     for (const std::string& name : SortedEntries(folder)) {
@@ -195,7 +91,7 @@ std::string FindByCreator(OSType creator) {
       bool native = false;
       if (LSPathIsApplication(path, &native) && CreatorOf(path) == creator) return path;
     }
-  if (creator == 'emal') return FindDesktopEntry(DefaultHandlers("x-scheme-handler/mailto"));
+  if (creator == 'emal') return DesktopAppDefaultForType(kMailtoHandlers);
   return std::string();
 }
 
@@ -240,21 +136,21 @@ bool LSPathIsApplication(const std::string& path, bool* native) {
     BundleCodes(path, &type, &creator);
     if (type != 'APPL') return false;
     const std::string executable = LSBundleExecutable(path);
-    *native = !executable.empty() && DesktopIsProgramFile(executable);
+    *native = !executable.empty() && FpIsProgramFile(executable);
     return true;
   }
   if (!S_ISREG(st.st_mode)) return false;
   if (EndsWith(path, ".desktop")) {
-    DesktopEntry entry;
-    if (!DesktopEntryRead(path, &entry) || entry.type != "Application") return false;
-    *native = DesktopEntryCanRun(entry);
+    DesktopAppKeys keys;
+    if (!DesktopAppReadKeys(path, &keys) || keys.type != "Application") return false;
+    *native = DesktopAppCanLaunch(path);
     return true;
   }
   if (FinderInfoOf(path).fdType == 'APPL') {
     *native = access(path.c_str(), X_OK) == 0;
     return true;
   }
-  *native = DesktopIsProgramFile(path);
+  *native = FpIsProgramFile(path);
   return *native;
 }
 
@@ -313,8 +209,8 @@ OSStatus LSGetApplicationForInfo(OSType, OSType inCreator, CFStringRef inExtensi
   } else if (inExtension) {
     char extension[256];
     if (!CFStringGetCString(inExtension, extension, sizeof extension, kCFStringEncodingUTF8)) return paramErr;
-    const std::string mimeType = MimeTypeForExtension(extension);
-    if (!mimeType.empty()) found = FindDesktopEntry(DefaultHandlers(mimeType));
+    const std::string mimeType = DesktopMimeTypeForName(std::string("file.") + extension);
+    if (!mimeType.empty()) found = DesktopAppDefaultForType(mimeType);
   } else {
     return paramErr;
   }
@@ -323,8 +219,10 @@ OSStatus LSGetApplicationForInfo(OSType, OSType inCreator, CFStringRef inExtensi
     OSStatus err = FSPathMakeRef(reinterpret_cast<const UInt8*>(found.c_str()), outAppRef, nullptr);
     if (err != noErr) return err;
   }
-  if (outAppURL)
-    *outAppURL = CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(found.c_str()),
-                                                         static_cast<CFIndex>(found.size()), IsFolder(found));
+  if (outAppURL) *outAppURL = FileURL(found, IsFolder(found));
   return noErr;
+}
+
+std::vector<std::string> LSApplicationsForURLScheme(const std::string& scheme) {
+  return DesktopAppsForType("x-scheme-handler/" + scheme);
 }

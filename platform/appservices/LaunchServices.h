@@ -11,9 +11,9 @@
 // in the key X-Wendrix-Creator; the Applications folders are searched, the user's before
 // the system's. The mail application's code 'emal' is answered, when no application
 // carries it, by the desktop's default handler of x-scheme-handler/mailto.
-// By extension: the default application that the freedesktop mimeapps.list files give for
-// the extension's MIME type (from the shared MIME database's globs), as a desktop entry.
-// Every file read lies below the Folder Manager's roots.
+// By extension, and every handler of a URL's scheme: as GIO answers for the MIME type
+// (appservices/DesktopApps.h), the default first. Every file read lies below the Folder
+// Manager's roots.
 #pragma once
 
 #include <string>
@@ -95,7 +95,10 @@ OSStatus LSCopyItemInfoForRef(const FSRef* item, LSRequestedInfo whichInfo, LSIt
 OSStatus LSGetApplicationForInfo(OSType inType, OSType inCreator, CFStringRef inExtension, LSRolesMask inRoleMask,
                                  FSRef* outAppRef, CFURLRef* outAppURL);
 
-// Platform side: whether the item at `path` is an application, and whether it can run
+// Platform side: the desktop entries of the applications that handle URLs of `scheme`
+// ("mailto"), the default first, those hidden from this desktop left out.
+std::vector<std::string> LSApplicationsForURLScheme(const std::string& scheme);
+// Whether the item at `path` is an application, and whether it can run
 // here. False when it is no application.
 bool LSPathIsApplication(const std::string& path, bool* native);
 // The applications folders: the user's, then those of XDG_DATA_DIRS in their order.

@@ -10,6 +10,8 @@
 #include <deque>
 #include <vector>
 
+#include "appservices/Processes.h"
+
 extern char** environ;
 
 namespace {
@@ -53,17 +55,23 @@ void Collect() {
 }  // namespace
 
 void OpenerStart(OpenerKind kind, const std::string& argument, const std::string& shown) {
+  // The program is quitting: nothing is shown, and nothing is to be told.
+  if (ProcessLaunchesRefused()) return;
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
   // In a session of its own, reading nothing of ours: a browser it starts outlives it. No
-  // signal is blocked in it, though the program blocks its quit signals.
+  // signal is blocked in it, though the program blocks its quit signals and broken pipes, and
+  // a broken pipe ends it as it ends other programs, though the program ignores it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK);
-  sigset_t none;
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  sigset_t none, brokenPipe;
   sigemptyset(&none);
   posix_spawnattr_setsigmask(&attributes, &none);
+  sigemptyset(&brokenPipe);
+  sigaddset(&brokenPipe, SIGPIPE);
+  posix_spawnattr_setsigdefault(&attributes, &brokenPipe);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -1,6 +1,7 @@
 #include "appservices/Processes.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,11 +13,13 @@
 #include "appservices/AppleEvents.h"
 #include "appservices/LaunchServices.h"
 #include "appservices/DesktopApps.h"
+#include "appservices/MailHandOn.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 #include "windows/MacWindows.h"
 #include "toolbox/TextConvert.h"
 
@@ -120,7 +123,17 @@ bool IsDesktopEntry(const std::string& path) {
   return path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0;
 }
 
+bool gLaunchesRefused = false;
+
+// The program is quitting: the hand-on is dropped, with nothing to tell.
+bool Dropped(Process& p) {
+  if (!ProcessLaunchesRefused()) return false;
+  p.waitingToStart = false;
+  return true;
+}
+
 OSErr Start(Process& p, const std::vector<std::string>& paths) {
+  if (Dropped(p)) return noErr;
   if (IsDesktopEntry(p.appPath)) {
     p.waitingToStart = false;
     return DesktopAppLaunch(p.appPath, paths, {OwnSignatureVariable()});
@@ -140,6 +153,25 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A program without a desktop entry takes files as its arguments, unless it is a known mail
+// program with its own compose command.
+OSErr ComposeMail(Process& p, const std::vector<std::string>& paths) {
+  if (Dropped(p)) return noErr;
+  if (IsDesktopEntry(p.appPath)) {
+    const OSErr err = DesktopAppComposeMail(p.appPath, paths, {OwnSignatureVariable()});
+    if (err != errAEEventNotHandled) p.waitingToStart = false;
+    return err;
+  }
+  const std::string program = IsFolder(p.appPath) ? LSBundleExecutable(p.appPath) : p.appPath;
+  if (program.empty()) return connectionInvalid;
+  const MailHandOn handOn = MailHandOnFor(program, false, true, paths);
+  std::vector<std::string> command{program};
+  const std::vector<std::string>& arguments = handOn.road == MailRoad::kCommand ? handOn.arguments : paths;
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  p.waitingToStart = false;
+  return ProcessSpawnDetached(command, {OwnSignatureVariable()});
+}
+
 }  // namespace
 
 bool ProcessCommandsFor(const std::string& appPath, const std::vector<std::string>& paths,
@@ -152,6 +184,10 @@ bool ProcessCommandsFor(const std::string& appPath, const std::vector<std::strin
   commands->push_back(std::move(command));
   return true;
 }
+
+void ProcessRefuseLaunches() { gLaunchesRefused = true; }
+
+bool ProcessLaunchesRefused() { return gLaunchesRefused || QSQuitRequested(); }
 
 OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
   if (argv.empty()) return paramErr;
@@ -182,6 +218,12 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
     close(report[0]);
     if (fork() == 0) {
       setsid();
+      // The program blocks and ignores broken pipes; the application it starts need not.
+      sigset_t brokenPipe;
+      sigemptyset(&brokenPipe);
+      sigaddset(&brokenPipe, SIGPIPE);
+      sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
+      signal(SIGPIPE, SIG_DFL);
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);
       execvpe(args[0], args.data(), env.data());
@@ -334,6 +376,13 @@ OSErr ProcessOpenDocuments(const ProcessSerialNumber& psn, const std::vector<std
   return Start(*p, paths);
 }
 
+OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::string>& paths) {
+  Process* p = Find(&psn);
+  if (!p) return procNotFound;
+  if (p->appPath.empty() || Same(p->psn, TheTable().self)) return errAEEventNotHandled;
+  return ComposeMail(*p, paths);
+}
+
 void ProcessRunPendingLaunches() {
   for (Process& p : TheTable().processes)
     if (p.waitingToStart) Start(p, {});
@@ -342,6 +391,7 @@ void ProcessRunPendingLaunches() {
 OSType ProcessLauncherSignature() { return TheTable().launcherSignature; }
 
 void ProcessResetTable() {
+  gLaunchesRefused = false;
   Table& t = TheTable();
   t.launcherSignature = 0;
   TakeLauncherSignature(t);

@@ -104,14 +104,22 @@ ProcessSerialNumber ProcessAddSender(OSType signature);
 // Hands open-documents to launched process `psn`: starts it with `paths`. connectionInvalid
 // when it cannot be started, procNotFound for an unknown process.
 OSErr ProcessOpenDocuments(const ProcessSerialNumber& psn, const std::vector<std::string>& paths);
+// Hands launched process `psn` the files as attachments of a new message, as its mail
+// program takes them (appservices/MailHandOn.h). errAEEventNotHandled when it takes no
+// attachments: it then starts without them, as after a launch with no documents.
+OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::string>& paths);
 // Starts the launched applications that got no open-documents event (the event loop calls
 // this once per pass).
 void ProcessRunPendingLaunches();
 // The signature the launcher declared, 0 when none.
 OSType ProcessLauncherSignature();
-// Forgets every process but this one and the file manager, and reads
+// Forgets every process but this one and the file manager, takes launches again, and reads
 // WX_LAUNCHER_SIGNATURE again as at start-up (tests).
 void ProcessResetTable();
+// After a quit request the program starts no other program: from the request on (or from
+// this call, which the event loop makes as it obeys one), launches and openers are dropped.
+void ProcessRefuseLaunches();
+bool ProcessLaunchesRefused();
 // Starts `argv` detached (own session, standard input from /dev/null, reaped at once) with
 // `environment` added ("NAME=value"). connectionInvalid when the program cannot be started.
 OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment);

@@ -76,6 +76,9 @@ bool DpyEnvironmentCanRun();
 bool DpyOpenNamedScreen();
 // One line saying that `program` found no display and how to run it under Xvfb.
 std::string DpyNoScreenMessage(const char* program);
+// Whether the screen went away under the program (its X server ended); the program was
+// then asked to quit.
+bool DpyScreenLost();
 // Makes the next DpyCurrent() headless (tests) or SDL2 (tests under Xvfb). Returns false
 // when SDL2 cannot open the screen.
 void DpyUseHeadless();

@@ -86,6 +86,8 @@ bool SpecialKey(SDL_Keycode key, UInt8* charCode, UInt8* keyCode) {
 class ScreenBackend final : public DpyBackend {
  public:
   ~ScreenBackend() override {
+    // SDL would wait forever for the answers of a server that has gone.
+    if (DpyXConnectionLost()) return;
     for (auto& [id, w] : mWindows)
       if (w.window) Destroy(w.window);
     if (mCursor) Sdl().SDL_FreeCursor(mCursor);
@@ -101,7 +103,10 @@ class ScreenBackend final : public DpyBackend {
     return Rect{static_cast<SInt16>(r.y), static_cast<SInt16>(r.x), static_cast<SInt16>(r.y + r.h), static_cast<SInt16>(r.x + r.w)};
   }
 
+  // Once the screen has gone, windows are only forgotten: SDL would wait forever for the
+  // server's answers.
   void WindowChanged(DpyWindowID id, const DpyWindowState& state) override {
+    if (DpyXConnectionLost()) return;
     ScreenWindow& w = mWindows[id];
     int width = state.content.right - state.content.left, height = state.content.bottom - state.content.top;
     bool sizeChanged = !w.window || width != w.state.content.right - w.state.content.left ||
@@ -150,7 +155,7 @@ class ScreenBackend final : public DpyBackend {
   void WindowRemoved(DpyWindowID id) override {
     auto it = mWindows.find(id);
     if (it == mWindows.end()) return;
-    if (it->second.window) {
+    if (it->second.window && !DpyXConnectionLost()) {
       mIDs.erase(Sdl().SDL_GetWindowID(it->second.window));
       Destroy(it->second.window);
     }
@@ -160,6 +165,7 @@ class ScreenBackend final : public DpyBackend {
 
   // Raised without asking for the activation: which window is active is the program's to say (Focus).
   void Restack(const std::vector<DpyWindowID>& frontToBack) override {
+    if (DpyXConnectionLost()) return;
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
       auto w = mWindows.find(*it);
       if (w != mWindows.end() && w->second.window && w->second.state.visible && !DpyXRaiseWindow(w->second.window))
@@ -169,7 +175,7 @@ class ScreenBackend final : public DpyBackend {
 
   void Focus(DpyWindowID id) override {
     auto it = mWindows.find(id);
-    if (it == mWindows.end() || !it->second.window || DpyUnmanaged(it->second.state.kind)) return;
+    if (it == mWindows.end() || !it->second.window || DpyUnmanaged(it->second.state.kind) || DpyXConnectionLost()) return;
     mFocused = id;
     DpyXFocusWindow(it->second.window);
   }
@@ -179,7 +185,7 @@ class ScreenBackend final : public DpyBackend {
     if (it == mWindows.end() || !pm) return;
     ScreenWindow& w = it->second;
     w.pixels = pm;
-    if (!w.window || !w.state.visible) return;
+    if (!w.window || !w.state.visible || DpyXConnectionLost()) return;
     SDL_Surface* surface = Sdl().SDL_GetWindowSurface(w.window);
     if (!surface) return;
     const auto* base = reinterpret_cast<const uint8_t*>(GetPixBaseAddr(pm));
@@ -218,6 +224,7 @@ class ScreenBackend final : public DpyBackend {
   }
 
   void Poll() override {
+    if (DpyXConnectionLost()) return;
     SDL_Event e;
     while (Sdl().SDL_PollEvent(&e)) Translate(e);
   }
@@ -225,6 +232,12 @@ class ScreenBackend final : public DpyBackend {
   // SDL's own wait wakes itself by sending an event to its newest window, which may be a tool
   // tip the program destroys meanwhile: the wait is on the connection instead.
   void WaitForInput(int milliseconds) override {
+    if (DpyXConnectionLost()) {
+      // Nothing comes from the screen any more; a quit signal still wakes the wait.
+      pollfd quit = {QSDescriptor(), POLLIN, 0};
+      poll(&quit, 1, milliseconds);
+      return;
+    }
     SDL_Event e;
     if (Sdl().SDL_PollEvent(&e)) {
       Translate(e);
@@ -246,6 +259,7 @@ class ScreenBackend final : public DpyBackend {
   void Beep() override { DpyCountBeep(); }
 
   void SetCursorImage(const Cursor* cursor) override {
+    if (DpyXConnectionLost()) return;
     if (!cursor) {
       Sdl().SDL_ShowCursor(SDL_DISABLE);
       return;
@@ -413,6 +427,8 @@ class ScreenBackend final : public DpyBackend {
 };
 
 }  // namespace
+
+bool DpyScreenLost() { return DpyXConnectionLost(); }
 
 std::unique_ptr<DpyBackend> DpyMakeScreen() {
   if (!DpySDL()) return nullptr;

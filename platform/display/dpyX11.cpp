@@ -5,22 +5,26 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <errno.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <vector>
 
 #include "display/dpyIcon.h"
 #include "display/dpySDLCalls.h"
+#include "toolbox/QuitSignals.h"
 
 namespace {
 
 #define WX_X11_CALLS(X)                                                                                          \
   X(XSetErrorHandler) X(XSetIOErrorHandler) X(XGetErrorText) X(XInternAtom) X(XChangeProperty) X(XGetWindowProperty) \
   X(XSetTransientForHint) X(XDeleteProperty) X(XAllocSizeHints) X(XGetWMNormalHints) X(XSetWMNormalHints) X(XFree)   \
-  X(XMoveWindow) X(XRaiseWindow) X(XGetWindowAttributes) X(XSetInputFocus) X(XSendEvent) X(XSync) X(XFlush)
+  X(XMoveWindow) X(XRaiseWindow) X(XGetWindowAttributes) X(XSetInputFocus) X(XSendEvent) X(XSync) X(XFlush)    \
+  X(XSetIOErrorExitHandler)
 struct XCalls {
   WX_X11_CALLS(WX_LAZY_CALL)
 };
@@ -60,13 +64,29 @@ int OnError(Display* display, XErrorEvent* error) {
   return gPrevious ? gPrevious(display, error) : 0;
 }
 
-[[noreturn]] int OnConnectionLost(Display* display) {
+std::atomic<bool> gLost{false};
+
+// Whether a SIGTERM sent to the process reaches the event loop as a quit request.
+bool QuitSignalsTaken() {
+  struct sigaction term {};
+  return QSDescriptor() >= 0 && sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler != SIG_IGN;
+}
+
+// The display went away: the program quits as SIGTERM has it quit (what it was doing is
+// finished and written), the calls on the dead connection returning at once meanwhile; a
+// program without the quit road ends here.
+int OnConnectionLost(Display* display) {
   char message[256];
   const int length = std::snprintf(message, sizeof message, "%s: the display %s went away; ending.\n",
                                    program_invocation_short_name, display ? DisplayString(display) : "");
   if (length > 0) (void)!write(STDERR_FILENO, message, std::min<size_t>(size_t(length), sizeof message - 1));
-  _exit(1);
+  if (!QuitSignalsTaken()) _exit(1);
+  if (!gLost.exchange(true)) kill(getpid(), SIGTERM);
+  return 0;
 }
+
+// Instead of Xlib's exit after the loss.
+void GoOnWithoutDisplay(Display*, void*) {}
 
 Display* XDisplayOf(SDL_Window* window, Window* xwindow) {
   SDL_SysWMinfo info;
@@ -166,8 +186,11 @@ void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal) {
     X11()->XFree(hints);
   }
   SetIcon(display, xwindow);
+  X11()->XSetIOErrorExitHandler(display, GoOnWithoutDisplay, nullptr);
   X11()->XFlush(display);
 }
+
+bool DpyXConnectionLost() { return gLost; }
 
 void DpyXSetOwner(SDL_Window* window, SDL_Window* owner) {
   Window xwindow = 0, xowner = 0;

@@ -10,9 +10,13 @@
 // Installs the program's X error handlers (again with each new screen): an error about a window the program has
 // already destroyed (a request that crossed its destruction) is written on the standard
 // error and otherwise ignored, any other error goes to the handler before ours; a lost
-// connection (the X server ended) ends the program at once with a message, running no exit
-// handler that would wait on the dead connection.
+// connection (the X server ended) is told on the standard error and is a quit request
+// (SIGTERM), the calls on the dead connection returning at once from then on, so that the
+// program finishes and writes what it holds; where the quit signals are not taken it ends
+// the program at once, running no exit handler that would wait on the dead connection.
 void DpyWatchXErrors();
+// Whether the connection was lost.
+bool DpyXConnectionLost();
 // Notes the X window of `window` as destroyed by the program: call just before
 // SDL_DestroyWindow.
 void DpyForgetXWindow(SDL_Window* window);

@@ -3,11 +3,13 @@
 #include <exception>
 #include <iostream>
 
+#include "appservices/Processes.h"
 #include "framework/LDataStream.h"
 #include "framework/LException.h"
 #include "framework/LThread.h"
 #include "framework/LWindow.h"
 #include "framework/UEnvironment.h"
+#include "printing/Printing.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
@@ -21,6 +23,13 @@ void CloseRequested(WindowRef window) {
   if (LWindow* w = LWindow::FetchWindowObject(window)) w->ProcessCommand(cmd_Close);
 }
 
+// While the print service is waited on, the windows are drawn; other input waits its turn.
+void DrawWhileWaiting() {
+  EventRecord event;
+  LApplication* app = LApplication::GetApplication();
+  while (app && GetNextEvent(updateMask, &event)) app->DispatchEvent(event);
+}
+
 }  // namespace
 
 void LApplication::InstallQuitSignalHandlers() { QSTakeQuitSignals(); }
@@ -30,6 +39,7 @@ bool LApplication::QuitRequested() { return QSQuitRequested(); }
 void LApplication::ProcessNextEvent(UInt32 sleepTicks) {
   if (QSQuitRequested()) {
     QSQuitObeyed();
+    ProcessRefuseLaunches();
     ProcessCommand(cmd_Quit);
     if (mState == programState_Quitting) return;
   }
@@ -43,6 +53,7 @@ LApplication::LApplication() : LCommander(nullptr) {
   LoadEventTable();
   SetWindowCloseHandler(&CloseRequested);
   SetQuitRequestHook(&LApplication::QuitRequested);
+  PMSetWaitHook(&DrawWhileWaiting);
 }
 
 LApplication::~LApplication() {
@@ -53,6 +64,7 @@ LApplication::~LApplication() {
     sApplication = nullptr;
     SetWindowCloseHandler(nullptr);
     SetQuitRequestHook(nullptr);
+    PMSetWaitHook(nullptr);
   }
 }
 
@@ -123,6 +135,7 @@ void LApplication::HandleAppleEvent(const AppleEvent&, AppleEvent&, AEDesc&, SIn
       StartUp();
       break;
     case ae_Quit:
+      ProcessRefuseLaunches();
       DoQuit();
       break;
     default:

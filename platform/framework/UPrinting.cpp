@@ -52,13 +52,13 @@ T* Pane(LWindow* dialog, PaneIDT id) {
   return pane;
 }
 
-// The popup's items become `names` (shown by their display names when `papers`); `chosen`
-// (0-based, -1 none) is selected.
-void FillPopup(LPopupButton* popup, CFArrayRef names, CFIndex chosen, bool papers) {
+// The popup's items become `names` (shown by their display names when they are the papers
+// of `printer`); `chosen` (0-based, -1 none) is selected.
+void FillPopup(LPopupButton* popup, CFArrayRef names, CFIndex chosen, PMPrinter printer) {
   popup->DeleteAllMenuItems();
   for (CFIndex i = 0; i < CFArrayGetCount(names); ++i) {
     auto name = static_cast<CFStringRef>(CFArrayGetValueAtIndex(names, i));
-    CFHolder shown{papers ? PMPaperCreateDisplayName(name) : CFRetain(name)};
+    CFHolder shown{printer ? PMPaperCreateDisplayName(printer, name) : CFRetain(name)};
     Str255 text;
     if (!CFStringGetPascalString(static_cast<CFStringRef>(shown.object), text, sizeof text,
                                  CFStringGetSystemEncoding()))
@@ -74,7 +74,7 @@ class PrinterChoice {
   PrinterChoice(LPrintSpec& spec, LWindow* dialog, bool withPaper) : mSpec(spec), mDialog(dialog) {
     CFIndex current = -1;
     ThrowIfPMError(PMSessionCreatePrinterList(spec.GetPrintSession(), &mPrinters, &current, nullptr));
-    FillPopup(Pane<LPopupButton>(dialog, kPrinterPopup), mPrinters, current, false);
+    FillPopup(Pane<LPopupButton>(dialog, kPrinterPopup), mPrinters, current, nullptr);
     if (withPaper) FillPapers(PMPageFormatGetPaperName(spec.GetPageFormat()));
   }
   ~PrinterChoice() {
@@ -107,7 +107,7 @@ class PrinterChoice {
       if (Utf8(static_cast<CFStringRef>(CFArrayGetValueAtIndex(papers, i))) == kept) chosen = i;
     if (mPapers.object) CFRelease(mPapers.object);
     mPapers.object = papers;
-    FillPopup(Pane<LPopupButton>(mDialog, kPaperPopup), papers, chosen, true);
+    FillPopup(Pane<LPopupButton>(mDialog, kPaperPopup), papers, chosen, printer);
   }
 
  private:

@@ -8,7 +8,7 @@
 
 #include "corefoundation/CFBundle.h"
 #include "corefoundation/CFURL.h"
-#include "toolbox/DesktopEntry.h"
+#include "appservices/DesktopApps.h"
 #include "toolbox/RecordAccess.h"
 
 namespace fs = std::filesystem;
@@ -63,9 +63,9 @@ bool NavMakeItem(const std::string& path, bool packages, NavItem* item) {
           FSpGetFInfo(&resolved, &targetInfo) == noErr)
         made.type = targetInfo.fdType;
     }
-    DesktopEntry entry;
-    if (made.shown.ends_with(".desktop") && DesktopEntryRead(path, &entry) && !entry.name.empty())
-      made.shown = entry.name;
+    DesktopAppKeys keys;
+    if (made.shown.ends_with(".desktop") && DesktopAppReadKeys(path, &keys) && !keys.name.empty())
+      made.shown = keys.name;
   }
   *item = made;
   return true;

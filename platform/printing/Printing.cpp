@@ -114,11 +114,14 @@ OSStatus PMCreateSession(PMPrintSession* session) {
   pmPrinterList list = pmFindPrinters();
   s->cupsHasPrinters = list.cupsHasPrinters;
   if (!list.cupsReachable) s->error = kPMServerCommunicationFailed;
+  else if (!list.cupsAnswered) s->error = kPMServerNotAnswering;
   for (pmPrinterInfo& info : list.printers) s->printers.push_back(new OpaquePMPrinter(std::move(info)));
   if (!s->printers.empty()) SetCurrent(s, s->printers[list.defaultIndex]);
   *session = s;
   return noErr;
 }
+
+void PMSetWaitHook(PMWaitHook hook) { pmSetWaitHook(hook); }
 
 OSStatus PMSessionError(PMPrintSession session) { return session ? session->error : kPMInvalidParameter; }
 
@@ -205,8 +208,18 @@ OSStatus PMPrinterCreatePaperList(PMPrinter printer, CFArrayRef* paperList) {
   return noErr;
 }
 
-CFStringRef PMPaperCreateDisplayName(CFStringRef paperName) {
-  return CFStringCreateWithCString(nullptr, pmPaperDisplayName(Utf8(paperName)).c_str(), kCFStringEncodingUTF8);
+CFStringRef PMPaperCreateDisplayName(PMPrinter printer, CFStringRef paperName) {
+  const pmPaper* listed = printer ? FindPaper(printer->info, Utf8(paperName)) : nullptr;
+  pmPaper paper = listed ? *listed : pmPaper{Utf8(paperName)};
+  CFStringRef name = CFStringCreateWithCString(nullptr, pmPaperDisplayName(paper).c_str(), kCFStringEncodingUTF8);
+  // A label in a script the menus cannot show (a Japanese one in an English run) gives way.
+  Str255 shown;
+  if (!paper.label.empty() && !CFStringGetPascalString(name, shown, sizeof shown, CFStringGetSystemEncoding())) {
+    CFRelease(name);
+    paper.label.clear();
+    name = CFStringCreateWithCString(nullptr, pmPaperDisplayName(paper).c_str(), kCFStringEncodingUTF8);
+  }
+  return name;
 }
 
 // ---- page formats -------------------------------------------------------------------------

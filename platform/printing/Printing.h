@@ -51,6 +51,7 @@ enum : OSStatus {
   kPMInvalidPrinter = -30882,
   kPMServerCommunicationFailed = -30883,
   kPMPrinterNotAvailable = -30884,
+  kPMServerNotAnswering = -30885,
 };
 
 // The graphics context a page is drawn into: a QuickDraw port (GrafPtr).
@@ -71,8 +72,14 @@ int PMTestLivePrinters();
 // first listed). kPMNoDefaultPrinter never: a session without printers opens, and its
 // printer calls answer kPMNoDefaultPrinter.
 OSStatus PMCreateSession(PMPrintSession* session);
+// Called every twentieth of a second while a session waits for the print server (null: none),
+// so that the program goes on drawing its windows.
+typedef void (*PMWaitHook)();
+void PMSetWaitHook(PMWaitHook hook);
 // The session's first error since it opened, noErr when none: kPMServerCommunicationFailed
-// when the print server could not be reached as it opened.
+// when the print server could not be reached as it opened, kPMServerNotAnswering when it
+// took the connection but gave no answer within a few seconds (the session then lists no
+// CUPS printer; one opened while the server stays silent says so at once).
 OSStatus PMSessionError(PMPrintSession session);
 // kPMCancel set during a job cancels it at its end.
 OSStatus PMSessionSetError(PMPrintSession session, OSStatus error);
@@ -99,8 +106,9 @@ OSStatus PMPrinterGetPrinterResolutionCount(PMPrinter printer, UInt32* count);
 OSStatus PMPrinterGetIndexedPrinterResolution(PMPrinter printer, UInt32 index, PMResolution* res);
 // The printer's paper names (PWG media names; a new array the caller releases), its default first.
 OSStatus PMPrinterCreatePaperList(PMPrinter printer, CFArrayRef* paperList);
-// The short name people know a paper by ("A4", "Letter"; the media name itself otherwise).
-CFStringRef PMPaperCreateDisplayName(CFStringRef paperName);
+// The name people know the printer's paper by: the one the print service gives it in the
+// user's language, else the short name ("A4", "Letter"), else the media name itself.
+CFStringRef PMPaperCreateDisplayName(PMPrinter printer, CFStringRef paperName);
 
 // ---- page formats -------------------------------------------------------------------------
 

@@ -3,11 +3,19 @@
 #include <cups/cups.h>
 #include <cups/pwg.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 double Pixels(double points, double dpi) { return std::round(points * dpi / 72.0); }
+
+bool Borderless(const pmPaper& p) { return p.left == 0 && p.top == 0 && p.right == 0 && p.bottom == 0; }
+
+// Within half a point: the print service rounds sizes to hundredths of a millimetre.
+bool SameSize(const pmPaper& a, const pmPaper& b) {
+  return std::fabs(a.width - b.width) < 0.5 && std::fabs(a.height - b.height) < 0.5;
+}
 
 }  // namespace
 
@@ -15,7 +23,7 @@ pmPaper pmOrientedPaper(const pmGeometry& geometry) {
   if (!geometry.landscape) return geometry.paper;
   const pmPaper& p = geometry.paper;
   // Turned a quarter anticlockwise: the paper's left edge lies at the bottom.
-  return pmPaper{p.name, p.height, p.width, p.top, p.right, p.bottom, p.left};
+  return pmPaper{p.name, p.height, p.width, p.top, p.right, p.bottom, p.left, p.label};
 }
 
 PMRect pmPageRect(const pmGeometry& geometry) {
@@ -41,10 +49,32 @@ std::vector<pmPaper> pmStandardPapers(bool metric) {
   return papers;
 }
 
-std::string pmPaperDisplayName(const std::string& name) {
-  const pwg_media_t* media = pwgMediaForPWG(name.c_str());
-  if (!media || !media->ppd) return name;
+std::string pmPaperDisplayName(const pmPaper& paper) {
+  if (!paper.label.empty()) return paper.label;
+  const pwg_media_t* media = pwgMediaForPWG(paper.name.c_str());
+  if (!media || !media->ppd) return paper.name;
   // ISO B sizes carry their series in the PPD name ("ISOB5"); people say "B5".
   const std::string ppd = media->ppd;
   return ppd.rfind("ISO", 0) == 0 ? ppd.substr(3) : ppd;
+}
+
+std::vector<pmPaper> pmBorderlessBesidePlain(const std::vector<pmPaper>& papers) {
+  std::vector<pmPaper> ordered;
+  std::vector<bool> placed(papers.size());
+  auto plainOf = [&](const pmPaper& p) {
+    return std::any_of(papers.begin(), papers.end(), [&](const pmPaper& q) { return !Borderless(q) && SameSize(p, q); });
+  };
+  for (size_t i = 0; i < papers.size(); ++i) {
+    // The first (the default) keeps its place; another borderless one waits for its plain size.
+    if (placed[i] || (i > 0 && Borderless(papers[i]) && plainOf(papers[i]))) continue;
+    ordered.push_back(papers[i]);
+    placed[i] = true;
+    if (Borderless(papers[i])) continue;
+    for (size_t k = 0; k < papers.size(); ++k) {
+      if (placed[k] || !Borderless(papers[k]) || !SameSize(papers[i], papers[k])) continue;
+      ordered.push_back(papers[k]);
+      placed[k] = true;
+    }
+  }
+  return ordered;
 }

@@ -12,6 +12,7 @@ struct pmPaper {
   std::string name;  // PWG media name
   double width = 0, height = 0;
   double left = 0, top = 0, right = 0, bottom = 0;
+  std::string label = {};  // what the print service calls it in the user's language; "" when it does not say
 };
 
 struct pmGeometry {
@@ -27,5 +28,7 @@ PMRect pmPageRect(const pmGeometry& geometry);
 PMRect pmPaperRect(const pmGeometry& geometry);
 // The folder printer's papers: A4 or Letter first as `metric` says, then the others.
 std::vector<pmPaper> pmStandardPapers(bool metric);
-// "A4", "Letter"...; the media name when it has no short one.
-std::string pmPaperDisplayName(const std::string& name);
+// The paper's label; else "A4", "Letter"...; else the media name.
+std::string pmPaperDisplayName(const pmPaper& paper);
+// The papers in their order, each borderless one moved beside the plain paper of its size.
+std::vector<pmPaper> pmBorderlessBesidePlain(const std::vector<pmPaper>& papers);

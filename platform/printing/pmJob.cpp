@@ -124,7 +124,7 @@ OSStatus pmJob::DeliverToFolder() {
 }
 
 OSStatus pmJob::DeliverToCups() {
-  pmHttp http = pmConnectCups();
+  pmHttp http = pmConnectCups(true);
   if (!http) return kPMServerCommunicationFailed;
   cups_dest_t* dest = cupsGetNamedDest(http.get(), mPrinter.name.c_str(), nullptr);
   if (!dest) return kPMInvalidPrinter;

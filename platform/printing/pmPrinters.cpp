@@ -3,8 +3,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
 
+#include "quickdraw/qdBusyCursor.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/TextUtils.h"
 
@@ -15,6 +21,33 @@ constexpr double kDefaultDpi = 300;
 constexpr double kMaxDpi = 600;
 
 double gFolderDpi = kDefaultDpi;
+void (*gWaitHook)() = nullptr;
+
+// The server's answer to one look for printers, written by the thread that asks.
+struct pmLook {
+  std::mutex lock;
+  std::condition_variable done;
+  bool answered = false;
+  pmPrinterList list;
+  std::chrono::steady_clock::time_point deadline;  // when the server counts as silent
+};
+
+// The look under way, or the one the server has not answered in time: until it does, the
+// server counts as silent.
+std::shared_ptr<pmLook> gLook;
+// While a wait calls the hook: a session opened from the hook waits without calling it.
+bool gInHook = false;
+
+struct StInHook {
+  StInHook() { gInHook = true; }
+  ~StInHook() { gInHook = false; }
+  StInHook(const StInHook&) = delete;
+  StInHook& operator=(const StInHook&) = delete;
+};
+
+// What a wait that outlasts kPMAnswerMs does next: fail the call, or wait again.
+int GiveUp(http_t*, void*) { return 0; }
+int WaitAgain(http_t*, void*) { return 1; }
 
 double Points(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
 
@@ -32,17 +65,31 @@ bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_
   return cupsGetDestMediaDefault(http, dest, info, 0, size);
 }
 
+// CUPS writes inches with the double prime, which the menus' script lacks: a quote says the same.
+std::string InchMarks(std::string label) {
+  static const std::string kDoublePrime = "\u2033";
+  for (size_t at; (at = label.find(kDoublePrime)) != std::string::npos;) label.replace(at, kDoublePrime.size(), "\"");
+  return label;
+}
+
+// The queue's papers, each once under the name CUPS gives it in the user's language (a
+// borderless one is marked so), the default first.
 std::vector<pmPaper> CupsPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
   std::vector<pmPaper> papers;
   cups_size_t size;
-  if (CupsDefaultPaper(http, dest, info, &size)) papers.push_back(PaperOf(size));
+  auto add = [&] {
+    pmPaper paper = PaperOf(size);
+    if (const char* label = cupsLocalizeDestMedia(http, dest, info, 0, &size)) paper.label = InchMarks(label);
+    const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) {
+      return p.name == paper.name || (!paper.label.empty() && p.label == paper.label);
+    });
+    if (!listed) papers.push_back(paper);
+  };
+  if (CupsDefaultPaper(http, dest, info, &size)) add();
   const int count = cupsGetDestMediaCount(http, dest, info, 0);
-  for (int i = 0; i < count; ++i) {
-    if (!cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) continue;
-    const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) { return p.name == size.media; });
-    if (!listed) papers.push_back(PaperOf(size));
-  }
-  return papers.empty() ? pmStandardPapers(PaperIsMetric()) : papers;
+  for (int i = 0; i < count; ++i)
+    if (cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) add();
+  return papers.empty() ? pmStandardPapers(PaperIsMetric()) : pmBorderlessBesidePlain(papers);
 }
 
 double CupsResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
@@ -64,15 +111,22 @@ bool IsFolder(const std::string& path) {
 
 void pmSetFolderPrinterResolution(double dpi) { gFolderDpi = std::clamp(dpi, 1.0, kMaxDpi); }
 
-pmHttp pmConnectCups() {
+void pmSetWaitHook(void (*hook)()) { gWaitHook = hook; }
+
+pmHttp pmConnectCups(bool bounded) {
   // Forget the server of an earlier call, so CUPS_SERVER is read as it is now.
   cupsSetServer(nullptr);
-  return pmHttp(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 5000, nullptr));
+  pmHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPMAnswerMs, nullptr));
+  if (http) httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, bounded ? GiveUp : WaitAgain, nullptr);
+  return http;
 }
 
-pmPrinterList pmFindPrinters() {
+namespace {
+
+pmPrinterList CupsPrinters() {
   pmPrinterList list;
-  if (pmHttp http = pmConnectCups()) {
+  // Waits as long as the server takes: a caller waits for this thread at most kPMAnswerMs.
+  if (pmHttp http = pmConnectCups(false)) {
     list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(http.get(), &dests);
@@ -90,6 +144,58 @@ pmPrinterList pmFindPrinters() {
     }
     cupsFreeDests(count, dests);
   }
+  list.cupsAnswered = true;
+  return list;
+}
+
+// CUPS's printers, asked on a thread of its own so that a silent server holds the caller at
+// most kPMAnswerMs (calling the wait hook meanwhile). A session opened while a look is under
+// way waits for that look; one opened once a look has outlasted its bound unanswered takes the
+// server as silent at once. The thread of that look ends when the server answers, or with the
+// program.
+pmPrinterList AskCups() {
+  const pmPrinterList silent{{}, 0, true, false, false};
+  std::shared_ptr<pmLook> look = gLook;
+  if (look) {
+    std::lock_guard<std::mutex> hold(look->lock);
+    if (look->answered) {
+      look.reset();
+    } else if (std::chrono::steady_clock::now() >= look->deadline) {
+      return silent;
+    }
+  }
+  if (!look) {
+    look = std::make_shared<pmLook>();
+    look->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPMAnswerMs);
+    gLook = look;
+    std::thread([look] {
+      pmPrinterList list = CupsPrinters();
+      std::lock_guard<std::mutex> hold(look->lock);
+      look->list = std::move(list);
+      look->answered = true;
+      look->done.notify_all();
+    }).detach();
+  }
+  qdBusyCursor watch;
+  std::unique_lock<std::mutex> hold(look->lock);
+  while (!look->answered && std::chrono::steady_clock::now() < look->deadline) {
+    watch.Waiting();
+    look->done.wait_for(hold, std::chrono::milliseconds(50));
+    if (look->answered || !gWaitHook || gInHook) continue;
+    hold.unlock();
+    {
+      StInHook inHook;
+      gWaitHook();
+    }
+    hold.lock();
+  }
+  return look->answered ? look->list : silent;
+}
+
+}  // namespace
+
+pmPrinterList pmFindPrinters() {
+  pmPrinterList list = AskCups();
   list.cupsHasPrinters = !list.printers.empty();
 
   const char* named = getenv("WX_PRINT_FOLDER");

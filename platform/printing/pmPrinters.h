@@ -20,9 +20,13 @@ struct pmPrinterInfo {
 struct pmPrinterList {
   std::vector<pmPrinterInfo> printers;
   size_t defaultIndex = 0;
-  bool cupsReachable = false;  // the print server answered
+  bool cupsReachable = false;  // the print server took the connection
+  bool cupsAnswered = false;   // and answered within kPMAnswerMs
   bool cupsHasPrinters = false;
 };
+
+// How long the print server may stay silent before it counts as not answering.
+constexpr int kPMAnswerMs = 4000;
 
 struct pmHttpCloser {
   void operator()(http_t* http) const { httpClose(http); }
@@ -30,8 +34,13 @@ struct pmHttpCloser {
 using pmHttp = std::unique_ptr<http_t, pmHttpCloser>;
 
 // A connection to CUPS's server as the environment names it now; null when none answers.
-pmHttp pmConnectCups();
+// `bounded`: every wait on it for the server ends after kPMAnswerMs of silence, failing the
+// call; otherwise a call waits until the server answers or hangs up.
+pmHttp pmConnectCups(bool bounded);
+// Waits at most kPMAnswerMs for the server.
 pmPrinterList pmFindPrinters();
+// Called every twentieth of a second while pmFindPrinters waits for the server (null: none).
+void pmSetWaitHook(void (*hook)());
 
 // The folder printer's resolution (300 dpi; tests change it).
 void pmSetFolderPrinterResolution(double dpi);

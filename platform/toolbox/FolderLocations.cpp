@@ -1,6 +1,7 @@
 #include "toolbox/FolderLocations.h"
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +28,7 @@ struct Locations {
   std::string pictures;  // XDG_PICTURES_DIR
   std::string documents;  // XDG_DOCUMENTS_DIR
   std::string temp;      // TMPDIR
+  std::string cache;     // XDG_CACHE_HOME
   std::string runtime;   // XDG_RUNTIME_DIR: "" where it names no folder of this user
   std::string system;    // prefix of /usr/...: "" for the real system
 };
@@ -69,12 +71,14 @@ Locations CurrentLocations() {
     l.config = ConfigHomeFromEnvironment();
     l.data = root + "/.local/share";
     l.temp = root + "/tmp";
+    l.cache = root + "/.cache";
     l.system = root;
   } else {
     l.home = EnvOr("HOME", "/");
     l.config = ConfigHomeFromEnvironment();
     l.data = EnvOr("XDG_DATA_HOME", l.home + "/.local/share");
     l.temp = EnvOr("TMPDIR", "/tmp");
+    l.cache = EnvOr("XDG_CACHE_HOME", l.home + "/.cache");
     pictures = Env("XDG_PICTURES_DIR");
     documents = Env("XDG_DOCUMENTS_DIR");
     const std::string runtime = Env("XDG_RUNTIME_DIR");
@@ -90,10 +94,6 @@ Locations CurrentLocations() {
   return l;
 }
 
-std::string RuntimePath(const Locations& l) {
-  return l.runtime.empty() ? l.temp + "/wendrix-" + std::to_string(getuid()) : l.runtime + "/wendrix";
-}
-
 bool IsDirectory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -105,6 +105,38 @@ bool MakeFolders(const std::string& path, mode_t mode) {
   size_t slash = path.find_last_of('/');
   if (slash != std::string::npos && slash > 0 && !MakeFolders(path.substr(0, slash), 0755)) return false;
   return mkdir(path.c_str(), mode) == 0 || (errno == EEXIST && IsDirectory(path));
+}
+
+// The folder `folder`, made when missing, as a folder only this user holds: not a link,
+// not another user's, mode 0700.
+FolderProblem PrivateFolder(const std::string& folder) {
+  MakeFolders(folder, 0700);
+  struct stat st;
+  if (lstat(folder.c_str(), &st) != 0) return FolderDiagnose(folder);
+  FolderProblem problem{folder, FolderFault::kNone};
+  if (S_ISLNK(st.st_mode))
+    problem.fault = FolderFault::kLink;
+  else if (!S_ISDIR(st.st_mode))
+    problem.fault = FolderFault::kNotAFolder;
+  else if (st.st_uid != getuid())
+    problem.fault = FolderFault::kOtherUser;
+  else if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+    problem.fault = FolderFault::kNotAllowed;
+  return problem;
+}
+
+// The temporary folder's name in the shared temporary folder, where anyone may have made it
+// first; the user's cache holds the fallback no one else can.
+std::string TempPlace(const Locations& l) { return l.temp + "/wendrix-" + std::to_string(getuid()); }
+std::string TempFallback(const Locations& l) { return l.cache + "/wendrix"; }
+
+// The private temporary folder (see FolderRuntimeDir); `problem` says why the last place failed.
+std::string PrivateTempFolder(const Locations& l, FolderProblem* problem) {
+  for (const std::string& place : {TempPlace(l), TempFallback(l)}) {
+    *problem = PrivateFolder(place);
+    if (problem->fault == FolderFault::kNone) return place;
+  }
+  return std::string();
 }
 
 bool IsUserDomain(SInt16 domain) { return domain == kUserDomain || domain == kOnSystemDisk || domain == kOnAppropriateDisk; }
@@ -119,7 +151,7 @@ std::string FolderFor(SInt16 domain, OSType type, const Locations& l) {
     case kDocumentsFolderType:
       return l.documents;
     case kTemporaryFolderType:
-      return l.temp + "/wendrix-" + std::to_string(getuid());
+      return TempPlace(l);
     case kTrashFolderType:
       return l.data + "/Trash/files";
     case kApplicationSupportFolderType:
@@ -141,17 +173,56 @@ std::string FolderFor(SInt16 domain, OSType type, const Locations& l) {
 
 OSErr FindFolderPath(SInt16 vRefNum, OSType folderType, Boolean createFolder, std::string* path) {
   Locations l = CurrentLocations();
+  // The temporary folder is private to the user, as the platform's is.
+  if (folderType == kTemporaryFolderType) {
+    if (!createFolder && !IsDirectory(TempPlace(l)) && !IsDirectory(TempFallback(l))) return fnfErr;
+    FolderProblem problem;
+    *path = PrivateTempFolder(l, &problem);
+    if (!path->empty()) return noErr;
+    return problem.fault == FolderFault::kNotAllowed || problem.fault == FolderFault::kReadOnly ? permErr : fnfErr;
+  }
   std::string folder = FolderFor(vRefNum, folderType, l);
   if (folder.empty()) return fnfErr;
   if (!IsDirectory(folder)) {
     if (!createFolder) return fnfErr;
-    // The temporary folder is private to the user, as the platform's is.
-    mode_t mode = folderType == kTemporaryFolderType ? 0700 : 0755;
-    if (!MakeFolders(folder, mode)) return errno == ENOSPC ? dskFulErr : (errno == EACCES || errno == EROFS) ? permErr : fnfErr;
+    if (!MakeFolders(folder, 0755)) return errno == ENOSPC ? dskFulErr : (errno == EACCES || errno == EROFS) ? permErr : fnfErr;
     if (folderType == kTrashFolderType) MakeFolders(l.data + "/Trash/info", 0700);
   }
   *path = folder;
   return noErr;
+}
+
+std::string FolderPathOf(SInt16 vRefNum, OSType folderType) { return FolderFor(vRefNum, folderType, CurrentLocations()); }
+
+FolderProblem FolderDiagnose(const std::string& path) {
+  // The deepest part of the path that is there.
+  std::string at = path;
+  struct stat st;
+  while (lstat(at.c_str(), &st) != 0) {
+    const size_t slash = at.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) {
+      at = "/";
+      break;
+    }
+    at.resize(slash);
+  }
+  if (stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {at, FolderFault::kNotAFolder};
+  struct statvfs sv;
+  if (statvfs(at.c_str(), &sv) == 0 && (sv.f_flag & ST_RDONLY)) return {at, FolderFault::kReadOnly};
+  if (access(at.c_str(), W_OK | X_OK) != 0) return {at, errno == EROFS ? FolderFault::kReadOnly : FolderFault::kNotAllowed};
+  return {path, FolderFault::kNone};
+}
+
+const char* FolderFaultWords(FolderFault fault) {
+  switch (fault) {
+    case FolderFault::kReadOnly: return "it is read-only";
+    case FolderFault::kNotAllowed: return "you may not write in it";
+    case FolderFault::kNotAFolder: return "it is not a folder";
+    case FolderFault::kOtherUser: return "it belongs to another user";
+    case FolderFault::kLink: return "it is a link";
+    case FolderFault::kNone: break;
+  }
+  return "nothing stands in the way";
 }
 
 std::string FolderRoot() { return CurrentLocations().home; }
@@ -192,23 +263,15 @@ std::string FolderApplicationDir() {
 void FolderSetApplicationDir(const std::string& path) { gApplicationDirOverride = path; }
 void FolderSetInstallPrefix(const std::string& path) { gInstallPrefixOverride = path; }
 
-std::string FolderRuntimeDir(std::string* error) {
+std::string FolderRuntimeDir(std::string* error, FolderProblem* problem) {
   const Locations l = CurrentLocations();
-  const std::string folder = RuntimePath(l);
-  MakeFolders(folder, 0700);
   // Another user's folder, or a link to one, would let that user read or hold back our names.
-  struct stat st;
-  std::string problem;
-  if (lstat(folder.c_str(), &st) != 0)
-    problem = std::string("cannot make it: ") + std::strerror(errno);
-  else if (!S_ISDIR(st.st_mode))
-    problem = "it is not a folder";
-  else if (st.st_uid != getuid())
-    problem = "it belongs to another user";
-  else if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0)
-    problem = std::string("cannot make it private: ") + std::strerror(errno);
-  if (problem.empty()) return folder;
-  if (error) *error = "the folder " + folder + " is unusable: " + problem;
+  FolderProblem last;
+  const std::string folder = l.runtime.empty() ? PrivateTempFolder(l, &last) : l.runtime + "/wendrix";
+  if (!l.runtime.empty()) last = PrivateFolder(folder);
+  if (last.fault == FolderFault::kNone) return folder;
+  if (error) *error = "the folder " + last.path + " is unusable: " + FolderFaultWords(last.fault);
+  if (problem) *problem = last;
   return std::string();
 }
 

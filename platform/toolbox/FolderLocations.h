@@ -11,8 +11,8 @@
 // | Preferences                   | $XDG_CONFIG_HOME/wendrix (~/.config/wendrix)           |
 // | Pictures                      | $XDG_PICTURES_DIR, else user-dirs.dirs, else ~/Pictures |
 // | Documents                     | $XDG_DOCUMENTS_DIR, else user-dirs.dirs, else ~/Documents |
-// | Temporary items               | $TMPDIR/wendrix-$UID                                   |
-// | Runtime (instances, button events) | $XDG_RUNTIME_DIR/wendrix, else $TMPDIR/wendrix-$UID |
+// | Temporary items               | $TMPDIR/wendrix-$UID, else $XDG_CACHE_HOME/wendrix      |
+// | Runtime (instances, button events) | $XDG_RUNTIME_DIR/wendrix, else as Temporary items |
 // | Trash                         | $XDG_DATA_HOME/Trash/files (the freedesktop trash)     |
 // | ColorSync profiles            | user ~/.local/share/icc, local /usr/local/share/color/icc, system /usr/share/color/icc |
 // | Applications                  | user ~/.local/share/applications, else /usr/share/applications |
@@ -74,17 +74,34 @@ std::string FolderProgramPath(const std::string& name);
 // The application's folder: the main bundle, with "Plug-Ins" and "Frameworks" in it; the
 // executable's own folder for a program outside a runtime tree.
 std::string FolderApplicationDir();
+// Why a folder the program makes or writes in cannot be used.
+enum class FolderFault { kNone, kReadOnly, kNotAllowed, kNotAFolder, kOtherUser, kLink };
+struct FolderProblem {
+  std::string path;  // the folder at fault: the one asked for, or the first on its way that fails
+  FolderFault fault = FolderFault::kNone;
+};
+// Why the folder `path` cannot be made (with its parents) or written: the first folder on its
+// way that is not a folder, or that the user may not write. kNone where nothing stands in the way.
+FolderProblem FolderDiagnose(const std::string& path);
+// The fault in a few English words, for the standard error.
+const char* FolderFaultWords(FolderFault fault);
+
 // The user's private runtime folder, made when missing: $XDG_RUNTIME_DIR/wendrix where that
-// variable names a folder of this user, else <temporary>/wendrix-$UID (below the root when
-// WENDRIX_ROOT is set). Checked to be a folder of this user, not a link, and set to 0700;
-// "" with `error` saying why when it cannot be.
-std::string FolderRuntimeDir(std::string* error);
+// variable names a folder of this user, else the private temporary folder: <temporary>/wendrix-$UID,
+// or where someone else holds that name (another user's folder, a link, a file),
+// <cache>/wendrix ($XDG_CACHE_HOME, else ~/.cache; all below the root when WENDRIX_ROOT is
+// set). Checked to be a folder of this user, not a link, and set to 0700; "" with `error`
+// (and `problem`) saying why when none can be.
+std::string FolderRuntimeDir(std::string* error, FolderProblem* problem = nullptr);
 // The scanner-button event folder: the runtime folder ("" when unusable).
 std::string FolderEventDir();
 // The platform's original absolute paths on this system: "/Tmp/..." lies in the event
 // folder, "/Library/Application Support/..." in the local domain's Application Support
 // folder. Any other path is returned as it is.
 std::string FolderMapOriginalPath(const std::string& path);
+// The folder FindFolder answers for (domain, type), neither made nor checked ("" for a type
+// this platform does not have).
+std::string FolderPathOf(SInt16 vRefNum, OSType folderType);
 // The freedesktop bases below the root: the user's configuration and data homes, and the
 // prefix of the system's folders ("" for the real system).
 std::string FolderConfigHome();

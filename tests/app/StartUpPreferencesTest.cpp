@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AppTestEnv.h"
+#include "prefs/FactoryDefaults.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "toolbox/MacErrors.h"
@@ -136,27 +137,35 @@ class StartUpPreferencesTest : public AppTest {
 };
 
 TEST_F(StartUpPreferencesTest, ARecordOfRandomBytesIsRepairedAndTheWindowOpens) {
+  WX_REQUIRE_XVFB();
+  WX_REQUIRE_TOOL("xdotool");
+  unsetenv("WX_DISPLAY");
   fs::copy_file(fs::path(WX_SOURCE_DIR_DEFAULT) / "tests/prefs/fixtures/random-record", PrefsFile(),
                 fs::copy_options::overwrite_existing);
-  const pid_t child = Launch(true, false);
+  const pid_t child = Launch(false, false);
+  EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "the start says some settings were reset";
+  kill(child, SIGTERM);
   int status = 0;
-  if (!EndsWithin(child, 120, &status)) {
+  if (!EndsWithin(child, 60, &status)) {
     Stop(child);
     FAIL() << "the program did not open its window and end";
   }
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(SetAsideCopies().empty());
-  // The captions as stored: printable, whatever the damage was.
-  const std::vector<unsigned char> bytes = Bytes(PrefsFile());
+  // The captions as stored: printable, whatever the damage was; every field in its range.
+  std::vector<unsigned char> bytes = Bytes(PrefsFile());
   ASSERT_EQ(bytes.size(), PREF_ALL::kSize);
+  RecordBytes all(bytes.data(), bytes.size());
   Str255 caption;
-  PREF_COPY::kButtonName.get(PREF_ALL::kCopy.in(RecordBytes(const_cast<unsigned char*>(bytes.data()), bytes.size())), caption);
+  PREF_COPY::kButtonName.get(PREF_ALL::kCopy.in(all), caption);
   for (int i = 1; i <= caption[0]; ++i) EXPECT_GE(caption[i], 0x20) << "at " << i;
+  EXPECT_EQ(FDResetOutOfRange(all), 0) << "the repair was written";
 }
 
-// Damaged preferences (bytes of the wrong length, a link to itself, a folder at the path),
-// one after another: each is set aside under a name of its date and time, the program says
-// so once as it starts, then opens its window on the factory settings; every copy is kept.
+// Damaged preferences (bytes of the wrong length), one after another: each is set aside under
+// a name of its date and time; something other than a file at the path (a link to itself, a
+// folder) stays where it is. The program says so once as it starts, then opens its window on
+// the factory settings; every copy is kept.
 TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideKeptAndTold) {
   WX_REQUIRE_XVFB();
   WX_REQUIRE_TOOL("xdotool");
@@ -164,17 +173,18 @@ TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideKeptAndTold) {
   struct Damage {
     const char* what;
     void (*make)(const fs::path& file);
+    bool setAside;
   } damages[] = {
-      {"bytes of the wrong length", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(1000, 'x'); }},
-      {"a link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); }},
-      {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }},
+      {"bytes of the wrong length", [](const fs::path& file) { std::ofstream(file, std::ios::binary) << std::string(1000, 'x'); }, true},
+      {"a link to itself", [](const fs::path& file) { fs::create_symlink(file.filename(), file); }, false},
+      {"a folder", [](const fs::path& file) { fs::create_directories(file / "inside"); }, false},
   };
   size_t made = 0;
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.what);
     fs::remove_all(PrefsFile());
     damage.make(PrefsFile());
-    ++made;
+    made += damage.setAside;
     const pid_t child = Launch(false, false);
     EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
     kill(child, SIGTERM);
@@ -183,7 +193,11 @@ TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideKeptAndTold) {
     if (!ended) Stop(child);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(SetAsideCopies().size(), made);
-    EXPECT_EQ(fs::file_size(PrefsFile()), PREF_ALL::kSize);
+    if (damage.setAside) {
+      EXPECT_EQ(fs::file_size(PrefsFile()), PREF_ALL::kSize);
+    } else {
+      EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(PrefsFile()))) << "left where it is";
+    }
   }
 }
 

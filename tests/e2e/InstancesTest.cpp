@@ -112,6 +112,30 @@ TEST_F(Instances, EachDisplayGetsItsOwnProgramAndItsOwnPushes) {
   EXPECT_TRUE(WaitUntil([&] { return HasNotice(one); }, 60)) << "File's notice shows on " << one;
 }
 
+// The button tool's status tells whether a program took the push. Before the program ever
+// ran on the account the push starts it (on a display of its own, which takes it along when
+// it goes), and the first start acts on it: Copy prints. A program stopped in its tracks does
+// not take the push, and the tool says so.
+TEST_F(Instances, ThePushToolsStatusTellsWhetherAProgramTookThePush) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  wxtest::Xvfb own;
+  ASSERT_TRUE(own.ok()) << "an Xvfb starts";
+  ASSERT_FALSE(fs::exists(PreferencesFile()));
+  EXPECT_EQ(PushOn(own.name(), "--button 1"), 0);
+  EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size()) << "the first start took the push: Copy printed";
+
+  const std::string display = wxtest::Xvfb::Get().name();
+  const pid_t pid = Start(display, Root() / "stopped.log");
+  ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(display); }, 60)) << "the main window shows on " << display;
+  kill(pid, SIGSTOP);
+  std::string command = "env -i", said;
+  for (const std::string& var : On(display)) command += " '" + var + "'";
+  const int status = wxtest::Run(command + " '" WX_E2E_BUTTON_TOOL "' --device 'Dremlo Model A' --button 1 2>&1", &said);
+  kill(pid, SIGCONT);
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("did not take the push in time"), std::string::npos) << said;
+}
+
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but
 // turns every push and start away, then ends.
 pid_t StartQuittingProgram(const fs::path& socketPath, const fs::path& lock, bool holdsLock) {

@@ -1,15 +1,22 @@
 // A Copy printed through a print server of the test's own: a cups-pdf queue whose default
-// paper is A4 gets the page on A4; a server stopped before the Copy is said not to run, and
-// one stopped while the Copy scans is said to be lost.
+// paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
+// before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
+// middle of the job is said to be lost, and one held so that it takes connections but never
+// answers is said not to answer.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "e2e/UserSession.h"
+#include "support/CuttingProxy.h"
 #include "support/PrivateCupsd.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -22,6 +29,21 @@ namespace fs = std::filesystem;
 constexpr int kCopyX = 47, kCopyY = 92;
 constexpr int kForwardX = 8, kForwardY = -8;
 constexpr int kCopyStartX = 391, kCopyStartY = 289;
+// The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
+constexpr int kPageSetupX = 96, kPageSetupY = 237;
+constexpr int kPaperX = 241, kPaperY = 59;
+// Where the hanging-up server cuts a connection: past every question, inside the page's PDF.
+constexpr size_t kCutAfter = 1 << 20;
+
+// Whether the process `pid` ignores or blocks SIGPIPE, as /proc tells.
+bool BrokenPipeHeld(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if ((line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) &&
+        (std::stoull(line.substr(7), nullptr, 16) & (1ull << (SIGPIPE - 1))))
+      return true;
+  return false;
+}
 
 class PrintService : public UserSession {
  protected:
@@ -67,6 +89,18 @@ class PrintService : public UserSession {
     return text;
   }
 
+  // The job files the program is writing or left (in <tmp>/wendrix-$UID).
+  std::vector<fs::path> JobFiles() const {
+    std::vector<fs::path> jobs;
+    for (const fs::path& file : FilesIn(Root() / "tmp", ""))
+      if (file.filename().string().find("-job") != std::string::npos) jobs.push_back(file);
+    return jobs;
+  }
+  bool ProgramRuns() {
+    int status = 0;
+    return !WaitForEnd(&status, 1) && Program() > 0;
+  }
+
   std::unique_ptr<wxtest::PrivateCupsd> mCupsd;
 };
 
@@ -82,6 +116,47 @@ TEST_F(PrintService, ACopyIsPrintedOnTheQueuesDefaultPaper) {
   std::string info;
   ASSERT_EQ(0, wxtest::Run("pdfinfo '" + files[0].string() + "'", &info)) << info;
   EXPECT_NE(std::string::npos, info.find("(A4)")) << info;
+}
+
+// Page Setup names the queue's sizes as the print service names them: the popup's menu shows
+// "A4" and "Letter", and the Paper field then reads the size chosen.
+TEST_F(PrintService, PageSetupListsThePapersByName) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, setup;
+  ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog));
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kPageSetupX, kPageSetupY);
+  ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
+  EXPECT_NE(std::string::npos, TextIn(field).find("A4")) << "the queue's default: " << TextIn(field);
+  Press(setup.x + kPaperX, setup.y + kPaperY);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("papers");
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  ASSERT_FALSE(shown.empty());
+  const wxtest::XTopWindow& menu = shown.back();
+  // The queue's default heads the menu; Letter comes among the first twenty sizes (the
+  // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
+  MovePointer(menu.left - 40, menu.top + 100);
+  EXPECT_TRUE(WaitForStillScreen());
+  const Rect first = {menu.left, menu.top, menu.width, 22};
+  EXPECT_NE(std::string::npos, TextIn(first).find("A4")) << TextIn(first);
+  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * 18)};
+  int x = 0, y = 0;
+  const bool letter = FindWord(items, "Letter", &x, &y);
+  EXPECT_TRUE(letter) << TextIn(items);
+  if (!letter) {
+    Release(setup.x + kPaperX, setup.y + kPaperY);
+    return;
+  }
+  Release(x, y);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(std::string::npos, TextIn(field).find("Letter")) << TextIn(field);
 }
 
 TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {
@@ -105,6 +180,58 @@ TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
   const std::string text = AlertText();
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
+}
+
+}  // namespace
+}  // namespace wxe2e
+
+namespace wxe2e {
+namespace {
+
+TEST_F(PrintService, AServerThatHangsUpDuringTheJobIsSaidToBeLostAndLeavesNothing) {
+  // In the temporary folder itself: a socket's path holds at most 107 bytes.
+  wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-cut-" + std::to_string(getpid()) + ".sock"),
+                             mCupsd->Socket(), kCutAfter);
+  ASSERT_TRUE(proxy.Started());
+  UseCupsServer(proxy.Socket());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  StartCopy();
+  if (HasFatalFailure()) return;
+  const std::string text = AlertText();
+  EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_GT(proxy.Cuts(), 0) << "the job reached the cut";
+  ASSERT_TRUE(ProgramRuns());
+  // After a scan, which put the default action of a broken pipe back in the scanner library.
+  EXPECT_TRUE(BrokenPipeHeld(Program()));
+  EXPECT_EQ(0, mCupsd->PendingJobs()) << "no job waits at the server";
+  EXPECT_TRUE(JobFiles().empty()) << JobFiles().front();
+  EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
+}
+
+TEST_F(PrintService, AHeldServerIsSaidNotToAnswerAndLeavesNoJobOnceItGoesOn) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  mCupsd->Hold();
+  StartCopy();
+  if (HasFatalFailure()) return;
+  Rect alert;
+  // Liveness bound: the program waits for the held server only a few seconds.
+  const bool shown = WaitForAlert("Copy", &alert, 30);
+  Screenshot("alert");
+  mCupsd->Release();
+  ASSERT_TRUE(shown) << "the program still waits for the server";
+  std::string text = TextIn(alert);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(std::string::npos, text.find("does not answer")) << text;
+  // The alert goes with its OK, and the dialog takes its Cancel.
+  Key("Return");
+  ASSERT_TRUE(WaitForWindowGone(alert));
+  Key("Escape");
+  EXPECT_TRUE(WaitForWindowGone("Copy", 30)) << "the dialog answers";
+  EXPECT_TRUE(ProgramRuns());
+  EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
+  EXPECT_TRUE(JobFiles().empty());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "e2e/UserSession.h"
 #include "platform/twain/sane/SaneTestConfig.h"
 #include "support/SaneServer.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 
 namespace wxe2e {
@@ -164,7 +165,7 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
   // Settings searches again, and fills its popup anew once that search has ended.
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 2; }, 60)) << Log();
-  EXPECT_EQ(PopupText(settings, kSettingsScanner), names[0]);
+  EXPECT_EQ(PopupText(settings, kSettingsScanner).rfind(names[0], 0), 0u) << PopupText(settings, kSettingsScanner);
   ClickAt(settings, kSettingsCancel);
   ASSERT_TRUE(WaitForWindowGone("Settings"));
 
@@ -187,6 +188,43 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   std::string out;
   EXPECT_EQ(0, wxtest::Run("compare -metric AE '" + files[0].string() + "' '" + reference.string() + "' null: 2>&1 | grep -qx 0", &out))
       << out;
+}
+
+// Settings' scanner popup tells the devices apart: beside each model name the device it
+// stands for, the host of a network device, and the test device said to be one.
+TEST_F(Scanners, SettingsShowsTheDeviceBesideEachModel) {
+  wxtest::SaneServer server(2);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  Launch();
+  if (HasFatalFailure()) return;
+  ClickAt(mMain, kMainSettings);
+  Rect settings;
+  ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
+  EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 2; }, 60)) << Log();
+  EXPECT_TRUE(WaitForStillScreen());
+  Press(settings.x + kSettingsScanner.x + kSettingsScanner.width / 2, settings.y + kSettingsScanner.y + kSettingsScanner.height / 2);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("scanners");
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  ASSERT_FALSE(shown.empty());
+  const wxtest::XTopWindow& menu = shown.back();
+  // Away from the items, so that none is highlighted while they are read.
+  MovePointer(menu.left - 40, menu.top + menu.height / 2);
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::string text = TextIn({menu.left, menu.top, menu.width, menu.height});
+  Release(menu.left - 40, menu.top + menu.height / 2);
+  std::vector<std::string> items;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("Dremlo") != std::string::npos) items.push_back(line);
+  ASSERT_EQ(items.size(), 3u) << text;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(items[i].find(NameOf(server.Device(i))), std::string::npos) << items[i];
+    EXPECT_NE(items[i].find("test device on " + server.Host()), std::string::npos) << items[i];
+  }
+  EXPECT_NE(items[2].find(NameOf("test:0") + " (test device)"), std::string::npos) << items[2];
+  EXPECT_EQ(items[2].find(" on "), std::string::npos) << items[2];
 }
 
 // A network host that takes the connection and never answers: the main window shows as soon

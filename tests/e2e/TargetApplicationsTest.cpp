@@ -75,6 +75,8 @@ struct Row {
   size_t files = 1;
   std::vector<std::string> checks;
   const char* reference = "";
+  // The field code of the stand-in's Exec line.
+  const char* code = "%F";
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
@@ -98,6 +100,8 @@ const Row kRows[] = {
     {.name = "Scan1ByItsScannerButton", .dialog = &kScan1, .push = "--button 2", .ending = ".JPG", .checks = kJpeg300},
     {.name = "Scan2ByAClick", .dialog = &kScan2, .ending = ".JPG", .checks = kJpeg300},
     {.name = "MailByAClick", .dialog = &kMail, .ending = ".JPG", .checks = MailJpeg()},
+    // A program whose Exec line takes a URL gets a mailto URL with the file attached.
+    {.name = "MailToAProgramTakingAUrl", .dialog = &kMail, .ending = ".JPG", .checks = MailJpeg(), .code = "%u"},
     {.name = "MailByItsScannerButton", .dialog = &kMail, .push = "--button 3", .ending = ".JPG", .checks = MailJpeg()},
     {.name = "OcrByAClick", .dialog = &kOcr, .ending = ".JPG", .checks = kJpeg300},
     {.name = "Scan2AsTiffByAClick", .dialog = &kScan2, .menus = {kScanAsTiff}, .ending = ".TIF",
@@ -117,24 +121,38 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
   fs::path Received() const { return Root() / "received"; }
   fs::path Applications() const { return Root() / ".local" / "share" / "applications"; }
 
-  // A desktop entry in the user's own applications folder, as a user registers a program.
-  void RegisterStandIn() {
+  // A desktop entry in the user's own applications folder, as a user registers a program; its
+  // Exec line takes the files with the field code `code`.
+  void RegisterStandIn(const std::string& code) {
     const fs::path script = Root() / "stand-in";
-    std::ofstream(script) << "#!/bin/sh\n"
-                             "# Keeps a copy of each file it is handed; a name ending in .part is still arriving.\n"
-                             "out=\"$1\"; shift\n"
-                             "mkdir -p \"$out\"\n"
-                             "for f in \"$@\"; do\n"
-                             "  name=$(basename \"$f\")\n"
-                             "  cp \"$f\" \"$out/$name.part\" && mv \"$out/$name.part\" \"$out/$name\"\n"
-                             "done\n";
+    std::ofstream(script) << "#!/usr/bin/env python3\n"
+                             "# Keeps a copy of each file it is handed: as a path, or taking URLs as a mail program\n"
+                             "# does, as an attachment of a mailto URL (anything else would be an address).\n"
+                             "# A name ending in .part is still arriving.\n"
+                             "# Its entry's Exec line holds a quote and a dollar, escaped as the desktop entry rules\n"
+                             "# say: they must arrive as they were meant.\n"
+                             "import os, shutil, sys, urllib.parse as u\n"
+                             "out, takesUrls, label = sys.argv[1], sys.argv[2] == 'urls', sys.argv[3]\n"
+                             "if label != 'q\"uote $dollar': sys.exit('wrong label: ' + label)\n"
+                             "os.makedirs(out, exist_ok=True)\n"
+                             "for arg in sys.argv[4:]:\n"
+                             "    paths = [] if takesUrls else [arg]\n"
+                             "    if takesUrls and arg.startswith('mailto:'):\n"
+                             "        attached = u.parse_qs(u.urlsplit(arg).query).get('attach', [])\n"
+                             "        paths = [u.unquote(u.urlsplit(url).path) for url in attached]\n"
+                             "    for path in paths:\n"
+                             "        kept = os.path.join(out, os.path.basename(path))\n"
+                             "        shutil.copyfile(path, kept + '.part')\n"
+                             "        os.rename(kept + '.part', kept)\n";
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     fs::create_directories(Applications());
-    std::ofstream(Applications() / "stand-in.desktop") << "[Desktop Entry]\n"
-                                                          "Type=Application\n"
-                                                          "Name=Stand-in Receiver\n"
-                                                          "Exec="
-                                                       << script.string() << " " << Received().string() << " %F\n";
+    // The quote and the dollar written as the rules escape them inside a quoted argument, and
+    // that escape's backslash escaped again as a key file's value.
+    const std::string label = "\"q\\\\\"uote \\\\$dollar\"";
+    const char* takes = code == "%u" || code == "%U" ? "urls" : "files";
+    std::ofstream(Applications() / "stand-in.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Stand-in Receiver\nExec=" << script.string() << " "
+        << Received().string() << " " << takes << " " << label << " " << code << "\n";
   }
 
   void ClickAt(const Rect& window, Point p) { ClickIn(window, p.x, p.y); }
@@ -193,7 +211,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   const Row& row = GetParam();
   const FunctionDialog& fn = *row.dialog;
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows by their English names";
-  RegisterStandIn();
+  RegisterStandIn(row.code);
   StartProgram();
   if (HasFatalFailure()) return;
 

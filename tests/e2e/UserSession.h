@@ -43,6 +43,8 @@ class UserSession : public ::testing::Test {
   void StopProgram();
   // Where the main window showed.
   const Rect& MainWindow() const { return mMainWindow; }
+  // The running program's process, -1 when none runs.
+  pid_t Program() const { return mProgram; }
   // Sends the program a signal (SIGSTOP and SIGCONT make it as busy as a long task would).
   void Signal(int signal);
   // Waits for the program to end: true with its wait status once it has.

@@ -231,6 +231,17 @@ class RowPlayer : public UserSession {
     if (*click.typed) Type(Expanded(click.typed, {{"{pictures}", PicturesFolder().string()}}));
   }
 
+  // The desktop's opener, which only notes that it was started.
+  void UseNotingOpener() {
+    const fs::path opener = Root() / "opener";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" > '" << Opened().string() << "'\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    AddEnvironment("WX_OPENER=" + opener.string());
+  }
+  fs::path Opened() const { return Root() / "opened.txt"; }
+  // The records of the program's runs, each listing the hidden files one run is writing.
+  std::vector<fs::path> RunRecords() const { return FilesIn(Root() / ".local/share/wendrix/Temporaries", ""); }
+
   // The row's pushes, the click on the main window and the steps, on the started program.
   void Play(const Row& row) {
     Screenshot("started");
@@ -315,13 +326,23 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, UserRow, ::testing::ValuesIn(kRows), [](const
 // The prompt for a run's next page, left open.
 const Step kNextPagePrompt = {.width = 420, .height = 132, .staysOpen = true};
 
+// The note that a page was straightened, left open.
+const Step kStraightenedUp = {.width = 340, .height = 110, .staysOpen = true};
+
 // SIGTERM (a logout, a shutdown, `kill`) once a scan has run, so once the SANE test device has
-// set the signal back to its default action in its reader thread: after a saved page, and at
-// the prompt for a run's next page. The program quits as its Quit command does: the main
-// window's place is kept in the preferences and the scanned pages go.
+// set the signal back to its default action in its reader thread: after a saved page, at the
+// prompt for a run's next page, with an alert up, and with Settings open. The program quits
+// as its Quit command does: the main window's place is kept in the preferences, the scanned
+// pages go, the run's record goes, and no other program is started from the request on.
 const Row kQuitRows[] = {
     {.name = "AfterASavedPage", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}, .ending = ".TIF"},
     {.name = "AtTheNextPagePrompt", .click = "File", .dialog = "File", .steps = {{.clicks = {kForward, kFileScan}}, kNextPagePrompt}, .files = 0},
+    {.name = "WithAnAlertUp",
+     .click = "File",
+     .dialog = "File",
+     .steps = {{.clicks = {kForward, kFileScan}}, kFinishPages, kStraightenedUp},
+     .files = 0},
+    {.name = "WithSettingsUp", .click = "Settings", .dialog = "Settings", .files = 0},
 };
 
 class QuitRow : public UserRow {};
@@ -329,6 +350,7 @@ class QuitRow : public UserRow {};
 TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
   const Row& row = GetParam();
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  UseNotingOpener();
   StartProgram();
   if (HasFatalFailure()) return;
   wxtest::Run("DISPLAY=" + Display() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
@@ -338,7 +360,12 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
     EXPECT_EQ(row.files, WaitForFiles(PicturesFolder(), row.ending, row.files).size());
   }
   Screenshot("asked to quit");
+  const bool openedBefore = fs::exists(Opened());
   const int status = EndProgram(SIGTERM, 30);
+  EXPECT_TRUE(RunRecords().empty()) << "the run's record stays: " << RunRecords().front();
+  if (!openedBefore) {
+    EXPECT_FALSE(fs::exists(Opened())) << "a program was started after the quit request";
+  }
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   const std::string dump = "'" WX_E2E_PREFS_DUMP "' '" + PreferencesFile().string() + "'";
   EXPECT_EQ(0, wxtest::Run(dump + " | grep -qx 'PREF_ALL.kWindowLeft = 120'")) << "the window's place is kept";
@@ -347,6 +374,57 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
+
+// The X server ends at the prompt for a run's next page (the user's session ended): the
+// pages scanned so far are written as finishing the run writes them, and the program ends,
+// starting no other program and leaving no record of its run.
+const Row kScreenLostRows[] = {
+    {.name = "OnePageScanned",
+     .click = "File",
+     .dialog = "File",
+     .steps = {{.clicks = {kForward, kFileScan}}, kNextPagePrompt},
+     .ending = ".PDF",
+     .checks = kOnePagePdf},
+    {.name = "TwoPagesScanned",
+     .click = "File",
+     .dialog = "File",
+     .steps = {{.clicks = {kForward, kFileScan}}, kScanNextPage, kStraightened, kNextPagePrompt},
+     .ending = ".PDF",
+     .checks = {"qpdf --check {}", "pdfinfo {} | grep -q '^Pages: *2$'"}},
+};
+
+class ScreenLostRow : public UserRow {};
+
+TEST_P(ScreenLostRow, ThePagesAreWrittenAndTheProgramEnds) {
+  const Row& row = GetParam();
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  wxtest::Xvfb own;
+  ASSERT_TRUE(own.ok());
+  UseDisplay(own);
+  UseNotingOpener();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play(row);
+  if (HasFatalFailure()) return;
+  Screenshot("screen ends");
+  own.Stop();
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program ends";
+  EXPECT_TRUE(WIFEXITED(status)) << "wait status " << status;
+  const std::vector<fs::path> files = FilesIn(PicturesFolder(), row.ending);
+  ASSERT_EQ(1u, files.size()) << "the run's PDF is written";
+  for (const std::string& check : row.checks) {
+    const std::string command = Expanded(check, {{"{}", "'" + files[0].string() + "'"}});
+    std::string out;
+    EXPECT_EQ(0, wxtest::Run(command, &out)) << command << "\n" << out;
+  }
+  EXPECT_FALSE(fs::exists(Opened())) << "a program was started after the screen went";
+  EXPECT_TRUE(RunRecords().empty()) << "the run's record stays: " << RunRecords().front();
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "scanned pages left in " << ScanTemporaryFolder();
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, ScreenLostRow, ::testing::ValuesIn(kScreenLostRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 
 // ---- A save killed while it writes, a disk that fills ----

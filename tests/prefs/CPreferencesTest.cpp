@@ -14,6 +14,7 @@
 
 #include "prefs/PrefFile.h"
 #include "framework/LException.h"
+#include "toolbox/FolderLocations.h"
 #include "tests/prefs/PrefsTestEnv.h"
 
 namespace {
@@ -160,7 +161,7 @@ std::vector<std::string> gSetAsideHeard;
 void HearSetAside(const std::string& path) { gSetAsideHeard.push_back(path); }
 
 TEST(CPreferences, DamagedFileIsKeptAsideUnderItsDateAndRebuilt) {
-  for (size_t size : {size_t(0), size_t(100), PREF_ALL::kSize - 1, PREF_ALL::kSize + 1}) {
+  for (size_t size : {size_t(0), size_t(100), PREF_ALL::kSize - 1}) {
     PrefsEnv env("E");
     std::filesystem::create_directories(env.PrefsFolder());
     const std::filesystem::path older = env.PrefsFile().string() + ".damaged-2026-01-01-000000";
@@ -264,7 +265,7 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
          ASSERT_EQ(chown((env.PrefsFile() / "inside").c_str(), 65534, 65534), 0);
          ASSERT_EQ(chown(env.PrefsFile().c_str(), 65534, 65534), 0);
        },
-       false, 0, true, 90},
+       false, 0, false, 90},
   };
   for (const ForeignCase& c : cases) {
     PrefsEnv env("E");
@@ -310,25 +311,158 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
   }
 }
 
-// A huge file at the path is set aside without being read into memory.
-TEST(CPreferences, AHugeFileIsSetAsideUnread) {
-  PrefsEnv env("E");
-  std::filesystem::create_directories(env.PrefsFolder());
-  constexpr long kHuge = 512L << 20;
-  {
-    std::ofstream out(env.PrefsFile(), std::ios::binary);
-    out.seekp(kHuge - 1);
-    out.put('x');
+// A longer file gives its first 58,084 bytes and stays as it is; only its record is read,
+// however long it is.
+TEST(CPreferences, ALongerFileGivesItsFirstRecordAndIsKept) {
+  auto head = [](const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes(PREF_ALL::kSize);
+    std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+  };
+  for (uintmax_t size : {uintmax_t(PREF_ALL::kSize) + 1, uintmax_t(70000), uintmax_t(512) << 20}) {
+    SCOPED_TRACE(size);
+    PrefsEnv env("E");
+    std::filesystem::create_directories(env.PrefsFolder());
+    {
+      CPreferences made(PREFS_FILE_NAME, 0);
+      PREF_ALL::kWindowTop.set(made.PrefAll(), 77);
+    }
+    std::filesystem::resize_file(env.PrefsFile(), size);
+    const std::vector<uint8_t> before = head(env.PrefsFile());
+    rusage start{};
+    getrusage(RUSAGE_SELF, &start);
+    {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      EXPECT_EQ(PREF_ALL::kWindowTop.get(prefs.PrefAll()), 77);
+      EXPECT_EQ(PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 2000u);
+    }
+    rusage end{};
+    getrusage(RUSAGE_SELF, &end);
+    EXPECT_LT(end.ru_maxrss - start.ru_maxrss, 64L << 10) << "kilobytes more at the peak";
+    EXPECT_TRUE(SetAside(env).empty());
+    EXPECT_EQ(std::filesystem::file_size(env.PrefsFile()), size) << "the file is kept";
+    EXPECT_TRUE(head(env.PrefsFile()) == before);
   }
-  rusage before{};
-  getrusage(RUSAGE_SELF, &before);
-  { CPreferences prefs(PREFS_FILE_NAME, 0); }
-  rusage after{};
-  getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L << 10) << "kilobytes more at the peak";
-  ASSERT_EQ(SetAside(env).size(), 1u);
-  EXPECT_EQ(std::filesystem::file_size(SetAside(env)[0]), uintmax_t(kHuge));
-  EXPECT_EQ(ReadBytes(env.PrefsFile()).size(), PREF_ALL::kSize);
+}
+
+// Something other than a file at the path (a folder of the user's, a link to one, a link to
+// nothing) stays as it is, however often the program starts: the run keeps its settings in
+// memory and says so once, with the path.
+std::vector<std::pair<CPreferences::InMemory, std::string>> gInMemoryHeard;
+void HearInMemory(CPreferences::InMemory why, const std::string& path) { gInMemoryHeard.emplace_back(why, path); }
+
+TEST(CPreferences, SomethingOtherThanAFileAtThePathIsLeftWhereItIs) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& at, const fs::path& elsewhere)> make;
+  };
+  const Case cases[] = {
+      {"a folder of files",
+       [](const fs::path& at, const fs::path&) {
+         fs::create_directories(at / "inner");
+         std::ofstream(at / "keep-1.txt") << "data";
+         std::ofstream(at / "inner/keep-2.txt") << "data";
+       }},
+      {"a link to a folder", [](const fs::path& at, const fs::path& elsewhere) { fs::create_directory_symlink(elsewhere, at); }},
+      {"a link to nothing", [](const fs::path& at, const fs::path& elsewhere) { fs::create_symlink(elsewhere / "gone", at); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrefsEnv env("E");
+    const fs::path elsewhere = env.root() / "elsewhere";
+    fs::create_directories(elsewhere);
+    std::ofstream(elsewhere / "keep-3.txt") << "data";
+    fs::create_directories(env.PrefsFolder());
+    c.make(env.PrefsFile(), elsewhere);
+    auto listing = [&] {
+      std::vector<std::string> names;
+      for (const fs::path& top : {env.PrefsFile(), elsewhere}) {
+        names.push_back(top.string());
+        if (fs::is_directory(fs::symlink_status(top)))
+          for (const auto& entry : fs::recursive_directory_iterator(top)) names.push_back(entry.path().string());
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> before = listing();
+    gInMemoryHeard.clear();
+    CPreferences::SetInMemoryHandler(HearInMemory);
+    for (int start = 0; start < 6; ++start) {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      EXPECT_EQ(PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 2000u) << "the defaults";
+      EXPECT_EQ(PREF_ALL::kWindowTop.get(prefs.PrefAll()), start == 0 ? 0 : 40 + start - 1) << "changes kept in memory";
+      PREF_ALL::kWindowTop.set(prefs.PrefAll(), SInt16(40 + start));
+    }
+    CPreferences::SetInMemoryHandler(nullptr);
+    EXPECT_EQ(listing(), before) << "nothing made, moved or removed";
+    EXPECT_TRUE(SetAside(env).empty());
+    ASSERT_EQ(gInMemoryHeard.size(), 1u) << "said once";
+    EXPECT_EQ(gInMemoryHeard[0].first, CPreferences::InMemory::kNotAFile);
+    EXPECT_EQ(gInMemoryHeard[0].second, env.PrefsFile().string());
+  }
+}
+
+// Where the preferences folder cannot be made (a file stands at its place or at its parent's),
+// nothing is written anywhere else, the program's own folder and the working folder included:
+// the run keeps its settings in memory and hears which folder once.
+TEST(CPreferences, NoPreferencesFolderKeepsTheSettingsInMemoryOnly) {
+  namespace fs = std::filesystem;
+  for (const char* file : {".config/wendrix", ".config"}) {
+    SCOPED_TRACE(file);
+    PrefsEnv env("E");
+    const fs::path app = env.root() / "app";
+    fs::create_directories(app);
+    FolderSetApplicationDir(app.string());
+    const fs::path work = env.root() / "work";
+    fs::create_directories(work);
+    const fs::path was = fs::current_path();
+    fs::current_path(work);
+    fs::create_directories((env.root() / file).parent_path());
+    std::ofstream(env.root() / file) << "not a folder";
+    gInMemoryHeard.clear();
+    CPreferences::SetInMemoryHandler(HearInMemory);
+    for (int start = 0; start < 2; ++start) {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      EXPECT_EQ(PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 2000u);
+      EXPECT_EQ(PREF_ALL::kWindowTop.get(prefs.PrefAll()), start == 0 ? 0 : 50);
+      PREF_ALL::kWindowTop.set(prefs.PrefAll(), 50);
+    }
+    CPreferences::SetInMemoryHandler(nullptr);
+    fs::current_path(was);
+    FolderSetApplicationDir("");
+    EXPECT_TRUE(fs::is_empty(app)) << "nothing in the program's folder";
+    EXPECT_TRUE(fs::is_empty(work)) << "nothing in the working folder";
+    ASSERT_EQ(gInMemoryHeard.size(), 1u);
+    EXPECT_EQ(gInMemoryHeard[0].first, CPreferences::InMemory::kNoFolder);
+    EXPECT_EQ(gInMemoryHeard[0].second, (env.root() / ".config/wendrix").string());
+  }
+}
+
+// The keep-five rule removes only the copies the store made: plain files under its names.
+TEST(CPreferences, OnlyCopiesTheStoreMadeAreRemoved) {
+  namespace fs = std::filesystem;
+  PrefsEnv env("E");
+  fs::create_directories(env.PrefsFolder());
+  const std::string base = env.PrefsFile().string();
+  const fs::path folder = base + ".damaged-2020-01-01-000000";
+  fs::create_directories(folder);
+  std::ofstream(folder / "keep.txt") << "data";
+  const fs::path notes = base + ".damaged-notes";
+  std::ofstream(notes) << "mine";
+  const fs::path link = base + ".damaged-2020-01-01-000001";
+  fs::create_symlink(notes, link);
+  for (uint8_t damage = 0; damage < 8; ++damage) {
+    WriteBytes(env.PrefsFile(), {damage});
+    { CPreferences prefs(PREFS_FILE_NAME, 0); }
+    ClockAdvanceTicks(60);
+  }
+  EXPECT_TRUE(fs::exists(folder / "keep.txt"));
+  EXPECT_TRUE(fs::exists(notes));
+  EXPECT_TRUE(fs::is_symlink(link));
+  size_t made = 0;
+  for (const fs::path& copy : SetAside(env)) made += fs::is_regular_file(fs::symlink_status(copy)) && copy != notes;
+  EXPECT_EQ(made, size_t(kPrefDamagedKept));
 }
 
 // A record of the right size full of damage: captions with control bytes are the factory ones.
@@ -344,6 +478,75 @@ TEST(CPreferences, CaptionsWithControlBytesAreTheFactoryOnes) {
   PREF_SCANX::kButtonName.get(PREF_ALL::kScan1.in(prefs.PrefAll()), scan1);
   EXPECT_EQ(FromP(copy), "Copy");
   EXPECT_EQ(FromP(scan1), "Scan1");
+}
+
+// A field out of its range takes its factory value and the run hears it once; the other
+// fields, and a file within range, are read as they are.
+int gResets = 0;
+void HearReset() { ++gResets; }
+
+TEST(CPreferences, FieldsOutOfTheirRangeTakeTheirFactoryValues) {
+  struct Case {
+    const char* what;
+    size_t off;      // in PREF_ALL
+    size_t size;     // 4: a u32, 1: a byte, 256: a name's length byte set to 21
+    uint32_t value;
+  };
+  const size_t copy = PREF_ALL::kCopy.off, mail = PREF_ALL::kMail.off, setting = PREF_ALL::kSetting.off;
+  const Case cases[] = {
+      {"a Copy scale no menu has", copy + PREF_COPY::kScale.off, 4, 99},
+      {"a Copy percentage past 400", copy + PREF_COPY::kCustomPercent.off, 4, 4000},
+      {"a button slot naming no function", setting + PREF_SETTING::kButtonSlot1.off, 4, 12},
+      {"a history count past its ten entries", mail + PREF_MAIL::kHistory.off, 4, 11},
+      {"a mail application count past its list", mail + PREF_MAIL::kMailAppCount.off, 4, 257},
+      {"a File tab past the third", PREF_ALL::File(1).off + PREF_FILE::kCurrentTab.off, 4, 4},
+      {"a check box neither on nor off", PREF_ALL::kSave.off + PREF_SAVE::kCheckDYIN.off, 1, 7},
+      {"a quit option neither on nor off", setting + PREF_SETTING::kQuitOption.off, 1, 2},
+      {"an EXIF shutter index of no entry", PREF_ALL::kExif.off + EXIF_PREF::kShutterIndex.off, 4, 0},
+      {"a file name longer than its field", PREF_ALL::kScan1.off + PREF_SCANX::kDefaultFileName.off, 256, 21},
+  };
+  PrefsEnv env("E");
+  std::filesystem::create_directories(env.PrefsFolder());
+  { CPreferences made(PREFS_FILE_NAME, 0); PREF_ALL::kWindowTop.set(made.PrefAll(), 77); }
+  const std::vector<uint8_t> good = ReadBytes(env.PrefsFile());
+  gResets = 0;
+  CPreferences::SetResetHandler(HearReset);
+  {
+    CPreferences prefs(PREFS_FILE_NAME, 0);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), prefs.PrefAll().data())) << "within range: byte for byte";
+  }
+  EXPECT_EQ(gResets, 0);
+  EXPECT_EQ(ReadBytes(env.PrefsFile()), good);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> bad = good;
+    RecordBytes record(bad.data(), bad.size());
+    if (c.size == 4) record.setU32(c.off, c.value);
+    else record.setU8(c.off, uint8_t(c.value));
+    WriteBytes(env.PrefsFile(), bad);
+    CPreferences::SetResetHandler(HearReset);
+    gResets = 0;
+    for (int start = 0; start < 2; ++start) {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      EXPECT_TRUE(std::equal(good.begin(), good.end(), prefs.PrefAll().data())) << "the factory value, the rest kept";
+    }
+    EXPECT_EQ(gResets, 1) << "heard once";
+    EXPECT_EQ(ReadBytes(env.PrefsFile()), good) << "the repair is written";
+  }
+  CPreferences::SetResetHandler(nullptr);
+}
+
+// A record of random bytes of the right size loads with every checked field in range.
+TEST(CPreferences, ARandomRecordLoadsWithinRange) {
+  PrefsEnv env("E");
+  std::filesystem::create_directories(env.PrefsFolder());
+  std::vector<uint8_t> record = ReadBytes(std::filesystem::path(WX_SOURCE_DIR_DEFAULT) / "tests/prefs/fixtures/random-record");
+  WriteBytes(env.PrefsFile(), record);
+  CPreferences prefs(PREFS_FILE_NAME, 0);
+  std::vector<uint8_t> loaded(prefs.PrefAll().data(), prefs.PrefAll().data() + PREF_ALL::kSize);
+  EXPECT_EQ(FDResetOutOfRange(RecordBytes(loaded.data(), loaded.size())), 0);
+  EXPECT_LE(PREF_COPY::kScale.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 11u);
+  EXPECT_LE(PREF_SETTING::kButtonSlot0.get(PREF_ALL::kSetting.in(prefs.PrefAll())), 9u);
 }
 
 TEST(CPreferences, ObjectsChangingDifferentFieldsBothSurvive) {

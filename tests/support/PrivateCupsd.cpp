@@ -76,6 +76,8 @@ PrivateCupsd::~PrivateCupsd() {
 void PrivateCupsd::Stop() {
   if (mPid <= 0) return;
   kill(mPid, SIGTERM);
+  // A held server takes the request once it goes on.
+  kill(mPid, SIGCONT);
   waitpid(mPid, nullptr, 0);
   mPid = -1;
 }
@@ -133,6 +135,28 @@ bool PrivateCupsd::AddPdfQueue(const std::string& name, const fs::path& folder, 
 
 bool PrivateCupsd::RemoveQueue(const std::string& name) {
   return wxtest::Run("CUPS_SERVER='" + Socket() + "' lpadmin -x '" + name + "'") == 0;
+}
+
+void PrivateCupsd::Hold() {
+  if (mPid > 0) kill(mPid, SIGSTOP);
+}
+
+void PrivateCupsd::Release() {
+  if (mPid > 0) kill(mPid, SIGCONT);
+}
+
+int PrivateCupsd::PendingJobs() {
+  cupsSetServer(Socket().c_str());
+  http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+  int count = -1;
+  if (http) {
+    cups_job_t* jobs = nullptr;
+    count = cupsGetJobs2(http, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+  }
+  cupsSetServer(nullptr);
+  return count;
 }
 
 std::string PrivateCupsd::NewestJobAttribute(const std::string& attribute) {

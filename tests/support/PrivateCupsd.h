@@ -31,8 +31,13 @@ class PrivateCupsd {
   bool AddPdfQueue(const std::string& name, const std::filesystem::path& folder, const std::string& media);
   // The completed or pending jobs' attribute (e.g. "copies") of the newest job, as text.
   std::string NewestJobAttribute(const std::string& attribute);
+  // The jobs not yet completed, cancelled or aborted.
+  int PendingJobs();
   // Ends the server, as a print service that stopped.
   void Stop();
+  // Holds the server (SIGSTOP), as a print service that stopped answering; lets it go on.
+  void Hold();
+  void Release();
 
  private:
   std::filesystem::path mDir;

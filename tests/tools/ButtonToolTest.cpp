@@ -176,8 +176,6 @@ TEST_F(ButtonTool, BadArgumentsAndNothingReachedFailClearly) {
       {"--device X --button 0", 2, "--button takes a number"},
       {"--device X --button two", 2, "--button takes a number"},
       {"--button 1 --colour red", 2, "unknown argument --colour"},
-      {"--button 1", 2, "no --device given"},
-      {"--device X --button 1 --app /no/such/app", 1, "cannot be started"},
       // The name goes into an XML file: bytes that are not UTF-8, or control characters, cannot.
       {"--device \"$(printf 'Model \\377')\" --button 1 --app /no/such/app", 2, "UTF-8"},
       {"--device \"$(printf 'Model \\300\\201')\" --button 1 --app /no/such/app", 2, "UTF-8"},
@@ -188,6 +186,49 @@ TEST_F(ButtonTool, BadArgumentsAndNothingReachedFailClearly) {
     const int status = wxtest::Run("'" + mTool + "' " + c.args + " 2>&1", &out);
     EXPECT_EQ(status, c.status) << c.args;
     EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+  }
+}
+
+// Whoever runs the tool learns from its status whether a program took the push.
+TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePush) {
+  enum class Instance { kNone, kAnswering, kSilent };
+  struct Case {
+    const char* name;
+    std::string args;
+    Instance instance;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"help", "--help", Instance::kNone, 0, "usage: wendrix-button"},
+      {"taken", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kAnswering, 0, ""},
+      // A program stopped or busy beyond the wait: its late look would find a stale event.
+      {"not taken in time", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kSilent, 1,
+       "did not take the push in time"},
+      {"nothing to start", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kNone, 1, "cannot be started"},
+      // No preferences yet: the program is started to choose the scanner, not refused.
+      {"no preferences yet", "--button 1 --app /no/such/app", Instance::kNone, 1, "/no/such/app cannot be started"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string command = "'" + mTool + "' " + c.args + " 2>&1";
+    std::string out;
+    int status = -1;
+    if (c.instance == Instance::kAnswering) {
+      status = RunServed(command);
+    } else if (c.instance == Instance::kSilent) {
+      ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+      status = wxtest::Run(command, &out);
+    } else {
+      status = wxtest::Run(command, &out);
+    }
+    AEStopListening();
+    FlushEvents(everyEvent, 0);
+    EXPECT_EQ(status, c.status) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    // A push no program took is withdrawn.
+    EXPECT_EQ(EventFiles().size(), c.instance == Instance::kAnswering ? 1u : 0u);
+    for (const fs::path& file : EventFiles()) fs::remove(file);
   }
 }
 

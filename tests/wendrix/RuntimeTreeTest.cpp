@@ -98,7 +98,8 @@ class RuntimeTree : public ::testing::Test {
 };
 
 TEST_F(RuntimeTree, TheBuildTreeHoldsEveryPartWhereTheProgramsLook) {
-  for (const char* part : {"bin/wendrix", "bin/wendrix-button", "bin/prefs-dump", "lib/wendrix/twain/wx_sane_twain.so",
+  for (const char* part : {"bin/wendrix", "bin/wendrix-button", "bin/wendrix-button-relay", "bin/wendrix-scanbd-action",
+                           "bin/prefs-dump", "lib/wendrix/twain/wx_sane_twain.so",
                            "lib/wendrix/Plug-Ins", "share/wendrix/E/Wendrix.rsrc", "share/wendrix/F/Wendrix.rsrc",
                            "share/wendrix/G/Wendrix.rsrc", "share/wendrix/J/Wendrix.rsrc", "share/wendrix/help/E/index.html",
                            "share/wendrix/help/F/index.html", "share/wendrix/help/G/index.html",

@@ -4,9 +4,11 @@
 //
 //   wendrix-button [--device NAME] --button N [--app PROGRAM]
 //
-// --device defaults to the model the preferences file holds; --app to the wendrix beside
-// this program. Exit status 0 when the application was reached, or started and runs; 2 for
-// a bad argument, 1 for anything else (the push is then withdrawn).
+// --device defaults to the model the preferences file holds (with none yet, the application
+// is started first and its first start stores it); --app to the wendrix beside this
+// program. Exit status 0 when the application took the push; 2 for a bad argument, 1 for
+// anything else, such as an application that did not take it in time (the push is then
+// withdrawn).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -38,9 +41,10 @@ constexpr OSType kButtonService = 'syui';
 // How long a started application may take to become the display's instance.
 constexpr auto kStartWait = std::chrono::seconds(60);
 
+constexpr char kUsage[] = "usage: wendrix-button [--device NAME] --button N [--app PROGRAM]\n";
+
 int Usage(const std::string& problem) {
-  std::cerr << "wendrix-button: " << problem << "\n"
-            << "usage: wendrix-button [--device NAME] --button N [--app PROGRAM]\n";
+  std::cerr << "wendrix-button: " << problem << "\n" << kUsage;
   return 2;
 }
 
@@ -131,13 +135,34 @@ bool StartedAndRunning(pid_t pid, const std::string& app, std::string* error) {
   }
 }
 
+// Waits until the preferences name a model, as a first start stores one: the model, or ""
+// with `error` set when the application ends or a minute passes first.
+std::string StoredModel(pid_t pid, const std::string& app, std::string* error) {
+  const auto deadline = std::chrono::steady_clock::now() + kStartWait;
+  for (;;) {
+    if (std::string model = ModelFromPreferences(); !model.empty()) return model;
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+    if ((pid < 0 && !AEInstanceRunning()) || std::chrono::steady_clock::now() > deadline) {
+      *error = app + " stored no scanner model, so the push names none";
+      return std::string();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An application that hangs up on the channel fails the write instead of ending the tool.
+  std::signal(SIGPIPE, SIG_IGN);
   std::string device, app = FolderProgramPath("wendrix");
   int button = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (arg == "--help") {
+      std::cout << kUsage;
+      return 0;
+    }
     if (i + 1 >= argc || (arg != "--device" && arg != "--button" && arg != "--app"))
       return Usage(arg == "--device" || arg == "--button" || arg == "--app" ? arg + " needs a value" : "unknown argument " + arg);
     const std::string value = argv[++i];
@@ -153,12 +178,24 @@ int main(int argc, char** argv) {
     }
   }
   if (button == 0) return Usage("--button is missing");
+  std::string error;
   if (device.empty()) device = ModelFromPreferences();
-  if (device.empty()) return Usage("no --device given and no model in the preferences file");
+  if (device.empty()) {
+    // Never started on this account: its first start chooses the scanner the push names.
+    pid_t pid = -1;
+    if (!AEInstanceRunning() && ((pid = StartApplication(app, &error)) < 0 || !StartedAndRunning(pid, app, &error))) {
+      std::cerr << "wendrix-button: " << error << "\n";
+      return 1;
+    }
+    device = StoredModel(pid, app, &error);
+    if (device.empty()) {
+      std::cerr << "wendrix-button: " << error << "\n";
+      return 1;
+    }
+  }
   if (device.size() > 31) return Usage("--device names at most 31 bytes");
   if (!IsButtonDeviceName(device)) return Usage("--device must be UTF-8 text without control characters");
 
-  std::string error;
   const std::string folder = FolderRuntimeDir(&error);
   if (folder.empty()) {
     std::cerr << "wendrix-button: " << error << "\n";
@@ -173,7 +210,7 @@ int main(int argc, char** argv) {
   const OSErr handed = AESendReopenToRunningInstance(kButtonService);
   if (handed == noErr) return 0;
   if (handed == errAETimeout)
-    return Fail("the application running on display " + DisplayName() + " neither took the push nor ended", file);
+    return Fail("the application running on display " + DisplayName() + " did not take the push in time", file);
   const pid_t pid = StartApplication(app, &error);
   if (pid < 0 || !StartedAndRunning(pid, app, &error)) return Fail(error, file);
   return 0;

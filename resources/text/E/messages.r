@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "The help could not be opened in a web browser. Open this page by hand: %s" # 58
     "No file manager could show this item. Open it by hand: %s"                 # 59
-    ""                                                                          # 60 (not used)
+    "The files were written to the folder %s, but %s takes no attachments. Attach them to a message by hand."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "The print service does not answer, so no printer can be reached. Wait a moment or restart the print service (CUPS), then try again."  # 61
     "The print service is not running, so no printer can be reached. Start the print service (CUPS) and try again."  # 62
     "The connection to the print service was lost while printing, so the page was not printed. Start the print service (CUPS) and print again."  # 63
     # preferences and signals
@@ -104,4 +104,18 @@ strings 410 "Scanner faults" {
     "The scanner's cover is open. Close it, then scan again."  # 2: an open cover
     "There is no document in the feeder. Load the pages, then scan again."  # 3: an empty feeder
     "The scanner reported an error and stopped. Check that it is connected and switched on, then scan again."  # 4: any other fault of the scanner
+}
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix cannot use the folder \"%s\" for the scanned pictures: %s. Copy and Print work; to save files, choose another folder in the function's dialog."  # 1: the pictures folder, why
+    "Wendrix cannot keep its settings in the folder \"%s\": %s. The settings are used until Wendrix quits, and not kept."  # 2: the preferences folder, why
+    "Something other than a settings file stands at \"%s\". Wendrix leaves it as it is; the settings are used until Wendrix quits, and not kept."  # 3: what stands at the preferences path
+    "Some settings in Wendrix's settings file were out of range and are back at their factory values."  # 4: fields reset as the settings loaded
+    "Wendrix cannot start: it has no private folder for its running instance. The folder \"%s\" cannot be used: %s."  # 5: the runtime folder, why
+    "it is read-only"  # 6: why: read-only
+    "you may not write in it"  # 7: why: not allowed
+    "it is not a folder"  # 8: why: not a folder
+    "it belongs to another user"  # 9: why: another user's
+    "it is a link"  # 10: why: a link
 }

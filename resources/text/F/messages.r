@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "L'aide n'a pas pu s'ouvrir dans un navigateur web. Ouvrez cette page vous-même : %s"  # 58
     "Aucun gestionnaire de fichiers n'a pu afficher cet élément. Ouvrez-le vous-même : %s"  # 59
-    ""                                                                          # 60 (not used)
+    "Les fichiers ont été enregistrés dans le dossier %s, mais %s n'accepte pas de pièces jointes. Joignez-les vous-même à un message."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "Le service d'impression ne répond pas : aucune imprimante n'est joignable. Patientez un instant ou redémarrez le service d'impression (CUPS), puis réessayez."  # 61
     "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
     "La liaison avec le service d'impression a été perdue pendant l'impression : la page n'a pas été imprimée. Démarrez le service d'impression (CUPS) et imprimez à nouveau."  # 63
     # preferences and signals
@@ -104,4 +104,18 @@ strings 410 "Scanner faults" {
     "Le capot du scanner est ouvert. Fermez-le, puis numérisez à nouveau."  # 2: an open cover
     "Le chargeur ne contient aucun document. Chargez les pages, puis numérisez à nouveau."  # 3: an empty feeder
     "Le scanner a signalé une erreur et s'est arrêté. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 4: any other fault of the scanner
+}
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
+    "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
+    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages ne seront pas conservés après la fermeture."  # 3: what stands at the preferences path
+    "Certains réglages du fichier de réglages de Wendrix étaient hors limites et ont repris leurs valeurs d'usine."  # 4: fields reset as the settings loaded
+    "Wendrix ne peut pas démarrer : il n'a pas de dossier privé pour son instance. Le dossier « %s » est inutilisable : %s."  # 5: the runtime folder, why
+    "il est en lecture seule"  # 6: why: read-only
+    "vous n'avez pas le droit d'y écrire"  # 7: why: not allowed
+    "ce n'est pas un dossier"  # 8: why: not a folder
+    "il appartient à un autre utilisateur"  # 9: why: another user's
+    "c'est un lien"  # 10: why: a link
 }

@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "Die Hilfe konnte in keinem Webbrowser geöffnet werden. Öffnen Sie diese Seite selbst: %s"  # 58
     "Kein Dateimanager konnte dieses Objekt anzeigen. Öffnen Sie es selbst: %s" # 59
-    ""                                                                          # 60 (not used)
+    "Die Dateien wurden im Ordner %s gespeichert, aber %s nimmt keine Anhänge an. Hängen Sie sie selbst an eine Nachricht an."  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "Der Druckdienst antwortet nicht, daher ist kein Drucker erreichbar. Warten Sie einen Moment oder starten Sie den Druckdienst (CUPS) neu und versuchen Sie es dann erneut."  # 61
     "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
     "Die Verbindung zum Druckdienst ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 63
     # preferences and signals
@@ -104,4 +104,18 @@ strings 410 "Scanner faults" {
     "Der Deckel des Scanners ist offen. Schließen Sie ihn und scannen Sie erneut."  # 2: an open cover
     "Im Einzug liegt kein Dokument. Legen Sie die Seiten ein und scannen Sie erneut."  # 3: an empty feeder
     "Der Scanner hat einen Fehler gemeldet und angehalten. Prüfen Sie, ob er angeschlossen und eingeschaltet ist, und scannen Sie erneut."  # 4: any other fault of the scanner
+}
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "Wendrix kann den Ordner „%s“ nicht für die gescannten Bilder verwenden: %s. Kopieren und Drucken funktionieren; zum Sichern wählen Sie in der Funktion einen anderen Ordner."  # 1: the pictures folder, why
+    "Wendrix kann seine Einstellungen nicht im Ordner „%s“ sichern: %s. Die Einstellungen gelten, bis Wendrix beendet wird, und werden nicht behalten."  # 2: the preferences folder, why
+    "Unter „%s“ steht etwas anderes als eine Einstellungsdatei. Wendrix lässt es unverändert; die Einstellungen werden nach dem Beenden nicht behalten."  # 3: what stands at the preferences path
+    "Einige Einstellungen in der Einstellungsdatei von Wendrix lagen außerhalb ihres Bereichs und haben wieder ihre Werkswerte."  # 4: fields reset as the settings loaded
+    "Wendrix kann nicht starten: Es hat keinen eigenen Ordner für die laufende Instanz. Der Ordner „%s“ ist nicht verwendbar: %s."  # 5: the runtime folder, why
+    "er ist schreibgeschützt"  # 6: why: read-only
+    "Sie dürfen darin nicht schreiben"  # 7: why: not allowed
+    "er ist kein Ordner"  # 8: why: not a folder
+    "er gehört einem anderen Benutzer"  # 9: why: another user's
+    "er ist ein Verweis"  # 10: why: a link
 }

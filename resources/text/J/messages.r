@@ -66,9 +66,9 @@ strings 400 "Messages" {
     # desktop folders, entries and openers
     "ヘルプを Web ブラウザで開けませんでした。次のページを手動で開いてください：%s"  # 58
     "ファイルマネージャで表示できませんでした。次の項目を手動で開いてください：%s"  # 59
-    ""                                                                          # 60 (not used)
+    "ファイルはフォルダ %s に保存されましたが、%s は添付ファイルを受け取れません。ファイルを手動でメッセージに添付してください。"  # 60
     # printing and languages
-    ""                                                                          # 61 (not used)
+    "印刷サービスが応答しないため、プリンタに接続できません。しばらく待つか、印刷サービス（CUPS）を再起動してから、もう一度お試しください。"  # 61
     "印刷サービスが動作していないため、プリンタに接続できません。印刷サービス（CUPS）を起動してから、もう一度お試しください。"  # 62
     "印刷中に印刷サービスとの接続が切れたため、ページは印刷されませんでした。印刷サービス（CUPS）を起動してから、もう一度印刷してください。"  # 63
     # preferences and signals
@@ -104,4 +104,18 @@ strings 410 "Scanner faults" {
     "スキャナのカバーが開いています。カバーを閉じてから、もう一度スキャンしてください。"  # 2: an open cover
     "フィーダに原稿がありません。原稿をセットしてから、もう一度スキャンしてください。"  # 3: an empty feeder
     "スキャナがエラーを報告して停止しました。接続と電源を確認してから、もう一度スキャンしてください。"  # 4: any other fault of the scanner
+}
+
+# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+strings 420 "Folders and settings" {
+    "スキャンした画像用のフォルダ「%s」を使用できません：%s。コピーとプリントは使えます。ファイルを保存するには、機能のダイアログで別のフォルダを選んでください。"  # 1: the pictures folder, why
+    "設定をフォルダ「%s」に保存できません：%s。設定はWendrixを終了するまで使われ、保持されません。"  # 2: the preferences folder, why
+    "「%s」には設定ファイル以外のものがあります。Wendrixはそのままにします。設定はWendrixを終了するまで使われ、保持されません。"  # 3: what stands at the preferences path
+    "Wendrixの設定ファイルの一部の設定が範囲外だったため、工場出荷時の値に戻しました。"  # 4: fields reset as the settings loaded
+    "Wendrixを起動できません。実行中のインスタンス用の専用フォルダがありません。フォルダ「%s」は使用できません：%s。"  # 5: the runtime folder, why
+    "読み出し専用です"  # 6: why: read-only
+    "書き込む権限がありません"  # 7: why: not allowed
+    "フォルダではありません"  # 8: why: not a folder
+    "ほかのユーザのものです"  # 9: why: another user's
+    "リンクです"  # 10: why: a link
 }

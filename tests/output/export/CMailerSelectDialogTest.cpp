@@ -156,6 +156,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Every mail program the desktop registers for mailto (its entry in the folder's
+// mimeinfo.cache, as a package installs it), the default first; one hidden from this desktop
+// is not offered.
+TEST_F(Mailer, EveryMailtoHandlerIsOfferedTheDefaultFirst) {
+  WX_REQUIRE_TOOL("update-desktop-database");
+  GestaltSetValue('sysv', 0x1028);
+  for (const char* file : {"aa-mail.desktop", "zz-mail.desktop", "hidden-mail.desktop"})
+    std::ofstream(userApps / file) << "[Desktop Entry]\nType=Application\nName=" << file
+                                   << "\nMimeType=x-scheme-handler/mailto;\nExec=/bin/true %u\n"
+                                   << (std::string(file) == "hidden-mail.desktop" ? "NoDisplay=true\n" : "");
+  ASSERT_EQ(0, wxtest::Run("update-desktop-database '" + userApps.string() + "'"));
+  fs::create_directories(root() / ".config");
+  std::ofstream(root() / ".config" / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=zz-mail.desktop\n";
+  std::vector<Row> rows;
+  QueueDialogAction([&](LWindow* d) { rows = Rows(d); });
+  AnswerNextDialog(msg_Cancel);
+  std::vector<FSSpec> saved;
+  UInt32 count = 0;
+  FSSpec chosen{};
+  EXPECT_EQ(Run(saved, &count, nullptr, chosen), msg_Cancel);
+  EXPECT_EQ(rows, (std::vector<Row>{{"zz-mail.desktop", false}, {"aa-mail.desktop", false}, {"", false}}));
+}
+
 TEST_F(Mailer, TheCurrentApplicationIsSelectedAndChosenOnOK) {
   std::vector<FSSpec> saved = {Saved("A.app"), Saved("B.app")};
   UInt32 count = 2;

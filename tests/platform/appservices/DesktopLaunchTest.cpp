@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "AppServicesFixture.h"
 #include "appservices/Processes.h"
@@ -22,67 +21,29 @@ struct ExecCase {
   const char* lines;  // the recorded runs, sorted; {a} {b} the paths, {entry}
 };
 
-std::string Expanded(std::string text, const std::vector<std::pair<std::string, std::string>>& values) {
-  for (const auto& [key, value] : values)
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size()))
-      text.replace(at, key.size(), value);
-  return text;
-}
-
-std::string SortedLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  std::string out;
-  for (const std::string& line : lines) out += line + "\n";
-  return out;
-}
-
-class DesktopLaunchTable : public ::testing::TestWithParam<ExecCase> {
- protected:
-  void SetUp() override {
-    ProcessResetTable();
-    mSavedPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-  }
-  void TearDown() override {
-    setenv("PATH", mSavedPath.c_str(), 1);
-    ProcessResetTable();
-  }
-  wxtest::AppServicesRoot mRoot;
-  std::string mSavedPath;
-};
+class DesktopLaunchTable : public wxtest::LaunchRoad, public ::testing::WithParamInterface<ExecCase> {};
 
 TEST_P(DesktopLaunchTable, ExecLineOfTheEntry) {
   const ExecCase& c = GetParam();
   const fs::path record = mRoot / "record.txt", recorder = mRoot / "bin/rec";
   wxtest::WriteRecorder(recorder, record);
-  // The terminal an entry with Terminal=true is run in: it writes down what it was asked to run.
-  wxtest::WriteRecorder(mRoot / "terminal/xterm", record);
-  setenv("PATH", ((mRoot / "terminal").string() + ":" + mSavedPath).c_str(), 1);
+  RecordingTerminal(record);
   const fs::path a = mRoot / "a.jpg", b = mRoot / "b c.jpg";
   wxtest::WriteFile(a, "a");
   wxtest::WriteFile(b, "b");
   const fs::path entry = mRoot / ".local/share/applications/recorder.desktop";
   const std::vector<std::pair<std::string, std::string>> values{
       {"{rec}", recorder.string()}, {"{entry}", entry.string()}, {"{a}", a.string()}, {"{b}", b.string()}};
-  wxtest::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Recorder\n" + Expanded(c.keys, values));
+  wxtest::WriteFile(entry, "[Desktop Entry]\nType=Application\nName=Recorder\n" + wxtest::Expanded(c.keys, values));
 
-  FSSpec spec;
-  ASSERT_EQ(FSpMakeFromPOSIXPath(entry.string(), &spec), noErr);
-  LaunchParamBlockRec pb{};
-  pb.launchBlockID = extendedBlock;
-  pb.launchEPBLength = extendedBlockLen;
-  pb.launchControlFlags = launchContinue | launchNoFileFlags;
-  pb.launchAppSpec = &spec;
-  ASSERT_EQ(LaunchApplication(&pb), noErr);
+  const ProcessSerialNumber psn = wxtest::Launched(entry);
   std::vector<std::string> paths{a.string(), b.string()};
   paths.resize(size_t(c.files));
-  ASSERT_EQ(ProcessOpenDocuments(pb.launchProcessSN, paths), noErr);
+  ASSERT_EQ(ProcessOpenDocuments(psn, paths), noErr);
   ProcessRunPendingLaunches();
-  const std::string expected = Expanded(c.lines, values);
+  const std::string expected = wxtest::Expanded(c.lines, values);
   const size_t runs = size_t(std::count(expected.begin(), expected.end(), '\n'));
-  EXPECT_EQ(SortedLines(wxtest::WaitForLines(record, runs)), expected);
+  EXPECT_EQ(wxtest::SortedLines(wxtest::WaitForLines(record, runs)), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

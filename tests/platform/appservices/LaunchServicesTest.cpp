@@ -41,6 +41,10 @@ class LaunchServices : public ::testing::Test {
     if (info.extension) CFRelease(info.extension);
     return info.flags;
   }
+  // The folder's mimeinfo.cache made as a package's installation makes it.
+  static bool Registered(const std::string& folder) {
+    return wxtest::Run("update-desktop-database '" + folder + "' 2>&1") == 0;
+  }
   std::string Found(OSType creator, const char* extension = nullptr) {
     CFStringRef ext = extension ? CFStringCreateWithCString(nullptr, extension, kCFStringEncodingUTF8) : nullptr;
     FSRef ref;
@@ -155,24 +159,47 @@ TEST_F(LaunchServices, ApplicationsByCreatorUserFolderFirst) {
   EXPECT_EQ(Found('NONE'), std::to_string(kLSApplicationNotFoundErr));
 }
 
-TEST_F(LaunchServices, MailFallsBackToTheMailtoHandler) {
+// GIO reads the folders once, at the first question: each case writes every file first. An
+// entry is registered for its MimeType types by the folder's mimeinfo.cache, as a package's
+// installation makes it.
+TEST_F(LaunchServices, NoMailApplicationWithoutAMailtoHandler) {
+  Desktop(mSystemApps, "viewer.desktop", "Type=Application\nName=Viewer\nMimeType=image/jpeg;\nExec=" + mProgram.string() + " %u\n");
+  ASSERT_TRUE(Registered(mSystemApps));
   EXPECT_EQ(Found('emal'), std::to_string(kLSApplicationNotFoundErr));
-  Desktop(mSystemApps, "mailer.desktop", "Type=Application\nExec=" + mProgram.string() + " %u\n");
-  wxtest::WriteFile(mRoot / ".config" / "mimeapps.list",
-                    "[Default Applications]\nx-scheme-handler/mailto=missing.desktop;mailer.desktop;\n");
+}
+
+TEST_F(LaunchServices, MailFallsBackToTheMailtoHandler) {
+  // Registered by its MimeType line alone: no mimeapps.list names it.
+  Desktop(mSystemApps, "mailer.desktop", "Type=Application\nName=Mailer\nMimeType=x-scheme-handler/mailto;\nExec=" + mProgram.string() + " %u\n");
+  ASSERT_TRUE(Registered(mSystemApps));
   EXPECT_EQ(Found('emal'), "mailer.desktop");
-  // An application that carries the code itself comes first.
-  Desktop(mUserApps, "own.desktop", "Type=Application\nX-Wendrix-Creator=emal\nExec=" + mProgram.string() + "\n");
+}
+
+TEST_F(LaunchServices, MailApplicationChosenInMimeappsList) {
+  for (const char* name : {"first.desktop", "chosen.desktop"})
+    Desktop(mSystemApps, name, "Type=Application\nName=Mailer\nMimeType=x-scheme-handler/mailto;\nExec=" + mProgram.string() + " %u\n");
+  ASSERT_TRUE(Registered(mSystemApps));
+  wxtest::WriteFile(mRoot / ".config" / "mimeapps.list",
+                    "[Default Applications]\nx-scheme-handler/mailto=missing.desktop;chosen.desktop;\n");
+  EXPECT_EQ(Found('emal'), "chosen.desktop");
+  EXPECT_EQ(LSApplicationsForURLScheme("mailto"),
+            (std::vector<std::string>{mSystemApps + "/chosen.desktop", mSystemApps + "/first.desktop"}));
+}
+
+TEST_F(LaunchServices, AnApplicationCarryingTheMailCodeComesFirst) {
+  Desktop(mSystemApps, "mailer.desktop", "Type=Application\nName=Mailer\nMimeType=x-scheme-handler/mailto;\nExec=" + mProgram.string() + " %u\n");
+  Desktop(mUserApps, "own.desktop", "Type=Application\nName=Own\nX-Wendrix-Creator=emal\nExec=" + mProgram.string() + "\n");
+  ASSERT_TRUE(Registered(mSystemApps));
   EXPECT_EQ(Found('emal'), "own.desktop");
 }
 
 TEST_F(LaunchServices, ApplicationsByExtensionFromTheMimeTables) {
   Desktop(mSystemApps, "reader.desktop", "Type=Application\nExec=" + mProgram.string() + " %f\n");
-  EXPECT_EQ(Found(0, "PDF"), std::to_string(kLSApplicationNotFoundErr));
   wxtest::WriteFile(mRoot / "usr/share/mime/globs2", "# globs\n50:application/pdf:*.pdf\n50:image/jpeg:*.jpg\n");
   wxtest::WriteFile(fs::path(mSystemApps) / "mimeapps.list", "[Default Applications]\napplication/pdf=reader.desktop\n");
   EXPECT_EQ(Found(0, "PDF"), "reader.desktop");
   EXPECT_EQ(Found(0, "jpg"), std::to_string(kLSApplicationNotFoundErr));
+  EXPECT_EQ(Found(0, "unknown-extension"), std::to_string(kLSApplicationNotFoundErr));
 }
 
 }  // namespace

@@ -4,8 +4,15 @@
 #include "printing/Printing.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 
 #include "PageFixtures.h"
 #include "PrintFixtures.h"
@@ -25,6 +32,31 @@ using namespace printtest;
 namespace {
 
 std::string Utf8(CFStringRef s) { return CFStringGetCStringPtr(s, kCFStringEncodingUTF8); }
+
+// An environment variable set (null: unset) for the scope, then put back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : mName(name), mHad(std::getenv(name) != nullptr) {
+    if (mHad) mOld = std::getenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedVariable() {
+    if (mHad)
+      setenv(mName, mOld.c_str(), 1);
+    else
+      unsetenv(mName);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* mName;
+  bool mHad;
+  std::string mOld;
+};
 
 // What PMSessionCreatePrinterList tells: the names, the current one's index and printer.
 struct PrinterList {
@@ -107,6 +139,69 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
   EXPECT_EQ(PMSessionDefaultPageFormat(session, format), kPMNoDefaultPrinter);
   PMRelease(format);
   PMRelease(session);
+}
+
+// A print server that takes connections and never answers (a stopped cupsd): a session says
+// so within a bound, calling the wait hook meanwhile, and lists the folder printer alone; a
+// session the hook opens (a window drawn that asks for its page) waits for the same question
+// without calling the hook again; one opened while the server stays silent says so too; once
+// the server is gone, sessions look afresh.
+int gWaitHookCalls = 0, gHookDepth = 0, gDeepestHook = 0;
+OSStatus gNestedError = noErr;
+void CountWaitHookCall() {
+  ++gWaitHookCalls;
+  gDeepestHook = std::max(gDeepestHook, ++gHookDepth);
+  if (gWaitHookCalls == 1) {
+    PMPrintSession nested;
+    PMCreateSession(&nested);
+    gNestedError = PMSessionError(nested);
+    PMRelease(nested);
+  }
+  --gHookDepth;
+}
+
+TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
+  // In the temporary folder itself: a socket's path holds at most 107 bytes.
+  const fs::path socketPath = fs::temp_directory_path() / ("wx-silent-" + std::to_string(getpid()) + ".sock");
+  const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(0, bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+  ASSERT_EQ(0, listen(listener, 8));
+  {
+    PrinterEnvironment env(folder.string(), socketPath.string());
+    gWaitHookCalls = 0;
+    PMSetWaitHook(&CountWaitHookCall);
+    for (int session = 0; session < 2; ++session) {
+      SCOPED_TRACE(session);
+      PMPrintSession s;
+      ASSERT_EQ(PMCreateSession(&s), noErr);
+      EXPECT_EQ(PMSessionError(s), kPMServerNotAnswering);
+      EXPECT_EQ(ListPrinters(s).names, std::vector<std::string>{"PDF Folder"});
+      PMRelease(s);
+    }
+    PMSetWaitHook(nullptr);
+    EXPECT_GT(gWaitHookCalls, 0) << "the program drew its windows while it waited";
+    EXPECT_EQ(gNestedError, kPMServerNotAnswering);
+    EXPECT_EQ(gDeepestHook, 1) << "a session opened from the hook called it again";
+  }
+  close(listener);
+  unlink(socketPath.c_str());
+  PrinterEnvironment env(folder.string(), NoServer());
+  const auto refused = [] {
+    PMPrintSession s;
+    PMCreateSession(&s);
+    const bool seen = PMSessionError(s) == kPMServerCommunicationFailed;
+    PMRelease(s);
+    return seen;
+  };
+  bool seen = refused();
+  for (int look = 0; look < 100 && !seen; ++look) {
+    usleep(100000);
+    seen = refused();
+  }
+  EXPECT_TRUE(seen) << "a server gone is no longer taken as silent";
 }
 
 TEST_F(Printing, TheFolderPrinterAloneIsCurrentAndPrintsToItsFolder) {
@@ -231,10 +326,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrintingPapers, TheFolderPrinterListsA4OrLetterFirst) {
   const auto metric = pmStandardPapers(true), us = pmStandardPapers(false);
   ASSERT_EQ(metric.size(), 6u);
-  EXPECT_EQ(pmPaperDisplayName(metric[0].name), "A4");
-  EXPECT_EQ(pmPaperDisplayName(us[0].name), "Letter");
+  EXPECT_EQ(pmPaperDisplayName(metric[0]), "A4");
+  EXPECT_EQ(pmPaperDisplayName(us[0]), "Letter");
   std::vector<std::string> names;
-  for (const pmPaper& p : metric) names.push_back(pmPaperDisplayName(p.name));
+  for (const pmPaper& p : metric) names.push_back(pmPaperDisplayName(p));
   EXPECT_EQ(names, (std::vector<std::string>{"A4", "Letter", "A3", "A5", "B5", "Legal"}));
   EXPECT_NEAR(metric[0].width, 595.28, 0.01);
   EXPECT_NEAR(metric[0].height, 841.89, 0.01);
@@ -580,6 +675,58 @@ TEST_F(CupsJob, ABorderlessQueuesDefaultPaperIsItsOwn) {
   EXPECT_EQ(Utf8(PMPageFormatGetPaperName(format)).rfind("iso_a4_210x297mm", 0), 0u) << Utf8(PMPageFormatGetPaperName(format));
   PMRelease(format);
   PMRelease(session);
+}
+
+// The print service's names for a cups-pdf queue's sizes, in English: each size once, named.
+TEST_F(CupsJob, ABorderlessQueuesPapersGoByTheNamesCupsGivesThem) {
+  if (!cupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), dir / "pdf", "iso_a4_210x297mm"))
+    GTEST_SKIP() << cupsd->Why();
+  PrinterEnvironment env("", cupsd->Socket());
+  // CUPS names sizes in the locale's language.
+  const ScopedVariable all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  PMPrinter printer = nullptr;
+  ASSERT_EQ(PMSessionGetCurrentPrinter(session, &printer), noErr);
+  CFArrayRef papers = nullptr;
+  ASSERT_EQ(PMPrinterCreatePaperList(printer, &papers), noErr);
+  std::vector<std::string> names;
+  for (CFIndex i = 0; i < CFArrayGetCount(papers); ++i) {
+    CFStringRef name = PMPaperCreateDisplayName(printer, static_cast<CFStringRef>(CFArrayGetValueAtIndex(papers, i)));
+    names.push_back(Utf8(name));
+    CFRelease(name);
+  }
+  CFRelease(papers);
+  PMRelease(session);
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names[0], "A4 (Borderless)") << "the queue's default first";
+  for (const char* known : {"US Letter (Borderless)", "US Legal (Borderless)", "8 x 10\" (Borderless)"})
+    EXPECT_NE(std::find(names.begin(), names.end(), known), names.end()) << known;
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each size once";
+  for (const std::string& name : names) EXPECT_EQ(name.find("x297mm"), std::string::npos) << name;
+}
+
+// A borderless size stands right after its plain size; the default keeps the first place.
+TEST(PrintingPapers, ABorderlessSizeStandsBesideItsPlainSize) {
+  const pmPaper a4{"a4", 595, 842, 18, 18, 18, 18}, a4Borderless{"a4-b", 595, 842};
+  const pmPaper letter{"letter", 612, 792, 18, 18, 18, 18}, letterBorderless{"letter-b", 612, 792};
+  const pmPaper postcard{"postcard-b", 283, 420};
+  struct Case {
+    const char* name;
+    std::vector<pmPaper> papers;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"after its plain size", {a4, letter, postcard, a4Borderless, letterBorderless}, {"a4", "a4-b", "letter", "letter-b", "postcard-b"}},
+      {"before its plain size", {letter, a4Borderless, a4}, {"letter", "a4", "a4-b"}},
+      {"the default first", {a4Borderless, letter, a4}, {"a4-b", "letter", "a4"}},
+      {"borderless alone", {postcard, a4Borderless}, {"postcard-b", "a4-b"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> order;
+    for (const pmPaper& p : pmBorderlessBesidePlain(c.papers)) order.push_back(p.name);
+    EXPECT_EQ(order, c.order) << c.name;
+  }
 }
 
 // A server that stops after the session found its printer fails the job as a server lost.

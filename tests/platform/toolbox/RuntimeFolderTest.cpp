@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "FilesFixture.h"
 #include "toolbox/FolderLocations.h"
+#include "toolbox/Folders.h"
+#include "toolbox/MacErrors.h"
 
 namespace {
 
@@ -62,25 +66,56 @@ TEST_F(RuntimeFolder, IsTheUsersOwnAndPrivate) {
   }
 }
 
-TEST_F(RuntimeFolder, AnotherUsersFolderOrALinkIsRefusedWithAReason) {
-  const fs::path folder = scratch / "tmp" / ("wendrix-" + std::to_string(getuid()));
-  fs::create_directories(scratch / "tmp");
-  fs::create_directories(scratch / "elsewhere");
-  fs::create_directory_symlink(scratch / "elsewhere", folder);
-  std::string error;
-  EXPECT_EQ(FolderRuntimeDir(&error), "");
-  EXPECT_NE(error.find(folder.string() + " is unusable: it is not a folder"), std::string::npos) << error;
-  EXPECT_EQ(FolderEventDir(), "");
-  // The original platform's event path then names nothing here.
-  EXPECT_EQ(FolderMapOriginalPath("/Tmp/KVQR.x.plist"), "/Tmp/KVQR.x.plist");
+// Where another user made <tmp>/wendrix-$UID first, or put a link or a file there, the
+// program and the button tool both take the user's own fallback; where that fails too, the
+// reason names the fallback.
+TEST_F(RuntimeFolder, ATakenNameInTheSharedTemporaryFolderFallsBackToTheUsersCache) {
+  const fs::path taken = scratch / "tmp" / ("wendrix-" + std::to_string(getuid()));
+  const fs::path fallback = scratch / ".cache/wendrix";
+  struct Case {
+    const char* what;
+    std::function<void()> take;
+    bool needsRoot;
+  };
+  const Case cases[] = {
+      {"a link to a folder", [&] { fs::create_directory_symlink(scratch / "elsewhere", taken); }, false},
+      {"a file", [&] { std::ofstream(taken) << "x"; }, false},
+      {"another user's folder",
+       [&] {
+         fs::create_directory(taken);
+         ASSERT_EQ(chown(taken.c_str(), 65534, 65534), 0);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && getuid() != 0) continue;
+    fs::remove_all(scratch / "tmp");
+    fs::remove_all(scratch / ".cache");
+    fs::create_directories(scratch / "tmp");
+    fs::create_directories(scratch / "elsewhere");
+    c.take();
+    std::string error;
+    EXPECT_EQ(FolderRuntimeDir(&error), fallback.string()) << error;
+    EXPECT_EQ(Mode(fallback), 0700u);
+    EXPECT_EQ(FolderEventDir(), fallback.string());
+    std::string temporary;
+    EXPECT_EQ(FindFolderPath(kUserDomain, kTemporaryFolderType, kCreateFolder, &temporary), noErr);
+    EXPECT_EQ(temporary, fallback.string()) << "print jobs stay out of the taken folder too";
+    EXPECT_EQ(FolderMapOriginalPath("/Tmp/KVQR.x.plist"), (fallback / "KVQR.x.plist").string());
+  }
 
-  if (getuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
-  fs::remove(folder);
-  fs::create_directory(folder);
-  ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
-  error.clear();
-  EXPECT_EQ(FolderRuntimeDir(&error), "");
-  EXPECT_NE(error.find("it belongs to another user"), std::string::npos) << error;
+  // The fallback unusable as well: nothing, and the reason names it.
+  fs::remove_all(scratch / ".cache");
+  std::ofstream(scratch / ".cache") << "x";
+  std::string error;
+  FolderProblem problem;
+  EXPECT_EQ(FolderRuntimeDir(&error, &problem), "");
+  EXPECT_EQ(problem.path, (scratch / ".cache").string());
+  EXPECT_EQ(problem.fault, FolderFault::kNotAFolder);
+  EXPECT_NE(error.find((scratch / ".cache").string() + " is unusable: it is not a folder"), std::string::npos) << error;
+  EXPECT_EQ(FolderEventDir(), "");
+  EXPECT_EQ(FolderMapOriginalPath("/Tmp/KVQR.x.plist"), "/Tmp/KVQR.x.plist");
 }
 
 }  // namespace

@@ -174,8 +174,11 @@ extern "C" int TwainSourceList(const TwainHost* host, TW_IDENTITY* ids, int max)
     id.Version.MajorNum = 1;
     id.ProtocolMajor = 1;
     id.SupportedGroups = DG_SUPPORTED;
-    sbSetPstr(id.Manufacturer, sizeof id.Manufacturer, "SANE");
-    sbSetPstr(id.ProductFamily, sizeof id.ProductFamily, "SANE bridge");
+    // Which device the product stands for, for the user to tell them apart: SANE's vendor,
+    // model and device name.
+    sbSetPstr(id.Manufacturer, sizeof id.Manufacturer, gDevices[i].vendor);
+    sbSetPstr(id.ProductFamily, sizeof id.ProductFamily, gDevices[i].model);
+    sbSetPstr(id.Version.Info, sizeof id.Version.Info, gDevices[i].saneName);
     sbSetPstr(id.ProductName, 33, gDevices[i].product);
   }
   return static_cast<int>(gDevices.size());

@@ -157,7 +157,7 @@ std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
   for (const SbFound& f : found) {
     auto line = std::find_if(named.begin(), named.end(), [&](const auto& entry) { return entry.first == f.name; });
     if (line != named.end()) {
-      devices.push_back(SbDevice{f.name, line->second});
+      devices.push_back(SbDevice{f.name, line->second, f.vendor, f.model});
       continue;
     }
     std::string product;
@@ -168,12 +168,12 @@ std::vector<SbDevice> sbDevices(const std::vector<std::string>& products) {
       if (product.empty() && !sbContains(taken, next)) product = next;
     }
     if (product.empty()) {
-      devices.push_back(SbDevice{f.name, f.model + " (" + f.name + ")"});
+      devices.push_back(SbDevice{f.name, f.model + " (" + f.name + ")", f.vendor, f.model});
       continue;
     }
     taken.push_back(product);
     sbRememberProductName(f.name, product);
-    devices.push_back(SbDevice{f.name, product});
+    devices.push_back(SbDevice{f.name, product, f.vendor, f.model});
   }
   return devices;
 }

@@ -11,6 +11,7 @@
 struct SbDevice {
   std::string saneName;
   std::string product;
+  std::string vendor, model;  // as SANE lists the device; "" until a search has
 };
 
 // Held around every call into the program's SANE: the thread of a search may be the one

@@ -555,37 +555,40 @@ TEST_F(FileRunFakeSource, AFailedAppendKeepsTheTargetAndTheBatchsTemporaryPDF) {
 }
 
 // A PDF grown by appending is typed for the PDF viewer as a written one is: only when one is
-// registered.
-TEST_F(FileRunFakeSource, AGrownPDFIsTypedForTheViewerOnlyWhenOneIsRegistered) {
+// registered. The desktop's tables are read once, at the first question: each case is a test
+// of its own.
+class GrownPdfViewer : public FileRunFakeSource, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GrownPdfViewer, AGrownPDFIsTypedForTheViewerOnlyWhenOneIsRegistered) {
   WX_REQUIRE_TOOL("pdfinfo");
-  for (const bool viewer : {false, true}) {
-    SCOPED_TRACE(viewer ? "a viewer" : "no viewer");
-    if (viewer) {
-      std::string apps;
-      ASSERT_EQ(noErr, FindFolderPath(kSystemDomain, kApplicationsFolderType, kCreateFolder, &apps));
-      std::ofstream(fs::path(apps) / "viewer.desktop") << "[Desktop Entry]\nType=Application\nExec=/bin/true %f\n";
-      std::ofstream(fs::path(apps) / "mimeapps.list") << "[Default Applications]\napplication/pdf=viewer.desktop\n";
-      fs::create_directories(mRoot / "usr/share/mime");
-      std::ofstream(mRoot / "usr/share/mime/globs2") << "50:application/pdf:*.pdf\n";
-    }
-    wxfake::WriteFakeScript(mScript.path(), "name=Dremlo Model A\nwidth=40\nheight=30\ndepth=24");
-    Configure(kSave, kMultiPDF, 0);
-    ASSERT_NE(nullptr, Open(kSave));
-    AnswerNext(msg_OK);      // a second page
-    AnswerNext(msg_Cancel);  // no third
-    RunToTheEnd();
-    wxframework::ClearDialogActions();
-    const fs::path target = mOut / "Page.PDF";
-    ASSERT_NE(std::string::npos, PdfInfo(target).find("Pages:           2\n")) << PdfInfo(target);
-    FInfo info{};
-    const FSSpec spec = wxscan::FolderSpec(target);
-    ASSERT_EQ(noErr, FSpGetFInfo(&spec, &info));
-    EXPECT_EQ(OSType('PDF '), info.fdType);
-    EXPECT_EQ(viewer, info.fdCreator == OSType('prvw'));
-    Close();
-    fs::remove(target);
+  const bool viewer = GetParam();
+  if (viewer) {
+    std::string apps;
+    ASSERT_EQ(noErr, FindFolderPath(kSystemDomain, kApplicationsFolderType, kCreateFolder, &apps));
+    std::ofstream(fs::path(apps) / "viewer.desktop") << "[Desktop Entry]\nType=Application\nExec=/bin/true %f\n";
+    std::ofstream(fs::path(apps) / "mimeapps.list") << "[Default Applications]\napplication/pdf=viewer.desktop\n";
+    fs::create_directories(mRoot / "usr/share/mime");
+    std::ofstream(mRoot / "usr/share/mime/globs2") << "50:application/pdf:*.pdf\n";
   }
+  wxfake::WriteFakeScript(mScript.path(), "name=Dremlo Model A\nwidth=40\nheight=30\ndepth=24");
+  Configure(kSave, kMultiPDF, 0);
+  ASSERT_NE(nullptr, Open(kSave));
+  AnswerNext(msg_OK);      // a second page
+  AnswerNext(msg_Cancel);  // no third
+  RunToTheEnd();
+  wxframework::ClearDialogActions();
+  const fs::path target = mOut / "Page.PDF";
+  ASSERT_NE(std::string::npos, PdfInfo(target).find("Pages:           2\n")) << PdfInfo(target);
+  FInfo info{};
+  const FSSpec spec = wxscan::FolderSpec(target);
+  ASSERT_EQ(noErr, FSpGetFInfo(&spec, &info));
+  EXPECT_EQ(OSType('PDF '), info.fdType);
+  EXPECT_EQ(viewer, info.fdCreator == OSType('prvw'));
+  Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, GrownPdfViewer, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "AViewer" : "NoViewer"); });
 
 // A disk too full for another page stops at its alert and asks again: the run goes on only
 // once there is room, or ends with the pages it has.

@@ -134,6 +134,32 @@ TEST_F(MailRun, EveryJPEGFileIsWithinTheChosenLimitCheckedAndHandedToTheMailAppl
   }
 }
 
+// A mail program that takes no files starts without them, and an alert names the folder that
+// holds them; the dialog stays open.
+TEST_F(MailRun, AMailProgramTakingNoAttachmentsStartsAndTheAlertNamesTheFolder) {
+  const fs::path entry = mRoot / "apps" / "post.desktop";
+  std::ofstream(entry) << "[Desktop Entry]\nType=Application\nName=Post Office\nExec=" << (mRoot / "apps" / "Post").string()
+                       << " --new-message\n";
+  Configure(1);
+  {
+    CPreferences prefs(PREFS_FILE_NAME, 0);
+    FSSpec app{};
+    ASSERT_EQ(FSpMakeFromPOSIXPath(entry.string(), &app), noErr);
+    R::kMailApp.set(PREF_ALL::kMail.in(prefs.PrefAll()), app);
+  }
+  std::vector<std::string> alerts;
+  wxframework::QueueDialogAction([&alerts](LWindow* d) { alerts.push_back(wxframework::PaneText(d, 'TXMS')); });
+  wxframework::AnswerNextDialog(msg_OK);
+  Open()->ListenToMessage(msg_OK, nullptr);
+  RunToTheEnd();
+  ASSERT_EQ(Written().size(), 1u);
+  EXPECT_EQ(Lines("apps/Post", 1), std::vector<std::string>{"--new-message"});
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_NE(alerts[0].find("Post Office"), std::string::npos) << alerts[0];
+  EXPECT_NE(alerts[0].find(mOut.filename().string()), std::string::npos) << alerts[0];
+  EXPECT_NE(Dialog(), nullptr) << "nothing was handed on";
+}
+
 struct PDFRow {
   UInt32 type;
   std::vector<MessageT> nextPage;  // answers to the next-page prompt

@@ -48,7 +48,9 @@ std::string ButtonName(SInt16 item) { return wxtest::ResourceText(300, item); }
 TEST_F(SettingDialogTest, OpensFromTheMainWindowWithTheScannersAndTheSevenButtonSlots) {
   ASSERT_NE(nullptr, Open());
   EXPECT_EQ(1, mApp->mFunctionDialogOpen);
-  EXPECT_EQ((std::vector<std::string>{"Dremlo Model A", "Dremlo Model D", "Dremlo Model B"}), Items('DRVR'));
+  // Each model with the device it stands for, here the test device.
+  const std::string test = "  (" + wxtest::ResourceText(8001, 1) + ")";
+  EXPECT_EQ((std::vector<std::string>{"Dremlo Model A" + test, "Dremlo Model D" + test, "Dremlo Model B" + test}), Items('DRVR'));
   EXPECT_EQ(1, PaneValue(Dialog(), 'DRVR'));
   EXPECT_EQ((std::vector<std::string>{ButtonName(1), ButtonName(2), ButtonName(3), ButtonName(4), ButtonName(5),
                                       ButtonName(7), ButtonName(8), ButtonName(10)}),
@@ -191,17 +193,19 @@ TEST_F(SettingDialogTest, BadStoredValuesOpenWithinTheirMenusAndWriteAValidRecor
     Str255 empty = {0};
     PREF_SCANX::kButtonName.set(PREF_ALL::kScan1.in(prefs.PrefAll()), empty);
   }
+  // The slot naming no function takes its factory value as the file loads, and the user hears it.
+  AnswerNextDialog(msg_OK);
   ASSERT_NE(nullptr, Open());
   EXPECT_EQ(3, PaneValue(Dialog(), 'DRVR')) << "a model not listed becomes the last scanner";
-  EXPECT_EQ(8, PaneValue(Dialog(), 'CPYP'));
+  EXPECT_EQ(1, PaneValue(Dialog(), 'CPYP'));
   EXPECT_EQ(" ", Items('CPYP')[5]) << "an empty Scan-1 name";
   Click(900);
   WithPrefs([&](RecordBytes all) {
     Str255 model;
     PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(all), model);
     EXPECT_EQ("Dremlo Model B", PStrToString(model));
-    EXPECT_EQ((std::vector<uint32_t>{8, 6, 0, 3}), Slots(all));
-    EXPECT_EQ(2000u, PREF_SETTING::kTag.get(PREF_ALL::kSetting.in(all)));
+    EXPECT_EQ((std::vector<uint32_t>{1, 6, 0, 3}), Slots(all));
+    EXPECT_EQ(0u, PREF_SETTING::kTag.get(PREF_ALL::kSetting.in(all)));
   });
 }
 
@@ -362,6 +366,33 @@ TEST_F(SettingDialogTest, ANewBaseFolderIsWrittenAtOnceAndCancelPutsTheOldOneBac
   EXPECT_EQ(mOpening, wxtest::ReadBytes(PrefsFile()));
   EXPECT_FALSE(std::filesystem::exists(newBase / "WX50Temp"));
   EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
+}
+
+// "DFLT" removes the working temporary folder before the default one takes its place, and
+// writes both folders into the file at once: after "TPBT", nothing is left in the folder it chose.
+TEST_F(SettingDialogTest, DefaultsAfterANewBaseFolderLeaveNoTemporaryFolderThere) {
+  FSSpec oldTemp{}, oldBase{};
+  ASSERT_TRUE(CWXUtility::Get_Default_TempDir(&oldTemp, &oldBase));
+  const std::filesystem::path oldTempPath = PathOf(oldTemp),
+                              newBase = std::filesystem::path(PathOf(oldBase)) / "Elsewhere";
+  std::filesystem::create_directories(newBase);
+  ASSERT_NE(nullptr, Open());
+  QueueDialogAction([](LWindow* d) { wxnavigation::SelectItem(d, "Elsewhere"); });
+  AnswerNextDialog(msg_OK);
+  Click('TPBT');
+  ASSERT_TRUE(std::filesystem::is_directory(newBase / "WX50Temp"));
+  Click('DFLT');
+  EXPECT_FALSE(std::filesystem::exists(newBase / "WX50Temp")) << "the working folder goes";
+  EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
+  WithPrefs([&](RecordBytes all) {
+    RecordBytes setting = PREF_ALL::kSetting.in(all);
+    EXPECT_EQ(PathOf(oldBase), PathOf(PREF_SETTING::kTempBase.get(setting))) << "written at once";
+    EXPECT_EQ(oldTempPath.string(), PathOf(PREF_SETTING::kTempFolder.get(setting)));
+  });
+  Click(901);
+  EXPECT_FALSE(std::filesystem::exists(newBase / "WX50Temp"));
+  EXPECT_TRUE(std::filesystem::is_directory(oldTempPath));
+  EXPECT_EQ(mOpening, wxtest::ReadBytes(PrefsFile()));
 }
 
 }  // namespace

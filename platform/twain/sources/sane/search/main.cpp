@@ -3,6 +3,7 @@
 // search however long never holds the program's own SANE, and ends it with the program.
 #include <sane/sane.h>
 
+#include <csignal>
 #include <cstdio>
 #include <string>
 
@@ -19,6 +20,8 @@ static std::string sbField(const char* text) {
 }
 
 int main() {
+  // A program that stops reading fails the print below instead of ending the search unheard.
+  std::signal(SIGPIPE, SIG_IGN);
   SANE_Int version = 0;
   if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return 1;
   const SANE_Device** list = nullptr;

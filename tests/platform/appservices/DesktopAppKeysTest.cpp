@@ -1,13 +1,13 @@
-// A desktop entry's name in the user's language: the locale's own Name key, then its
-// language's, then the plain Name.
-#include "toolbox/DesktopEntry.h"
+// The keys the program reads from a desktop entry through GLib's key-file reader: the name in
+// the user's language (the locale's own Name key, then its language's, then the plain Name),
+// the type, and the creator code.
+#include "appservices/DesktopApps.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 
-#include "support/TestEnv.h"
+#include "AppServicesFixture.h"
 
 namespace {
 
@@ -21,28 +21,32 @@ struct NameCase {
 class DesktopNameTable : public ::testing::TestWithParam<NameCase> {
  protected:
   void SetUp() override {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"})
       if (const char* value = std::getenv(variable)) saved.emplace_back(variable, value);
+    unsetenv("LANGUAGE");
     unsetenv("LC_MESSAGES");
   }
   void TearDown() override {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(variable);
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(variable);
     for (const auto& [variable, value] : saved) setenv(variable.c_str(), value.c_str(), 1);
   }
   std::vector<std::pair<std::string, std::string>> saved;
-  wxtest::ScratchDir dir;
+  wxtest::AppServicesRoot root;
 };
 
 TEST_P(DesktopNameTable, NameInTheUsersLanguage) {
   const NameCase& c = GetParam();
   c.lcAll ? setenv("LC_ALL", c.lcAll, 1) : unsetenv("LC_ALL");
   c.lang ? setenv("LANG", c.lang, 1) : unsetenv("LANG");
-  std::ofstream(dir / "viewer.desktop") << "[Desktop Entry]\nName[fr]=Visionneuse\nType=Application\nName=Viewer\n"
-                                           "Name[de_AT]=Betrachter (AT)\nName[de]=Betrachter\nExec=viewer\n"
-                                           "[Desktop Action New]\nName[ja]=New\n";
-  DesktopEntry entry;
-  ASSERT_TRUE(DesktopEntryRead((dir / "viewer.desktop").string(), &entry));
-  EXPECT_EQ(entry.name, c.shown);
+  wxtest::WriteFile(root / "viewer.desktop",
+                    "[Desktop Entry]\nName[fr]=Visionneuse\nType=Application\nName=Viewer\n"
+                    "Name[de_AT]=Betrachter (AT)\nName[de]=Betrachter\nExec=viewer\nX-Wendrix-Creator=VIEW\n"
+                    "[Desktop Action New]\nName[ja]=New\n");
+  DesktopAppKeys keys;
+  ASSERT_TRUE(DesktopAppReadKeys((root / "viewer.desktop").string(), &keys));
+  EXPECT_EQ(keys.name, c.shown);
+  EXPECT_EQ(keys.type, "Application");
+  EXPECT_EQ(keys.creator, OSType('VIEW'));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DesktopNameTable,
@@ -54,5 +58,15 @@ INSTANTIATE_TEST_SUITE_P(Table, DesktopNameTable,
                                            NameCase{"JapaneseOnlyInAnotherGroup", nullptr, "ja_JP.UTF-8", "Viewer"},
                                            NameCase{"LcAllBeforeLang", "fr_CA", "de_DE.UTF-8", "Visionneuse"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DesktopAppKeys, AFileWithoutTheEntryGroupIsNoEntry) {
+  wxtest::AppServicesRoot root;
+  wxtest::WriteFile(root / "other.desktop", "[Desktop Action New]\nName=New\n");
+  wxtest::WriteFile(root / "broken.desktop", "no groups at all\n");
+  DesktopAppKeys keys;
+  EXPECT_FALSE(DesktopAppReadKeys((root / "other.desktop").string(), &keys));
+  EXPECT_FALSE(DesktopAppReadKeys((root / "broken.desktop").string(), &keys));
+  EXPECT_FALSE(DesktopAppReadKeys((root / "missing.desktop").string(), &keys));
+}
 
 }  // namespace

@@ -1,0 +1,253 @@
+// Homes as real machines have them: a pictures folder the user may not write, a configuration
+// folder that is a file, a runtime folder another user took first, something other than a file
+// at the preferences path, a longer preferences file. The program says what is wrong, in a
+// window, and works; nothing is written where it does not belong, nothing of the user's goes.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/UserSession.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kMainWidth = 580;
+constexpr int kNobody = 65534;
+// The Copy dialog: its forward arrow, then its Start button.
+constexpr int kForwardX = 8, kForwardY = -8, kCopyStartX = 391, kCopyStartY = 289;
+
+class HomeFolders : public UserSession {
+ protected:
+  // Every alert that shows as the program starts, read and answered, until the main window
+  // stands alone: what they said.
+  std::string AnswerStartAlerts() {
+    std::string said;
+    Rect main{};
+    WaitUntil(
+        [&] {
+          bool alert = false;
+          for (const Rect& w : WindowsTitled("Wendrix")) {
+            if (w.width >= kMainWidth) {
+              main = w;
+            } else {
+              // Drawn by now; its default button's glow keeps the screen from ever being still.
+              std::this_thread::sleep_for(std::chrono::seconds(1));
+              alert = true;
+              said += TextIn(w) + "\n";
+              Screenshot("alert");
+              Key("Return");
+              WaitForWindowGone(w, 10);
+            }
+          }
+          return !alert && main.width > 0;
+        },
+        180);
+    mMain = main;
+    return said;
+  }
+
+  // The words of `text` run together, case and line breaks aside: the recogniser's reading of a
+  // wrapped alert.
+  static std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text)
+      if (!std::isspace(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+  }
+  static bool Says(const std::string& text, const std::string& words) {
+    return Squeezed(text).find(Squeezed(words)) != std::string::npos;
+  }
+
+  // Copy by a click, printed by the folder printer.
+  void CopyPrints() {
+    Rect dialog;
+    ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog)) << "the Copy dialog opens";
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kCopyStartX, kCopyStartY);
+    EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size()) << "Copy printed";
+  }
+
+  void HandEverythingTo(int user) {
+    for (const auto& entry : fs::recursive_directory_iterator(Root())) ASSERT_EQ(lchown(entry.path().c_str(), user, user), 0);
+    ASSERT_EQ(chown(Root().c_str(), user, user), 0);
+  }
+
+  // The program's own tree (where its executable stands), file by file.
+  static std::vector<std::string> OwnTree() {
+    const fs::path prefix = fs::path(WX_E2E_WENDRIX).parent_path().parent_path();
+    std::vector<std::string> files;
+    for (const char* part : {"bin", "lib", "share"})
+      for (const auto& entry : fs::recursive_directory_iterator(prefix / part)) files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  Rect mMain;
+};
+
+// The unprivileged user's pictures folder is read-only: the alert names it and why, the main
+// window opens, and Copy prints.
+TEST_F(HomeFolders, AReadOnlyPicturesFolderIsNamedAndCopyStillPrints) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "reads English texts";
+  fs::create_directories(PicturesFolder());
+  fs::create_directories(PrintFolder());
+  HandEverythingTo(kNobody);
+  fs::permissions(PicturesFolder(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  RunAs(kNobody);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string said = AnswerStartAlerts();
+  EXPECT_TRUE(Says(said, "/Pictures")) << said;
+  EXPECT_TRUE(Says(said, "you may not write in it")) << said;
+  ASSERT_GT(mMain.width, 0) << "the main window opens";
+  CopyPrints();
+  EXPECT_FALSE(fs::exists(PicturesFolder() / "My Pictures"));
+}
+
+// The configuration folder (or the one above it) is a file: the alert says the settings are
+// not kept, and why; nothing is written into the program's own tree.
+TEST_F(HomeFolders, AConfigurationFolderThatIsAFileKeepsTheSettingsOutOfTheProgramsTree) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "reads English texts";
+  for (const char* file : {".config/wendrix", ".config"}) {
+    SCOPED_TRACE(file);
+    fs::remove_all(Root() / ".config");
+    fs::create_directories((Root() / file).parent_path());
+    std::ofstream(Root() / file) << "not a folder\n";
+    const std::vector<std::string> before = OwnTree();
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const std::string said = AnswerStartAlerts();
+    EXPECT_TRUE(Says(said, "cannot keep its settings")) << said;
+    EXPECT_TRUE(Says(said, file)) << said;
+    EXPECT_TRUE(Says(said, "it is not a folder")) << said;
+    ASSERT_GT(mMain.width, 0) << "the main window opens";
+    StopProgram();
+    EXPECT_EQ(OwnTree(), before) << "nothing below the program's own folders changed";
+  }
+}
+
+// With no XDG_RUNTIME_DIR, another user made <tmp>/wendrix-<uid> first, or put a link there:
+// the program and the button tool both take the user's cache, and a push reaches the program.
+// Where that cannot be had either, a window says why and the program ends.
+TEST_F(HomeFolders, ARuntimeFolderSomeoneElseTookFallsBackAndAPushReachesTheProgram) {
+  const fs::path taken = Root() / "tmp" / ("wendrix-" + std::to_string(getuid()));
+  struct Case {
+    const char* what;
+    bool needsRoot;
+  };
+  for (const Case& c : {Case{"another user's folder", true}, Case{"a link", false}}) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && geteuid() != 0) continue;
+    fs::remove_all(Root() / "tmp");
+    fs::remove_all(Root() / ".cache");
+    fs::remove_all(PrintFolder());
+    fs::create_directories(PrintFolder());
+    fs::create_directories(Root() / "tmp");
+    fs::create_directories(Root() / "elsewhere");
+    if (c.needsRoot) {
+      fs::create_directory(taken);
+      fs::permissions(taken, fs::perms::owner_all);
+      ASSERT_EQ(chown(taken.c_str(), kNobody, kNobody), 0);
+    } else {
+      fs::create_directory_symlink(Root() / "elsewhere", taken);
+    }
+    StartProgram();
+    if (HasFatalFailure()) return;
+    AnswerStartAlerts();
+    ASSERT_GT(mMain.width, 0) << "the main window opens";
+    EXPECT_EQ(0, PushButton("--button 1")) << "the push reaches the program";
+    EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size()) << "the push's Copy printed";
+    size_t sockets = 0;
+    for (const auto& entry : fs::directory_iterator(Root() / ".cache/wendrix")) sockets += fs::is_socket(entry.status());
+    EXPECT_EQ(sockets, 1u) << "the program listens in the fallback";
+    EXPECT_TRUE(fs::is_empty(Root() / "elsewhere")) << "nothing in the taken folder";
+    StopProgram();
+  }
+
+  if (std::string(WX_E2E_LANGUAGE) != "E") return;
+  fs::remove_all(Root() / ".cache");
+  std::ofstream(Root() / ".cache") << "not a folder\n";
+  const pid_t program = Spawn(Environment(), Root() / "wendrix.log");
+  Rect alert;
+  ASSERT_TRUE(WaitForWindow("Wendrix", &alert)) << "a window says why";
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::string said = TextIn(alert);
+  EXPECT_TRUE(Says(said, "cannot start")) << said;
+  EXPECT_TRUE(Says(said, ".cache")) << said;
+  Screenshot("cannot-start");
+  Key("Return");
+  int status = 0;
+  EXPECT_TRUE(WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; }, 30));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+}
+
+// Six starts, each with a folder of the user's at the preferences path: every file in it stays.
+TEST_F(HomeFolders, AFolderAtThePreferencesPathKeepsEveryFileInIt) {
+  for (int start = 1; start <= 6; ++start) {
+    SCOPED_TRACE(start);
+    if (!fs::is_directory(PreferencesFile())) fs::remove(PreferencesFile());
+    fs::create_directories(PreferencesFile());
+    std::ofstream(PreferencesFile() / ("keep-" + std::to_string(start) + ".txt")) << "data\n";
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const std::string said = AnswerStartAlerts();
+    if (std::string(WX_E2E_LANGUAGE) == "E") {
+      EXPECT_TRUE(Says(said, "other than a settings file")) << said;
+    }
+    ASSERT_GT(mMain.width, 0) << "the main window opens";
+    StopProgram();
+    for (int kept = 1; kept <= start; ++kept)
+      EXPECT_TRUE(fs::exists(PreferencesFile() / ("keep-" + std::to_string(kept) + ".txt"))) << kept;
+  }
+  for (const auto& entry : fs::directory_iterator(PreferencesFile().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+}
+
+// A preferences file of 70,000 bytes: its first 58,084 bytes are the settings, and it is kept.
+TEST_F(HomeFolders, ALongerPreferencesFileIsReadForItsRecordAndKept) {
+  constexpr uintmax_t kRecord = 58084, kLonger = 70000;
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  StopProgram();
+  ASSERT_EQ(fs::file_size(PreferencesFile()), kRecord);
+  // The Copy button's caption, changed: a file rebuilt from the defaults would not have it.
+  {
+    std::fstream file(PreferencesFile(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(49);  // the Copy record's caption, a length byte and its characters
+    file.write("\x06" "Kopie!", 7);
+  }
+  fs::resize_file(PreferencesFile(), kLonger);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  ASSERT_GT(mMain.width, 0);
+  StopProgram();
+  for (const auto& entry : fs::directory_iterator(PreferencesFile().parent_path()))
+    EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+  std::ifstream file(PreferencesFile(), std::ios::binary);
+  std::string caption(7, '\0');
+  file.seekg(49);
+  file.read(caption.data(), 7);
+  EXPECT_EQ(caption, std::string("\x06" "Kopie!", 7)) << "the settings it held are kept";
+}
+
+}  // namespace
+}  // namespace wxe2e

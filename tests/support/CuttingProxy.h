@@ -1,0 +1,37 @@
+// A print server's socket that hangs up: a Unix-socket proxy in front of another socket that
+// passes every connection through until the client has sent it `limit` bytes, then closes
+// both ends, as a server restarted during a job does.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace wxtest {
+
+class CuttingProxy {
+ public:
+  CuttingProxy(const std::filesystem::path& socket, const std::string& server, size_t limit);
+  ~CuttingProxy();
+  CuttingProxy(const CuttingProxy&) = delete;
+  CuttingProxy& operator=(const CuttingProxy&) = delete;
+
+  bool Started() const { return mListener >= 0; }
+  std::string Socket() const { return mSocket.string(); }
+  // How many connections were cut so far.
+  int Cuts() const { return mCuts; }
+
+ private:
+  void Serve();
+  std::filesystem::path mSocket;
+  std::string mServer;
+  size_t mLimit;
+  int mListener = -1;
+  int mWake[2] = {-1, -1};
+  std::atomic<int> mCuts{0};
+  std::thread mThread;
+};
+
+}  // namespace wxtest
