@@ -14,10 +14,10 @@ void StageLog(const char* stage) {
   clock_gettime(CLOCK_MONOTONIC, &now);
   char line[160];
   const int n = std::snprintf(line, sizeof line, "%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, stage);
-  // One write with O_APPEND: the button tool and the program may log at once.
+  if (n <= 0 || n >= static_cast<int>(sizeof line)) return;
+  // One write with O_APPEND: lines of two processes never interleave.
   const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return;
-  if (write(fd, line, static_cast<size_t>(n)) < 0) {
-  }
+  (void)!write(fd, line, static_cast<size_t>(n));
   close(fd);
 }
