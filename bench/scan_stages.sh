@@ -12,7 +12,7 @@
 # The program's stages come from its stage log (WX_STAGE_LOG); medians of interleaved runs
 # (milliseconds) and the ratio of the walls. As root everything but the X server runs in a
 # network namespace of its own with loopback alone (bench/scan_stages.py drives the program).
-#   bench/scan_stages.sh    (builds the release preset; RUNS=n, default 5)
+#   bench/scan_stages.sh    (builds the release preset, JOBS=n at once; RUNS=n, default 5)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
@@ -23,7 +23,7 @@ if [ "${1:-}" != inside ]; then
     command -v "$tool" >/dev/null || "$here/scripts/setup"
   done
   (cd "$here" && cmake --preset release >/dev/null &&
-    cmake --build --preset release --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
+    cmake --build --preset release -j "${JOBS:-$(nproc)}" --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
       wx_app_resources pageprefs >/dev/null)
   work="$(mktemp -d)"
   xvfb=""
