@@ -45,9 +45,9 @@ void CDropPane::HiliteDropArea(DragRef) {
 void CDropPane::UnhiliteDropArea(DragRef) {
   LView* super = GetSuperView();
   if (!super) return;
+  // The very ring HiliteDropArea framed with its 2-pixel pen.
   Rect outer, inner;
   HiliteRect(outer);
-  InsetRect(&outer, 1, 1);
   inner = outer;
   InsetRect(&inner, 2, 2);
   RgnHandle ring = NewRgn(), hole = NewRgn();

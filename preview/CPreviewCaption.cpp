@@ -70,6 +70,8 @@ void CPreviewCaption::ClickSelf(const SMouseDownEvent&) {
 
 void CPreviewCaption::SpendTime(const EventRecord&) {
   if (!mEdit) return StopRepeating();
+  // Return gave up the keyboard: the rename is over.
+  if (!mEdit->IsTarget()) return CommitEdit();
   // Every caption is 'Fncp': the thumbnail the click landed in tells them apart.
   const LPane* last = LPane::sLastPaneClicked;
   if (last && (last == mEdit || last == this)) return;

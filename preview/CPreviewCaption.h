@@ -1,6 +1,6 @@
 // The name under a preview thumbnail, renamed in place: a click opens a 20-character field
-// over it, and a click anywhere but this thumbnail's caption or field takes the typed text
-// into the caption. Captions that stand for a numbered page of one document are not
+// over it, and a click anywhere but this thumbnail's caption or field, or Return, takes the
+// typed text into the caption. Captions that stand for a numbered page of one document are not
 // editable and show no field.
 #pragma once
 

@@ -1,5 +1,7 @@
 #include "preview/CPreviewDialog.h"
 
+#include <cctype>
+
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "app/CPopupButton.h"
 #include "app/CToolTip.h"
 #include "prefs/WXDefaultDir.h"
+#include "appservices/AppleEvents.h"
 #include "framework/LControl.h"
 #include "framework/LException.h"
 #include "framework/StDialogHandler.h"
@@ -467,6 +470,12 @@ void CPreviewDialog::ListenToMessage(MessageT message, void*) {
 }
 
 bool CPreviewDialog::HandleKeyPress(const EventRecord& event) {
+  // Quit goes the close button's road first, its question included; the program then quits
+  // as from the main window.
+  if ((event.modifiers & kCommand) && std::tolower(int(event.message & charCodeMask)) == 'q') {
+    mQuitAsked = true;
+    return PressButton(mCancelButtonID);
+  }
   if ((event.modifiers & kCommand) && (event.message & charCodeMask) == 'a') {
     mView->SelectAll();
     SelectionChanged();
@@ -547,6 +556,27 @@ bool CPreviewDialog::DiscardConfirmed() {
     default: break;
   }
   return CWXUtility::Show_Error(kAlertLayout, this, kAlertList, item, 1, 1, nullptr, 0) == msg_OK;
+}
+
+void CPreviewDialog::MarkSaved(const TArray<FSSpec>* written) {
+  const ArrayIndexT files = written ? written->GetCount() : 0;
+  if (files == 0) return;
+  // One file a page, in page order up to a failure; or one document holding every page.
+  const bool filePerPage = GetFileType() != 'PDF ' || (!IsPDFMulti() && !IsPDFAdd());
+  ArrayIndexT marked = 0;
+  const TArray<CPreviewThumbnail*>& cells = mView->GetThumbnails();
+  for (ArrayIndexT k = 1; k <= cells.GetCount() && (!filePerPage || marked < files); ++k)
+    if (cells[k]->IsIncluded()) {
+      cells[k]->MarkSaved();
+      ++marked;
+    }
+}
+
+bool CPreviewDialog::AllSaved() const {
+  const TArray<CPreviewThumbnail*>& cells = mView->GetThumbnails();
+  for (ArrayIndexT k = 1; k <= cells.GetCount(); ++k)
+    if (!cells[k]->IsSaved()) return false;
+  return cells.GetCount() > 0;
 }
 
 TArray<FSSpec>* CPreviewDialog::Export(TArray<ScanDataPlus>* pages, TArray<EXIF_PREF>* exifs, bool deleteSources,
@@ -741,6 +771,7 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
       dialog->KeepInStatics();
       dialog->GetImageArray(*pages, *exifs);
       TArray<FSSpec>* written = dialog->Export(pages, exifs, false, flags);
+      dialog->MarkSaved(written);
       if (writtenFiles) {
         delete *writtenFiles;
         *writtenFiles = written;
@@ -752,7 +783,11 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
     }
     if (message == msg_Cancel) {
       if (dialogType == type_PrintLayout) break;
-      if (!dialog->DiscardConfirmed()) continue;
+      // Pages all written by Save leave nothing to discard.
+      if (!dialog->AllSaved() && !dialog->DiscardConfirmed()) {
+        dialog->mQuitAsked = false;
+        continue;
+      }
       for (ArrayIndexT k = 1; k <= pages->GetCount(); ++k) DeletePageFiles((*pages)[k]);
       pages->RemoveAllItems();
       exifs->RemoveAllItems();
@@ -760,6 +795,7 @@ MessageT CPreviewDialog::ShowPreviewDialog(unsigned char isTWAIN, CThreadChecker
     }
   }
 
+  if (message == msg_Cancel && dialog->mQuitAsked) PostHighLevelEvent(kCoreEventClass, kAEQuitApplication, nullptr);
   if (message == msg_Cancel || message == msg_Send) sFirstCall = 1;
   folder = dialog->mFolder;
   useDaySubFolder = UInt8(dialog->mDayFolder->GetValue());

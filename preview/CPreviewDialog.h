@@ -118,6 +118,9 @@ class CPreviewDialog : public LDialogBox {
                               const ExportFlags& flags);
   bool SendChecksPass();
   bool DiscardConfirmed();
+  // The pages a Save while the dialog stays open wrote, from the files it returned.
+  void MarkSaved(const TArray<FSSpec>* written);
+  bool AllSaved() const;
   long IncludedCount() const;
 
   LControl* mBrowse = nullptr;
@@ -135,4 +138,6 @@ class CPreviewDialog : public LDialogBox {
   long mCallerPopup = 0;
   UInt8 mWasMulti = 0;
   UInt8 mWasAppend = 0;
+  // Quit was asked for while the preview is open: it follows once the preview closed.
+  bool mQuitAsked = false;
 };

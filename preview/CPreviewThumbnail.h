@@ -33,6 +33,9 @@ class CPreviewThumbnail : public LView, public LListener, public LBroadcaster {
   CPreviewChekBoxPane* GetCheckBox() const { return mCheckBox; }
   CPreviewPicPane* GetPicture() const { return mPicture; }
   bool IsIncluded() const;
+  // Whether the page has been written while the preview stays open (Save).
+  bool IsSaved() const { return mSaved; }
+  void MarkSaved() { mSaved = true; }
   bool IsSelected() const { return mSelected != 0; }
   void SetSelected(bool selected) { mSelected = selected ? 1 : 0; }
   // Its place in the view, from 1: also its pane ID.
@@ -66,5 +69,6 @@ class CPreviewThumbnail : public LView, public LListener, public LBroadcaster {
   Str255 mBackupName{};
   std::unique_ptr<LBWCursor> mCursor;
   UInt8 mSelected = 0;
+  bool mSaved = false;
   EXIF_PREF mExif;
 };

@@ -352,6 +352,8 @@ void CStitchDialog::ScanEnded(CThreadChecker* checker) {
   const bool scanned = checker->GetTWAIN()->GetResult() == 0 && ShowPicture();
   if (scanned) {
     if (mStep == 2) {
+      // The first half takes the glass picture's place.
+      mPicture->Hide();
       mBack->Show();
       mRotate->Show();
       ShowScreen(2);
@@ -584,6 +586,7 @@ void CStitchDialog::Back() {
       ShowScreen(1);
       mBack->Hide();
       mView->ClearLeftPicturePane();
+      mPicture->Show();
       mView->SetLeftAngle(0);
       mRotate->Hide();
       mLeft.reset();
@@ -598,7 +601,6 @@ void CStitchDialog::Back() {
       mView->SetRightAngle(0);
       mRight.reset();
       DeleteFile(mRightFile);
-      mPicture->Show();
       mRotate->Show();
       Refresh();
       SetStep(2);

@@ -53,8 +53,9 @@ void CStitchPictureView::DrawNow() {
   if (!FocusDraw()) return;
   Draw(nullptr);
   // What a move invalidated is drawn now: no update redraws it, so a blend drawn during a
-  // drag stays until the view is next drawn.
+  // drag stays until the view is next drawn. The screen shows it at once, drag or not.
   DontRefresh();
+  QDFlushPortBuffer(GetMacPort(), nullptr);
 }
 
 CStitchPicturePane* CStitchPictureView::MakeHalf(const ScanData& record, long side) {

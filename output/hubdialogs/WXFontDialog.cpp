@@ -52,7 +52,12 @@ SInt32 FontSetting(SInt32 layoutID, LDialogBox* caller, StFontDialog& font) {
 
   Str255 name;
   GetFontName(SInt16(font.font & 0xFFFF), name);
-  const SInt32 item = ItemNamed(fonts, name);
+  SInt32 item = ItemNamed(fonts, name);
+  // A font the list lacks (the system's, which a new text box takes) is shown as its own item.
+  if (item == 0 && name[0] > 0) {
+    fonts->AppendMenuItem(name);
+    item = ItemNamed(fonts, name);
+  }
   handler.StopListening();
   if (item == 0) fonts->SetMinValue(0);  // nothing chosen
   fonts->SetValue(item);
@@ -64,7 +69,7 @@ SInt32 FontSetting(SInt32 layoutID, LDialogBox* caller, StFontDialog& font) {
   RGBColor color = font.color;
 
   const auto accept = [&] {
-    if (fonts->GetValue() > 0) {
+    if (fonts->GetValue() > 0 && fonts->GetValue() != item) {
       Str255 chosen;
       SInt16 family = 0;
       fonts->GetMenuItemText(SInt16(fonts->GetValue()), chosen);

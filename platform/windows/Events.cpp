@@ -77,7 +77,10 @@ bool PressHeld() {
       DpyPopInput();
       return sLive.button;
     }
-    if (IsButtonInput(in)) return false;
+    if (IsButtonInput(in)) {
+      sLive.mouse = in.where;
+      return false;
+    }
     for (size_t i = 1; DpyPeekInputAt(i, &in); ++i)
       if (IsButtonInput(in)) {
         sLive.mouse = in.where;
@@ -266,6 +269,25 @@ Boolean WaitMouseUp() {
     return false;
   }
   return PressHeld();
+}
+
+Boolean StillUp() {
+  if (sQuitRequest && sQuitRequest()) return false;
+  DpyInput in;
+  if (DpyPeekInput(&in)) {
+    if (in.kind == DpyInputKind::MouseMove || in.kind == DpyInputKind::MouseUp) {
+      sLive.mouse = in.where;
+      if (in.kind == DpyInputKind::MouseUp) sLive.button = false;
+      DpyPopInput();
+      return true;
+    }
+    if (in.kind != DpyInputKind::KeyUp) return false;
+    DpyPopInput();
+    return true;
+  }
+  if (DpyCurrent().IsHeadless()) return false;
+  DpyCurrent().WaitForInput(kPressWait);
+  return true;
 }
 
 void SetQuitRequestHook(QuitRequestHook hook) { sQuitRequest = hook; }

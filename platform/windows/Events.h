@@ -74,6 +74,11 @@ void GetMouse(Point* mouseLoc);
 Boolean Button();
 Boolean StillDown();
 Boolean WaitMouseUp();
+// One step of the wait for the next press while the button is up (a menu left open by a
+// click): takes a move, a release or a key's release at the head of the queue. False once a
+// press, a key or other input waits, the program is asked to quit, or no more input will
+// come from a test driver.
+Boolean StillUp();
 // True once the mouse moves more than a few pixels away from `initialGlobalMouse` while the
 // button is down; false when the button goes up first.
 Boolean WaitMouseMoved(Point initialGlobalMouse);

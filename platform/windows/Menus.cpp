@@ -11,6 +11,7 @@
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/QuickDraw.h"
 #include "quickdraw/QuickDrawText.h"
+#include "toolbox/Clock.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/Resources.h"
@@ -129,24 +130,78 @@ MenuRef ParseMenuResource(const UInt8* p, size_t size, SInt16 resourceID) {
 }
 
 // ---- The popup: a plain window listing the items, following the mouse -----------------
+//
+// A press held and let go over an item chooses it. A plain click leaves the menu open
+// until the next click, which chooses the item under it (or closes the menu outside it).
+// A menu taller than the screen shows as many rows as fit and scrolls while the pointer
+// rests on the arrow at its top or bottom.
 
 constexpr SInt16 kItemHeight = 18;
+// Ticks between two rows of scrolling.
+constexpr UInt32 kScrollTicks = 3;
+// What a row of the window shows besides an item.
+constexpr int kUpArrow = -1, kDownArrow = -2, kNoRow = 0;
 
-void DrawPopup(MenuRef menu, WindowRef window, int hilited, SInt16 width) {
-  SetPortWindowPort(window);
-  Rect all = {0, 0, static_cast<SInt16>(menu->items.size() * kItemHeight + 2), width};
+struct Popup {
+  MenuRef menu = nullptr;
+  WindowRef window = nullptr;
+  SInt16 width = 0;
+  int rows = 0;   // rows the window shows
+  int first = 0;  // items above the window's first row
+  int hilited = kNoRow;
+  UInt32 lastScroll = 0;
+
+  int Count() const { return static_cast<int>(menu->items.size()); }
+  // The item (1-based) or arrow the window's row shows.
+  int RowShows(int row) const {
+    if (row == 0 && first > 0) return kUpArrow;
+    if (row == rows - 1 && first + rows < Count()) return kDownArrow;
+    return first + row + 1;
+  }
+  // What lies under a point of the window.
+  int At(Point pt) const {
+    if (pt.h < 0 || pt.h >= width || pt.v < 1) return kNoRow;
+    int row = (pt.v - 1) / kItemHeight;
+    return row < rows ? RowShows(row) : kNoRow;
+  }
+  bool Choosable(int item) const {
+    if (item < 1 || !menu->enabled) return false;
+    const MenuItem& it = menu->items[item - 1];
+    return it.enabled && it.text != "-";
+  }
+};
+
+void DrawArrow(const Rect& r, bool up) {
+  SInt16 mid = static_cast<SInt16>((r.left + r.right) / 2), top = static_cast<SInt16>(r.top + 5),
+         bottom = static_cast<SInt16>(r.bottom - 6);
+  for (SInt16 i = 0; i <= bottom - top; ++i) {
+    SInt16 v = up ? static_cast<SInt16>(top + i) : static_cast<SInt16>(bottom - i);
+    MoveTo(static_cast<SInt16>(mid - i), v);
+    LineTo(static_cast<SInt16>(mid + i), v);
+  }
+}
+
+void DrawPopup(const Popup& p) {
+  SetPortWindowPort(p.window);
+  Rect all = {0, 0, static_cast<SInt16>(p.rows * kItemHeight + 2), p.width};
   RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF}, black = {0, 0, 0}, grey = {0x8888, 0x8888, 0x8888},
            hilite = {0x3333, 0x6666, 0xCCCC};
   RGBBackColor(&white);
   EraseRect(&all);
   TextFont(0);
   TextSize(12);
-  for (size_t i = 0; i < menu->items.size(); ++i) {
-    const MenuItem& item = menu->items[i];
-    Rect r = {static_cast<SInt16>(1 + i * kItemHeight), 1, static_cast<SInt16>(1 + (i + 1) * kItemHeight),
-              static_cast<SInt16>(width - 1)};
+  for (int row = 0; row < p.rows; ++row) {
+    Rect r = {static_cast<SInt16>(1 + row * kItemHeight), 1, static_cast<SInt16>(1 + (row + 1) * kItemHeight),
+              static_cast<SInt16>(p.width - 1)};
+    const int shows = p.RowShows(row);
+    if (shows < 0) {
+      RGBForeColor(&black);
+      DrawArrow(r, shows == kUpArrow);
+      continue;
+    }
+    const MenuItem& item = p.menu->items[shows - 1];
     bool separator = item.text == "-";
-    if (static_cast<int>(i + 1) == hilited && item.enabled && !separator) {
+    if (shows == p.hilited && item.enabled && !separator) {
       RGBForeColor(&hilite);
       PaintRect(&r);
       RGBForeColor(&white);
@@ -173,58 +228,101 @@ void DrawPopup(MenuRef menu, WindowRef window, int hilited, SInt16 width) {
   }
   RGBForeColor(&black);
   FrameRect(&all);
-  QDFlushPortBuffer(GetWindowPort(window), nullptr);
+  QDFlushPortBuffer(GetWindowPort(p.window), nullptr);
 }
 
-SInt32 TrackPopup(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
-  if (menu->items.empty() || !StillDown()) return 0;
+// Hilites what lies under the pointer and scrolls while it rests on an arrow; what it is.
+int Follow(Popup& p) {
+  SetPortWindowPort(p.window);
+  Point where;
+  GetMouse(&where);
+  int now = p.At(where);
+  bool changed = now != p.hilited;
+  if (now < 0 && TickCount() - p.lastScroll >= kScrollTicks) {
+    p.first += now == kUpArrow ? -1 : 1;
+    p.lastScroll = TickCount();
+    changed = true;
+  }
+  p.hilited = now;
+  if (changed) DrawPopup(p);
+  return now;
+}
+
+// The menu's window placed with item `popUpItem` at top/left where it fits; false when it
+// cannot be made.
+bool OpenPopup(Popup& p, SInt16 top, SInt16 left, SInt16 popUpItem) {
   SInt16 width = 60;
   SetPort(nullptr);
-  for (const MenuItem& item : menu->items) {
+  for (const MenuItem& item : p.menu->items) {
     Str255 text;
     ToPString(item.text, text);
     width = std::max<SInt16>(width, static_cast<SInt16>(StringWidth(text) + 40));
   }
-  SInt16 y = static_cast<SInt16>(top - std::max(0, popUpItem - 1) * kItemHeight);
-  Rect bounds = {y, left, static_cast<SInt16>(y + menu->items.size() * kItemHeight + 2),
-                 static_cast<SInt16>(left + width)};
   // Wholly on the screen, as every menu of the desktop, even where the item chosen before then
   // leaves the pointer.
   Rect screen;
   GetDeviceBounds(GetMainDevice(), &screen);
-  width = std::min<SInt16>(width, static_cast<SInt16>(screen.right - screen.left));
-  bounds.right = static_cast<SInt16>(bounds.left + width);
+  p.width = std::min<SInt16>(width, static_cast<SInt16>(screen.right - screen.left));
+  p.rows = std::min(p.Count(), std::max(3, (screen.bottom - screen.top - 2) / kItemHeight));
+  // The item chosen before stands at the popup's place, scrolled into the window if need be.
+  const int above = std::max(0, popUpItem - 1);
+  p.first = std::clamp(above - (top - screen.top - 1) / kItemHeight, 0, p.Count() - p.rows);
+  SInt16 y = static_cast<SInt16>(top - (above - p.first) * kItemHeight);
+  Rect bounds = {y, left, static_cast<SInt16>(y + p.rows * kItemHeight + 2), static_cast<SInt16>(left + p.width)};
   OffsetRect(&bounds, static_cast<SInt16>(std::min(0, screen.right - bounds.right)), 0);
   OffsetRect(&bounds, static_cast<SInt16>(std::max(0, screen.left - bounds.left)), 0);
   OffsetRect(&bounds, 0, static_cast<SInt16>(std::min(0, screen.bottom - bounds.bottom)));
   OffsetRect(&bounds, 0, static_cast<SInt16>(std::max(0, screen.top - bounds.top)));
-  WindowRef window = nullptr;
-  if (wmCreateMenuWindow(&bounds, &window) != noErr) return 0;
-  ShowWindow(window);
-  int hilited = -1;
-  Point where = {0, 0};
-  auto itemAt = [&](Point pt) {
-    if (pt.h < 0 || pt.h >= width || pt.v < 1) return 0;
-    int item = (pt.v - 1) / kItemHeight + 1;
-    return item <= static_cast<int>(menu->items.size()) ? item : 0;
-  };
-  do {
-    SetPortWindowPort(window);
-    GetMouse(&where);
-    int now = itemAt(where);
-    if (now != hilited) {
-      hilited = now;
-      DrawPopup(menu, window, hilited, width);
+  if (wmCreateMenuWindow(&bounds, &p.window) != noErr) return false;
+  ShowWindow(p.window);
+  return true;
+}
+
+// Follows the held press; what lies under the pointer where it went up, and whether the
+// pointer ever left what lay under it at first.
+int FollowPress(Popup& p, bool* moved) {
+  const int start = Follow(p);
+  *moved = false;
+  int now = start;
+  while (StillDown()) {
+    now = Follow(p);
+    *moved = *moved || now != start;
+  }
+  return Follow(p);
+}
+
+// The menu left open after a click, until the next click or key: the item chosen, or 0.
+int WaitForChoice(Popup& p) {
+  for (;;) {
+    while (StillUp()) Follow(p);
+    // Only a press or a key is taken here; anything else closes the menu and waits its turn.
+    EventRecord event;
+    if (EventAvail(mDownMask, &event)) {
+      GetNextEvent(mDownMask, &event);
+      bool moved = false;
+      const int at = FollowPress(p, &moved);
+      if (at >= 0) return at;
+      continue;  // let go on an arrow: still open
     }
-  } while (StillDown());
-  SetPortWindowPort(window);
-  GetMouse(&where);
-  int chosen = itemAt(where);
-  DisposeWindow(window);
-  if (chosen == 0 || !menu->enabled) return 0;
-  const MenuItem& item = menu->items[chosen - 1];
-  if (!item.enabled || item.text == "-") return 0;
-  return (SInt32(menu->id) << 16) | chosen;
+    if (!EventAvail(keyDownMask | autoKeyMask, &event)) return 0;
+    GetNextEvent(keyDownMask | autoKeyMask, &event);
+    const UInt8 key = event.message & charCodeMask;
+    if (key == kEscapeCharCode) return 0;
+    if (key == kReturnCharCode || key == kEnterCharCode) return p.hilited > 0 ? p.hilited : 0;
+  }
+}
+
+SInt32 TrackPopup(MenuRef menu, SInt16 top, SInt16 left, SInt16 popUpItem) {
+  if (menu->items.empty()) return 0;
+  Popup p;
+  p.menu = menu;
+  if (!OpenPopup(p, top, left, popUpItem)) return 0;
+  DrawPopup(p);
+  bool moved = false;
+  int chosen = FollowPress(p, &moved);
+  if (!moved) chosen = WaitForChoice(p);
+  DisposeWindow(p.window);
+  return p.Choosable(chosen) ? (SInt32(menu->id) << 16) | chosen : 0;
 }
 
 }  // namespace

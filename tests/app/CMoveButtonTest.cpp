@@ -141,5 +141,28 @@ TEST_F(MoveButtonTest, MarksSitOnTheWindowsBackground) {
   EXPECT_EQ(corner('PRNM'), corner('CPYM'));
 }
 
+// A drop area's highlight goes whole once the drag leaves it or drops onto it.
+TEST_F(MoveButtonTest, TheDropRingIsRedrawnWhole) {
+  StartWith("Dremlo Model A", 7);
+  Window()->Refresh();
+  Window()->UpdatePort();
+  auto* target = dynamic_cast<CDropPane*>(Window()->FindPaneByID('PRNM'));
+  target->HiliteDropArea(nullptr);
+  target->UnhiliteDropArea(nullptr);
+  Window()->UpdatePort();
+  int width = 0, height = 0;
+  const std::vector<UInt32> pixels = wxdriver::WindowPixels(Window()->GetMacWindow(), &width, &height);
+  Rect frame;
+  Window()->FindPaneByID('PRNM')->CalcPortFrameRect(frame);
+  RGBColor ring;
+  LMGetHiliteRGB(&ring);
+  const UInt32 ringPixel = UInt32(ring.red >> 8) << 16 | UInt32(ring.green >> 8) << 8 | UInt32(ring.blue >> 8);
+  int left = 0;
+  for (int y = std::max(0, frame.top - 3); y < std::min(height, frame.bottom + 3); ++y)
+    for (int x = std::max(0, frame.left - 3); x < std::min(width, frame.right + 3); ++x)
+      left += pixels[size_t(y * width + x)] == ringPixel;
+  EXPECT_EQ(0, left) << "pixels of the ring left";
+}
+
 }  // namespace
 }  // namespace wxapp

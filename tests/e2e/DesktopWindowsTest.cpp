@@ -1,8 +1,9 @@
 // The program's windows as a desktop shows them, on a bare X server and under a window
-// manager: a popup menu stands in front of its dialog and a release picks the item under the
-// pointer, a modal dialog stays above the main window, keys reach a field once a sub-dialog
+// manager: a popup menu stands in front of its dialog and a release, or the click after a plain
+// click, picks the item under the pointer; a long one stays on the screen; a modal dialog stays above the main window, keys reach a field once a sub-dialog
 // has closed, every sub-dialog shows whole, and the main window carries the program's icon.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/PrivateCupsd.h"
 #include "support/XScreen.h"
 
 namespace wxe2e {
@@ -40,56 +42,81 @@ void PrintTo(const PopupRow& row, std::ostream* out) { *out << row.name; }
 const PopupRow kPopupRows[] = {
     {.name = "SaveFileType", .function = "Save", .dialog = "Save", .popup = {261, 139}, .item = "TIFF"},
     {.name = "CopyPaperSize", .function = "Copy", .dialog = "Copy", .popup = {301, 111}, .item = "Letter"},
+    {.name = "SaveDocumentSize", .function = "Save", .dialog = "Save", .popup = {301, 111}, .item = "Letter"},
+    {.name = "SettingsButtonFunction", .function = "Settings", .dialog = "Settings", .popup = {271, 95}, .item = "Print"},
     {.name = "ApplicationChooserFolder", .function = "OCR", .dialog = "OCR", .chooser = {413, 275}, .popup = {221, 59},
      .item = "share"},
 };
 
-class PopupMenu : public UserSession, public ::testing::WithParamInterface<PopupRow> {};
-
-TEST_P(PopupMenu, ShowsItsItemsInFrontOfTheDialogAndTheReleasePicksTheItemUnderThePointer) {
-  const PopupRow& row = GetParam();
-  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English items";
-  StartProgram();
-  if (HasFatalFailure()) return;
-  Rect window;
-  ASSERT_TRUE(OpenFunction(row.function, row.dialog, &window));
-  if (row.chooser.x >= 0) {
-    const Rect dialog = window;
+class PopupMenu : public UserSession, public ::testing::WithParamInterface<PopupRow> {
+ protected:
+  // The row's dialog (or chooser), opened and settled.
+  bool OpenRowWindow(Rect* window) {
+    const PopupRow& row = GetParam();
+    StartProgram();
+    if (HasFatalFailure()) return false;
+    if (!OpenFunction(row.function, row.dialog, window)) return false;
+    if (row.chooser.x >= 0) {
+      const Rect dialog = *window;
+      EXPECT_TRUE(WaitForStillScreen());
+      ClickIn(dialog, row.chooser.x, row.chooser.y);
+      if (!WaitForAlert(row.dialog, window)) return false;
+    }
+    return WaitForStillScreen();
+  }
+  // The row's item chosen by a press held until the release over it, or by two clicks; the
+  // popup then shows it.
+  void ChooseTheRowsItem(bool byClicks) {
+    const PopupRow& row = GetParam();
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows read English items";
+    Rect window;
+    ASSERT_TRUE(OpenRowWindow(&window));
+    const int popupX = window.x + row.popup.x, popupY = window.y + row.popup.y;
+    if (byClicks)
+      Click(popupX, popupY);
+    else
+      Press(popupX, popupY);
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, row.chooser.x, row.chooser.y);
-    ASSERT_TRUE(WaitForAlert(row.dialog, &window)) << "the chooser opens";
+    Screenshot("menu");
+    int x = 0, y = 0;
+    const bool seen = MenuShows(window, row.item, &x, &y);
+    EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in the menu, in front of the window";
+    if (!seen) {
+      if (!byClicks) Release(popupX, popupY);
+      return;
+    }
+    if (byClicks)
+      Click(x, y);
+    else
+      Release(x, y);
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("chosen");
+    const Rect box = {popupX - 140, popupY - 12, 280, 24};
+    EXPECT_NE(std::string::npos, TextIn(box).find(row.item)) << TextIn(box);
   }
-  EXPECT_TRUE(WaitForStillScreen());
-  Press(window.x + row.popup.x, window.y + row.popup.y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("menu");
-  // The menu, the top window, lies wholly on the screen.
-  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
-  const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
-  ASSERT_FALSE(shown.empty());
-  EXPECT_TRUE(shown.back().left >= 0 && shown.back().top >= 0 && shown.back().left + shown.back().width <= screen.width &&
-              shown.back().top + shown.back().height <= screen.height)
-      << "the menu at " << shown.back().left << "," << shown.back().top << " " << shown.back().width << "x" << shown.back().height;
-  // The item is read where the window and the menu stand, and found in the menu.
-  int x = 0, y = 0;
-  const wxtest::XTopWindow& menu = shown.back();
-  const int left = std::min(window.x, menu.left), top = std::min(window.y, menu.top);
-  const Rect both = {left, top, std::max(window.x + window.width, menu.left + menu.width) - left,
-                     std::max(window.y + window.height, menu.top + menu.height) - top};
-  const bool seen = FindWord(both, row.item, &x, &y) && x >= menu.left && x < menu.left + menu.width && y >= menu.top &&
-                    y < menu.top + menu.height;
-  EXPECT_TRUE(seen) << "\"" << row.item << "\" shows in the menu, in front of the window";
-  if (!seen) {
-    Release(window.x + row.popup.x, window.y + row.popup.y);
-    return;
+  // The menu, the top window, lies wholly on the screen; where `item` shows in it (false when
+  // it does not).
+  bool MenuShows(const Rect& window, const std::string& item, int* x, int* y) {
+    const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    if (shown.empty()) return false;
+    const wxtest::XTopWindow& menu = shown.back();
+    EXPECT_TRUE(menu.left >= 0 && menu.top >= 0 && menu.left + menu.width <= screen.width &&
+                menu.top + menu.height <= screen.height)
+        << "the menu at " << menu.left << "," << menu.top << " " << menu.width << "x" << menu.height;
+    // The item is read where the window and the menu stand, and found in the menu.
+    const int left = std::min(window.x, menu.left), top = std::min(window.y, menu.top);
+    const Rect both = {left, top, std::max(window.x + window.width, menu.left + menu.width) - left,
+                       std::max(window.y + window.height, menu.top + menu.height) - top};
+    return FindWord(both, item, x, y) && *x >= menu.left && *x < menu.left + menu.width && *y >= menu.top &&
+           *y < menu.top + menu.height;
   }
-  Release(x, y);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("chosen");
-  // The popup now shows the item chosen.
-  const Rect box = {window.x + row.popup.x - 140, window.y + row.popup.y - 12, 280, 24};
-  EXPECT_NE(std::string::npos, TextIn(box).find(row.item)) << TextIn(box);
-}
+};
+
+TEST_P(PopupMenu, ShowsItsItemsInFrontOfTheDialogAndTheReleasePicksTheItemUnderThePointer) { ChooseTheRowsItem(false); }
+
+// A plain click leaves the menu open; the next click picks the item under it.
+TEST_P(PopupMenu, AClickOpensItAndTheNextClickPicksTheItem) { ChooseTheRowsItem(true); }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, PopupMenu, ::testing::ValuesIn(kPopupRows), [](const auto& info) { return std::string(info.param.name); });
 
@@ -97,6 +124,47 @@ class Desktop : public UserSession {
  protected:
   std::vector<wxtest::XPixels> SubDialogBottoms();
 };
+
+// Page Setup on a PDF queue lists some sixty paper sizes, more than the screen holds: the menu
+// stays on the screen, and a click on its last item row picks what that row shows.
+TEST_F(Desktop, ALongPopupMenuStaysOnTheScreen) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds Page Setup by its English name";
+  wxtest::PrivateCupsd cupsd(Root() / "cupsd");
+  if (!cupsd.Started()) GTEST_SKIP() << cupsd.Why();
+  if (!cupsd.AddPdfQueue("wendrix-popup-" + std::to_string(getpid()), Root() / "printed-by-cups-pdf", "iso_a4_210x297mm"))
+    GTEST_SKIP() << cupsd.Why();
+  UseCupsServer(cupsd.Socket());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect copy, setup;
+  ASSERT_TRUE(OpenFunction("Copy", "Copy", &copy));
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(copy, 8, copy.height - 8);
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(copy, 96, 237);
+  ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  const Point paper = {setup.x + 241, setup.y + 59};
+  const Rect box = {paper.x - 120, paper.y - 12, 240, 24};
+  const std::string before = TextIn(box);
+  Click(paper.x, paper.y);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("menu");
+  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+  const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+  ASSERT_FALSE(shown.empty());
+  const wxtest::XTopWindow& menu = shown.back();
+  ASSERT_GT(menu.height, screen.height / 2) << "the paper menu is the top window";
+  EXPECT_TRUE(menu.left >= 0 && menu.top >= 0 && menu.left + menu.width <= screen.width &&
+              menu.top + menu.height <= screen.height)
+      << "the menu at " << menu.left << "," << menu.top << " " << menu.width << "x" << menu.height;
+  // The last row is the arrow that scrolls on; the row above it an item.
+  const int itemHeight = 18;
+  Click(menu.left + 40, menu.top + menu.height - 1 - itemHeight - itemHeight / 2);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(before, TextIn(box));
+}
 
 // Under a window manager, a click on the main window leaves the function dialog above it.
 TEST_F(Desktop, AClickOnTheMainWindowLeavesTheDialogAboveIt) {

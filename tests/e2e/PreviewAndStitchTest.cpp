@@ -1,7 +1,9 @@
 // The Save function's two roads that stop on the way for the user: the preview, where a page's
-// EXIF values are edited before it is written, and stitch assist, where a document is scanned
-// in two halves that are joined into one file (and what it says where no scanner is found).
+// EXIF values and name are edited before it is written and which closes or quits as what was
+// saved asks, and stitch assist, where a document is scanned in two halves that are drawn as
+// they are placed and joined into one file (and what it says where no scanner is found).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <fstream>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -32,15 +35,26 @@ constexpr Point kSaveScan = {391, 379};
 constexpr Rect kPreviewFirstPicture = {32, 27, 76, 60};
 constexpr Point kPreviewExif = {605, 96};
 constexpr Point kPreviewSend = {595, 308};
+// The preview's close button and its first page's name.
+constexpr Point kPreviewClose = {495, 308};
+constexpr Point kPreviewFirstName = {67, 149};
 // The EXIF dialog: the title's and the comment's check boxes (each gives its field the
 // keyboard) and OK.
 constexpr Point kExifTitle = {29, 61};
 constexpr Point kExifComment = {29, 367};
 constexpr Point kExifOK = {700, 442};
+// The EXIF dialog's date: its check box, and its year and month popups.
+constexpr Point kExifDate = {29, 129};
+constexpr Point kExifYear = {197, 131};
+constexpr Point kExifMonth = {266, 131};
 // An alert's OK, from its bottom right corner (alerts grow with their text).
 constexpr Point kAlertOKFromCorner = {56, 25};
 // The stitch wizard's Next button, whatever its label.
 constexpr Point kStitchNext = {610, 430};
+// The wizard's picture view, from the window's top left corner: the first half stands left of
+// its middle, the second right of it.
+constexpr Rect kStitchBesideLeftHalf = {351, 141, 130, 220};
+constexpr Point kStitchRightHalf = {461, 251};
 // A popup menu's items are this far apart.
 constexpr int kMenuItemHeight = 18;
 // The Save dialog's sizes: A4 first, "A3 (Stitch)" ninth; its file types: JPEG second, TIFF third.
@@ -65,6 +79,34 @@ class PreviewAndStitch : public UserSession {
     ASSERT_TRUE(WaitForWindow("Save", save)) << "the Save dialog opens";
     ClickAt(*save, kSaveBlank);
   }
+  // Save with "Preview before saving": a page scanned and shown in the preview.
+  void OpenPreview(Rect* preview) {
+    Rect save;
+    OpenSave(&save);
+    if (HasFatalFailure()) return;
+    ClickAt(save, kSavePreview);
+    ClickAt(save, kSaveScan);
+    ASSERT_TRUE(WaitForWindow("Preview", preview, 120)) << "the preview opens";
+    const Rect picture = {preview->x + kPreviewFirstPicture.x, preview->y + kPreviewFirstPicture.y,
+                          kPreviewFirstPicture.width, kPreviewFirstPicture.height};
+    EXPECT_TRUE(WaitUntil([&] { return ColoursIn(picture) > 8; }, 60)) << "the page's thumbnail shows";
+  }
+  // An alert of the program (titled with its name, as the main window is), once one shows.
+  bool WaitForProgramAlert(Rect* alert, double seconds) {
+    return WaitUntil(
+        [&] {
+          for (const Rect& w : WindowsTitled("Wendrix"))
+            if (w.x != MainWindow().x || w.y != MainWindow().y || w.width != MainWindow().width) {
+              *alert = w;
+              return true;
+            }
+          return false;
+        },
+        seconds);
+  }
+  void AnswerOK(const Rect& alert) {
+    ClickAt(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
+  }
   // A click once the screen has settled.
   void ClickAt(const Rect& window, Point at) {
     EXPECT_TRUE(WaitForStillScreen());
@@ -79,16 +121,9 @@ class PreviewAndStitch : public UserSession {
 };
 
 TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpeg) {
-  Rect save;
-  OpenSave(&save);
-  if (HasFatalFailure()) return;
-  ClickAt(save, kSavePreview);
-  ClickAt(save, kSaveScan);
   Rect preview;
-  ASSERT_TRUE(WaitForWindow("Preview", &preview, 120)) << "the preview opens";
-  const Rect picture = {preview.x + kPreviewFirstPicture.x, preview.y + kPreviewFirstPicture.y, kPreviewFirstPicture.width,
-                        kPreviewFirstPicture.height};
-  EXPECT_TRUE(WaitUntil([&] { return ColoursIn(picture) > 8; }, 60)) << "the page's thumbnail shows";
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
   Screenshot("preview");
   ClickAt(preview, kPreviewExif);
   Rect exif;
@@ -116,6 +151,117 @@ TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpe
     std::string out;
     EXPECT_EQ(0, wxtest::Run(check, &out)) << check << "\n" << out;
   }
+}
+
+// Return while a page's name is edited ends the edit; it writes nothing, and the name typed is
+// the one the page is then saved under.
+TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewFirstName);
+  EXPECT_TRUE(WaitForStillScreen());
+  // The name typed in place of the page's own, wherever the caret stands in it.
+  Key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace Delete Delete Delete Delete "
+      "Delete Delete Delete Delete");
+  Type("Harbour");
+  Key("Return");
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("renamed");
+  EXPECT_TRUE(FilesIn(PicturesFolder(), ".JPG").empty()) << "Return wrote the page";
+  Rect still;
+  EXPECT_TRUE(WaitForWindow("Preview", &still, 0)) << "the preview stays open";
+  ClickAt(preview, kPreviewSend);
+  // The preview keeps its pages' raw files while it is open: the file is looked for by itself.
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(PicturesFolder(), ".JPG").empty(); }, 120)) << "Save writes the page";
+  const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".JPG");
+  ASSERT_EQ(1u, files.size());
+  EXPECT_EQ("Harbour.JPG", files[0].filename().string());
+}
+
+// Once Save has written every page, closing the preview asks nothing: nothing is discarded.
+TEST_F(PreviewAndStitch, ThePreviewClosesWithoutAQuestionAfterEveryPageWasSaved) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewSend);
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(PicturesFolder(), ".JPG").size() == 1; }, 120)) << "Save writes the page";
+  // Where no file manager shows the folder, a note says so.
+  Rect note;
+  if (WaitForProgramAlert(&note, 10)) AnswerOK(note);
+  ClickAt(preview, kPreviewClose);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("closed");
+  EXPECT_TRUE(WaitForWindowGone("Preview", 30)) << "the preview closes, asking nothing";
+}
+
+// Ctrl+Q with the preview open takes the close button's road, its question about the pages
+// not saved included, and then the program quits.
+TEST_F(PreviewAndStitch, CtrlQWithThePreviewOpenAsksAboutThePagesThenQuits) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("ctrl+q");
+  Rect alert;
+  ASSERT_TRUE(WaitForProgramAlert(&alert, 30)) << "Ctrl+Q asks whether to discard the pages";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("question");
+  AnswerOK(alert);
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program quits";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), ".dat").empty()) << "the discarded pages' files are gone";
+}
+
+// The EXIF date's popups open on a plain click: the years, more than the screen holds, stay on
+// it, and the click after opening the months picks one.
+TEST_F(PreviewAndStitch, TheExifDatePopupsOpenOnAClick) {
+  Rect preview;
+  OpenPreview(&preview);
+  if (HasFatalFailure()) return;
+  ClickAt(preview, kPreviewExif);
+  Rect exif;
+  ASSERT_TRUE(WaitForWindow("EXIF information", &exif)) << "the EXIF dialog opens";
+  ClickAt(exif, kExifDate);
+  // The top window, a menu other than the dialog, wholly on the screen.
+  const auto menuShown = [&](wxtest::XTopWindow* menu) {
+    const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    if (shown.empty() || shown.back().width == exif.width) return false;
+    *menu = shown.back();
+    EXPECT_TRUE(menu->top >= 0 && menu->top + menu->height <= screen.height)
+        << "the menu at " << menu->top << ", " << menu->height << " high";
+    return true;
+  };
+  wxtest::XTopWindow menu;
+  ClickAt(exif, kExifYear);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("years");
+  EXPECT_TRUE(menuShown(&menu)) << "the years show";
+  Key("Escape");
+  EXPECT_TRUE(WaitForStillScreen());
+  // The month popup's pixels, to tell whether it shows another month.
+  const auto monthPixels = [&] {
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    std::vector<uint32_t> box;
+    for (int y = exif.y + kExifMonth.y - 8; y < exif.y + kExifMonth.y + 8; ++y)
+      for (int x = exif.x + kExifMonth.x - 20; x < exif.x + kExifMonth.x + 10; ++x) box.push_back(screen.at(x, y));
+    return box;
+  };
+  const std::vector<uint32_t> before = monthPixels();
+  ClickAt(exif, kExifMonth);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("months");
+  ASSERT_TRUE(menuShown(&menu)) << "the months show after a click";
+  // The month shown stands over the popup: two rows below it (or above, at the menu's end) is
+  // another.
+  const int row = 18, at = exif.y + kExifMonth.y;
+  Click(menu.left + menu.width / 2, at + 2 * row < menu.top + menu.height - 1 ? at + 2 * row : at - 2 * row);
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chosen");
+  EXPECT_NE(before, monthPixels()) << "the month chosen shows";
+  EXPECT_TRUE(WaitForWindow("EXIF information", &exif, 0)) << "the dialog stays open";
 }
 
 // Each half is the test device's whole 200 mm square at 300 dpi; the right half is placed
@@ -151,6 +297,41 @@ TEST_F(PreviewAndStitch, TwoHalvesAreJoinedIntoOneFile) {
     std::string out;
     EXPECT_EQ(0, wxtest::Run(check, &out)) << check << "\n" << out;
   }
+}
+
+// Step 2 shows the first half alone, nothing of the glass picture of step 1 beside it; in step
+// 3 the second half follows the pointer on the screen while it is dragged.
+TEST_F(PreviewAndStitch, TheWizardDrawsItsStepsAndTheDraggedHalf) {
+  Rect save;
+  OpenSave(&save);
+  if (HasFatalFailure()) return;
+  ChooseItem(save, kSaveSize, kSizeA4, kSizeA3Stitch);
+  ClickAt(save, kSaveScan);
+  Rect wizard;
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 1 of 4", &wizard)) << "the wizard opens";
+  ClickAt(wizard, kStitchNext);
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 2 of 4", &wizard, 120));
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("step2");
+  const Rect beside = {wizard.x + kStitchBesideLeftHalf.x, wizard.y + kStitchBesideLeftHalf.y, kStitchBesideLeftHalf.width,
+                       kStitchBesideLeftHalf.height};
+  EXPECT_EQ(1u, ColoursIn(beside)) << "the view's background alone beside the first half";
+  ClickAt(wizard, kStitchNext);
+  ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 3 of 4", &wizard, 120));
+  EXPECT_TRUE(WaitForStillScreen());
+  const wxtest::XPixels before = wxtest::XGrabScreen(Display());
+  const int x = wizard.x + kStitchRightHalf.x, y = wizard.y + kStitchRightHalf.y;
+  Press(x, y);
+  for (int step = 1; step <= 10; ++step) MovePointer(x - 10 * step, y + 2 * step);
+  EXPECT_TRUE(WaitForStillScreen());
+  const wxtest::XPixels during = wxtest::XGrabScreen(Display());
+  Screenshot("dragging");
+  Release();
+  size_t changed = 0;
+  for (int row = wizard.y; row < wizard.y + wizard.height && row < before.height; ++row)
+    for (int col = wizard.x; col < wizard.x + wizard.width && col < before.width; ++col)
+      changed += before.at(col, row) != during.at(col, row);
+  EXPECT_GT(changed, 1000u) << "pixels of the wizard that changed during the drag";
 }
 
 // Where no scanner of the program's models is found the first start stores no model; a stitch

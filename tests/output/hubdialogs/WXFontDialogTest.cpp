@@ -9,8 +9,10 @@
 #include "framework/LEditText.h"
 #include "framework/LException.h"
 #include "framework/LLittleArrows.h"
+#include "framework/LPopupButton.h"
 #include "framework/LWindow.h"
 #include "quickdraw/Fonts.h"
+#include "windows/Menus.h"
 #include "tests/output/DialogTestEnv.h"
 #include "toolbox/TextUtils.h"
 
@@ -98,6 +100,30 @@ TEST_F(FontDialogTest, Table) {
 TEST_F(FontDialogTest, AFontNotInThePopupShowsNothingChosenAndIsKept) {
   Run({"unknown font", [](StFontDialog& r) { r.font = 4242; }, {}, 900, [](StFontDialog& r) { r.colorPad = 0; }, 0,
        "20"});
+}
+
+// A new text box has the system's font, which the list of names lacks: it shows, ticked, and
+// OK keeps it.
+TEST_F(FontDialogTest, TheSystemFontOfANewTextBoxShowsTicked) {
+  Str255 name;
+  GetFontName(systemFont, name);
+  if (name[0] == 0) GTEST_SKIP() << "no font is installed";
+  StFontDialog record = Record();
+  record.font = systemFont;
+  std::string shown;
+  CharParameter mark = noMark;
+  QueueDialogAction([&](LWindow* d) {
+    auto* fonts = FindPaneAs<LPopupButton>(d, 'POPF');
+    Str255 text;
+    shown = PStrToString(fonts->GetDescriptor(text));
+    GetItemMark(fonts->GetMacMenuH(), SInt16(fonts->GetValue()), &mark);
+  });
+  AnswerNextDialog(900);
+  EXPECT_EQ(900, CWXUtility::FontSetting(1200, nullptr, record));
+  EXPECT_EQ(PStrToString(name), shown);
+  EXPECT_NE(noMark, mark);
+  EXPECT_EQ(systemFont, record.font);
+  ClearDialogActions();
 }
 
 void FontDialogTest::Run(const FontCase& c) {

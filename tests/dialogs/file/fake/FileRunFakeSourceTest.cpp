@@ -438,11 +438,11 @@ TEST_F(FileRunFakeSource, ThePreviewsAnswerDecidesWhatIsWrittenAndHandedOn) {
       ASSERT_NE(nullptr, Open(kind));
       dynamic_cast<CFunctionDialog*>(mDialog)->SetStartFlag(row.button);
       wxframework::AnswerNextDialog(row.answer);
-      // Save's preview stays open once it has written what it was sent; leaving it asks
-      // whether to discard what is left.
+      // Save's preview stays open once it has written what it was sent; leaving it then asks
+      // nothing, every page being written. Cancelled pages are discarded after a question.
       const bool leave = save && row.answer == CPreviewDialog::msg_Send;
       if (leave) wxframework::AnswerNextDialog(CPreviewDialog::msg_Cancel);
-      if (leave || row.answer == CPreviewDialog::msg_Cancel) wxframework::AnswerNextDialog(msg_OK);  // discard the rest
+      if (row.answer == CPreviewDialog::msg_Cancel) wxframework::AnswerNextDialog(msg_OK);
       RunToTheEnd();
       for (int i = 0; i < 20; ++i) mApp->ProcessNextEvent();
       EXPECT_FALSE(wxframework::HasDialogActions()) << "the preview was shown";
