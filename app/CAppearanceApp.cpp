@@ -60,6 +60,7 @@
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Gestalt.h"
 #include "toolbox/TextConvert.h"
+#include "toolbox/StageLog.h"
 #include "toolbox/TextUtils.h"
 #include "windows/MacWindows.h"
 #include "windows/Menus.h"
@@ -454,6 +455,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
 }
 
 void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
+  StageLog("push handed over");
   UInt32 slots[PREF_SETTING::kSlots] = {};
   UInt8 pdfNotice = 0;
   {

@@ -29,6 +29,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Resources.h"
+#include "toolbox/StageLog.h"
 #include "toolbox/TextUtils.h"
 
 namespace {
@@ -459,12 +460,14 @@ void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   const bool pushed = param != nullptr;
   if (message == 'FILE' && pushed && fileAsks == 0) {
     window->Hide();
+    StageLog("dialog made");
     if (dialog) dialog->SetStartFlag(1);
     if (listener) listener->ListenToMessage(msg_StartScan, nullptr);
     return;
   }
   window->Show();
   window->UpdatePort();
+  StageLog("dialog shown");
   if (message == 'FILE') {
     if (dialog) dialog->SetStartFlag(0);
     if (pushed && listener) listener->ListenToMessage(msg_AskFirst, nullptr);

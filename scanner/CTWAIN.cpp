@@ -1,6 +1,7 @@
 #include "scanner/CTWAIN.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/Resources.h"
+#include "toolbox/StageLog.h"
 #include "windows/MacWindows.h"
 
 unsigned char CTWAIN::mInit = 0;
@@ -74,6 +76,8 @@ struct PtrDisposer {
 constexpr double kImageSizeLimitKB = 407887.21875;
 constexpr long kPDFRowLimit = 6000;
 constexpr double kPDFPixelLimit = 47733462;
+// A frame of the screen.
+constexpr auto kTurnEvery = std::chrono::microseconds(16667);
 
 }  // namespace
 
@@ -141,6 +145,7 @@ long CTWAIN::SetDriverAndOpen(const unsigned char* productName) {
   }
   list.reset();
   if (!found || TWSetDS(&chosen) != 0 || TWOpenDS() != 0) return 0;
+  StageLog("device opened");
   // Colour matching asked before the source was open is sent now.
   if (mColorMatching >= 0) _TWSetCapabilityOneValue(kCapColorMatching, TWTY_UINT16, mColorMatching);
   return 1;
@@ -463,6 +468,7 @@ unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
 
   const int64_t rowBytes = page.rowBytes;
   int64_t rowsLeft = page.height;
+  auto nextTurn = std::chrono::steady_clock::now() + kTurnEvery;
   for (;;) {
     std::memset(buffer.get(), 0, static_cast<size_t>(bufferSize));
     TW_IMAGEMEMXFER xfer;
@@ -481,12 +487,20 @@ unsigned short CTWAIN::TWMemTransferImage(short fileRef, TW_IMAGEINFO* info) {
       if (RawScanFile_WriteRow(fileRef, buffer.get() + r * stride, static_cast<long>(rowBytes)) != noErr)
         return TWRC_FAILURE;
     }
+    if (rowsLeft == page.height && rows > 0) StageLog("first line");
     rowsLeft -= rows;
     lastData = TickCount();
-    if (rowsLeft == 0) return rc;
+    if (rowsLeft == 0) {
+      StageLog("last line");
+      return rc;
+    }
     // The page ended short, or a block brought nothing: a page that cannot complete.
     if (rc == TWRC_XFERDONE || rows == 0) return TWRC_FAILURE;
-    // The windows are drawn and the watcher polled between two blocks, not only at the end.
-    if (!LThread::InMainThread()) LThread::Yield();
+    // The windows are drawn and the watcher polled between blocks, not only at the end; but a
+    // turn of the loop redraws the screen, so turns come a frame apart, not after every block.
+    if (!LThread::InMainThread() && std::chrono::steady_clock::now() >= nextTurn) {
+      LThread::Yield();
+      nextTurn = std::chrono::steady_clock::now() + kTurnEvery;
+    }
   }
 }

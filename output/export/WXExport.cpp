@@ -24,6 +24,7 @@
 #include "toolbox/Clock.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/StageLog.h"
 #include "toolbox/TextUtils.h"
 
 namespace CWXUtility {
@@ -281,6 +282,7 @@ bool WritePage(CFileExporter& exporter, const ScanPage& page, const FSSpec& out,
     }
   }
 
+  if (written) StageLog("page written");
   if (corrected) DeleteFileWithRetry(work.raw);
   if (written && req.deleteRaw && !req.sharedPDF) DeleteFileWithRetry(page.raw);
   return written;

@@ -11,6 +11,7 @@
 #include "toolbox/MacMemory.h"
 #include "toolbox/RecordAccess.h"
 #include "toolbox/Files.h"
+#include "toolbox/StageLog.h"
 
 namespace CWXUtility {
 
@@ -36,6 +37,7 @@ void SendOpenDocuments(const AEDesc& target, const AEDesc& directObject) {
                                    kAnyTransactionID, event));
   ThrowIfOSErr_(AEPutParamDesc(event, keyDirectObject, &directObject));
   ThrowIfOSErr_(AESend(event, nullptr, kAENoReply, kAENormalPriority, kAEDefaultTimeout, nullptr, nullptr));
+  StageLog("file handed on");
 }
 
 void SendToFileManager(const FSSpec& item) {

@@ -157,7 +157,7 @@ std::vector<Rect> VisibleWindows(const std::string& display, const std::string* 
   std::vector<Rect> windows;
   const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(display);
   for (auto w = shown.rbegin(); w != shown.rend(); ++w)
-    if (!title || w->name == *title) windows.push_back({w->left, w->top, w->width, w->height});
+    if (!title || w->name == *title) windows.push_back({w->left, w->top, w->width, w->height, w->id});
   return windows;
 }
 
@@ -239,8 +239,10 @@ bool UserSession::WaitForWindowGone(const Rect& gone, double seconds) {
       [&] {
         const std::vector<Rect> windows = VisibleWindows(mDisplay, nullptr);
         // A window vanishing under a look can cut the list short: two looks must miss it.
+        // Another window at the same place (the next question, as soon as this one goes) is not it.
         const bool missing = !windows.empty() && std::none_of(windows.begin(), windows.end(), [&](const Rect& r) {
-          return r.x == gone.x && r.y == gone.y && r.width == gone.width && r.height == gone.height;
+          return r.x == gone.x && r.y == gone.y && r.width == gone.width && r.height == gone.height &&
+                 (gone.window == 0 || r.window == gone.window);
         });
         absent = missing ? absent + 1 : 0;
         return absent >= 2;

@@ -19,6 +19,7 @@ namespace wxe2e {
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  unsigned long window = 0;  // the X window shown there, where a look found one
 };
 
 // True once `done` holds, polling until `seconds` have passed.

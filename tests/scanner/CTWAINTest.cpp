@@ -238,5 +238,17 @@ TEST_F(CTWAINTest, ConvertedPagesTakeTheirNewProfileName) {
   EXPECT_EQ(1, mTwain->GetImageCount()) << "the pages stay as they are";
 }
 
+// A turn of the main loop redraws the screen: a source that hands over a row at a time (as a
+// network scanner does) gets its turns a frame apart, not one per block.
+TEST_F(CTWAINTest, ASourceOfSmallBlocksHandsTheLoopATurnAFrameApartNotPerBlock) {
+  Open("width=64\nheight=2000\ndepth=8\nblockrows=1");
+  ASSERT_EQ(1, mTwain->Scan());
+  int passes = 0;
+  for (; passes < 5000 && !mTwain->IsDone(); ++passes) MainLoopPass(sApp);
+  ASSERT_TRUE(mTwain->IsDone());
+  EXPECT_EQ(1, mTwain->GetImageCount());
+  EXPECT_LT(passes, 200) << "passes of the loop for 2000 blocks";
+}
+
 }  // namespace
 }  // namespace wxscan

@@ -1,0 +1,178 @@
+#!/usr/bin/env python3
+"""One page through the built program, stage by stage, for bench/scan_stages.sh.
+
+    scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG save|file DEVICE
+
+ROOT holds a settings folder whose first start has stored the scanner DEVICE (see prepare).
+save: starts the program, clicks Save on the main window and Scan in the dialog (300 dpi
+JPEG with Exif), waits for the written file. file: pushes the scanner's fourth button with no
+program running (File, one page to PDF), answers the next-page prompt with the seventh button
+once it shows, waits for the written file. The program writes its stages to WX_STAGE_LOG.
+Prints "stage MILLISECONDS" lines, counted from the click on Scan or the push: the program's
+stages, "prompt shown"/"prompt answered" for file (the wait between them is the user's), and
+"done" when the file is there; and "wall MILLISECONDS", from the click or push to the file less
+the time the prompt stood waiting for the user.
+
+    scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG prepare DEVICE ITEM [plain]
+
+makes the first start in ROOT, waits for it to store the scanner DEVICE, and sets the resolution
+menus to ITEM (5: 300 dpi) and, with plain, File's PDF without straightening or text.
+"""
+import os
+import signal
+import subprocess
+import sys
+import time
+
+build, root, display, sane, function = sys.argv[1:6]
+env = dict(os.environ, DISPLAY=display, WENDRIX_ROOT=root, WX_OPENER="true", SANE_CONFIG_DIR=sane,
+           CUPS_SERVER=os.path.join(root, "no-cups.sock"), WX_STAGE_LOG=os.path.join(root, "stages.log"))
+prefs = os.path.join(root, ".config/wendrix/DRWX5011E.pref")
+pictures = os.path.join(root, "Pictures")
+program = None
+
+
+def run(*args):
+    return subprocess.run(args, env=env, capture_output=True, text=True)
+
+
+def push(button):
+    """The button tool; the program it starts keeps its output, so none is read."""
+    subprocess.run([os.path.join(build, "bin/wendrix-button"), "--button", button], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def wait(done, seconds, what, every=0.005):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = done()
+        if value:
+            return value
+        time.sleep(every)
+    shown = windows()
+    stop()
+    sys.exit(f"scan_stages: no {what} after {seconds} s (windows: {shown})")
+
+
+def windows():
+    """The program's visible windows as (id, width, height)."""
+    found = []
+    for wid in run("xdotool", "search", "--onlyvisible", "--class", "wendrix").stdout.split():
+        for line in run("xdotool", "getwindowgeometry", wid).stdout.splitlines():
+            if "Geometry:" in line:
+                w, h = line.split()[-1].split("x")
+                found.append((wid, int(w), int(h)))
+    return found
+
+
+def window_sized(width, height):
+    return next((w for w in windows() if w[1:] == (width, height)), None)
+
+
+def written(ending):
+    files = [os.path.join(d, f) for d, _, fs in os.walk(pictures) for f in fs if f.endswith(ending)]
+    return files[0] if len(files) == 1 else None
+
+
+def click(window, x, y):
+    """A press held as a hand holds it; the time of the release, when the program acts."""
+    run("xdotool", "mousemove", "--window", window, str(x), str(y), "sleep", "0.1", "mousedown", "1", "sleep", "0.15")
+    released = time.monotonic_ns()
+    run("xdotool", "mouseup", "1")
+    return released
+
+
+def start():
+    global program
+    log = open(os.path.join(root, "wendrix.log"), "a")
+    program = subprocess.Popen([os.path.join(build, "bin/wendrix")], env=env, stdout=log, stderr=subprocess.STDOUT)
+    return wait(lambda: window_sized(580, 145), 120, "main window", 0.05)
+
+
+def stop():
+    global program
+    if program and program.poll() is None:
+        os.kill(program.pid, signal.SIGTERM)
+        try:
+            program.wait(60)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+    program = None
+
+
+def stored_model():
+    out = run(os.path.join(build, "bin/prefs-dump"), prefs).stdout if os.path.exists(prefs) else ""
+    line = next((line for line in out.splitlines() if line.startswith("PREF_SETTING.kModelName")), '""')
+    return line[line.find('"') + 1:line.rfind('"')]
+
+
+def device_stored(device):
+    """The model the bridge named `device` is the stored one."""
+    sources = os.path.join(root, ".config/wendrix/sane/sources.conf")
+    names = [line.rstrip("\n") for line in open(sources)] if os.path.exists(sources) else []
+    name = next((n[len(device) + 1:] for n in names if n.startswith(device + "=")), None)
+    return name is not None and stored_model() == name
+
+
+if function == "prepare":
+    os.makedirs(root, exist_ok=True)
+    start()
+    wait(lambda: device_stored(sys.argv[6]), 180, f"{sys.argv[6]} stored at the first start", 0.2)
+    stop()
+    options = sys.argv[7:]
+    run(os.path.join(build, "bench/pageprefs"), prefs, *options, "quit")
+    sys.exit(0)
+
+for entry in os.scandir(pictures) if os.path.isdir(pictures) else []:
+    subprocess.run(["rm", "-rf", entry.path])
+if os.path.exists(env["WX_STAGE_LOG"]):
+    os.remove(env["WX_STAGE_LOG"])
+marks = []
+user_wait = 0
+if function == "save":
+    main = start()[0]
+    click(main, 288, 92)
+    dialog = wait(lambda: window_sized(462, 412), 60, "Save dialog")[0]
+    time.sleep(0.5)
+    click(dialog, 8, 404)
+    time.sleep(0.3)
+    t0 = click(dialog, 391, 379)
+    wait(lambda: written(".JPG"), 120, "JPEG")
+    done = time.monotonic_ns()
+else:
+    t0 = time.monotonic_ns()
+    push("4")
+    wait(lambda: window_sized(422, 134), 60, "next-page prompt")
+    shown = time.monotonic_ns()
+    marks.append(("prompt shown", shown))
+    # A push as the prompt comes up may go unheard: pushed again until the prompt goes.
+    for _ in range(50):
+        answered = time.monotonic_ns()
+        push("7")
+        end = time.monotonic() + 0.5
+        while time.monotonic() < end and window_sized(422, 134):
+            time.sleep(0.01)
+        if not window_sized(422, 134):
+            break
+    marks.append(("prompt answered", answered))
+    user_wait = answered - shown
+    wait(lambda: written(".PDF"), 120, "PDF")
+    done = time.monotonic_ns()
+# The file is there; the stage log may still get its hand-on line.
+time.sleep(0.3)
+seen = {}
+with open(env["WX_STAGE_LOG"]) as log:
+    for line in log:
+        ns, stage = line.rstrip("\n").split(" ", 1)
+        # A stage met again (the device opened at start-up and for the scan, the push of the
+        # seventh button) is told apart by its count.
+        seen[stage] = seen.get(stage, 0) + 1
+        marks.append((stage if seen[stage] == 1 else f"{stage} ({seen[stage]})", int(ns)))
+marks.append(("done", done))
+for stage, ns in sorted(marks, key=lambda m: m[1]):
+    print(f"{stage}\t{(ns - t0) / 1e6:.0f}")
+print(f"wall\t{(done - t0 - user_wait) / 1e6:.0f}")
+stop()
+if function == "file":
+    wait(lambda: not windows(), 60, "program to quit", 0.05)

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Where the wall time of one page goes, stage by stage, beside scanimage for the same page and
+# device: the release build on a private Xvfb with Debian's whole SANE configuration, through
+# the SANE test device and through saned serving it on a loopback address.
+#  - Save by a click (300 dpi colour JPEG with Exif), from the click on Scan: the device
+#    opened, the first and last line read, the page written; against
+#    `scanimage -d DEVICE --mode Color --resolution 300 ... | cjpeg`.
+#  - File by the scanner's fourth button (one page to PDF, no straightening or text), from the
+#    push with no program running: the push handed over, the dialog made, the device opened,
+#    the lines, the next-page prompt (answered by the seventh button; its wait for the user
+#    is left out), the page written, the file handed on; against `scanimage ... | img2pdf`.
+# The program's stages come from its stage log (WX_STAGE_LOG); medians of interleaved runs
+# (milliseconds) and the ratio of the walls. As root everything but the X server runs in a
+# network namespace of its own with loopback alone (bench/scan_stages.py drives the program).
+#   bench/scan_stages.sh    (builds the release preset, JOBS=n at once; RUNS=n, default 5)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$here/build/release"
+runs=${RUNS:-5}
+
+if [ "${1:-}" != inside ]; then
+  for tool in Xvfb xdotool scanimage cjpeg img2pdf /usr/sbin/saned; do
+    command -v "$tool" >/dev/null || "$here/scripts/setup"
+  done
+  (cd "$here" && cmake --preset release >/dev/null &&
+    cmake --build --preset release -j "${JOBS:-$(nproc)}" --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
+      wx_app_resources pageprefs >/dev/null)
+  work="$(mktemp -d)"
+  xvfb=""
+  trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  export DISPLAY=":$(cat "$work/display")" SCAN_STAGES_WORK="$work"
+  if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+    echo "no network: a namespace with loopback alone"
+    unshare -n bash -c 'ip link set lo up && exec "$0" inside' "$0"
+  else
+    echo "the machine's network is reachable (run as root for none)"
+    "$0" inside
+  fi
+  exit
+fi
+
+work=$SCAN_STAGES_WORK
+source "$here/bench/measure.sh"
+
+# saned serving the test device (colour pattern) on a loopback address of its own.
+host=127.$((RANDOM % 250 + 2)).$((RANDOM % 250 + 2)).$((RANDOM % 250 + 2))
+mkdir -p "$work/saned"
+echo test >"$work/saned/dll.conf"
+printf 'number_of_devices 1\ntest-picture "Color pattern"\n' >"$work/saned/test.conf"
+echo 127.0.0.0/8 >"$work/saned/saned.conf"
+SANE_CONFIG_DIR="$work/saned" setsid /usr/sbin/saned -l -e -b "$host" -p 6566 >"$work/saned.log" 2>&1 &
+saned=$!
+trap 'kill -- -$saned 2>/dev/null' EXIT
+for _ in $(seq 100); do (exec 3<>"/dev/tcp/$host/6566") 2>/dev/null && break; sleep 0.05; done
+
+# Debian's whole configuration; the network road's names the host in net.conf.
+cp -r /etc/sane.d "$work/sane-local"
+cp -r /etc/sane.d "$work/sane-net"
+echo "$host" >>"$work/sane-net/net.conf"
+echo "SANE: $(grep -cv '^\s*\(#\|$\)' /etc/sane.d/dll.conf) backends in dll.conf, $(ls /etc/sane.d/dll.d | wc -l) dll.d entries; saned on $host"
+
+driver() { python3 "$here/bench/scan_stages.py" "$build" "$@"; }
+declare -A device=([local]=test:0 [net]="net:$host:test:0")
+for road in local net; do
+  for function in save file; do
+    driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" prepare "${device[$road]}" 5 plain
+  done
+done
+
+# One reference: the same page and device, scanimage piped into the peer tool; milliseconds.
+reference() {  # road function
+  local root="$work/$1-$2" sane="$work/sane-$1" out="$work/reference"
+  local scan=(scanimage -d "${device[$1]}" --mode Color --resolution 300 -l 0 -t 0 -x 200 -y 200)
+  local a b
+  a=$(date +%s%N)
+  if [ "$2" = save ]; then
+    SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null | cjpeg >"$out.jpg"
+  else
+    SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" --format=png 2>/dev/null | img2pdf -o "$out.pdf"
+  fi
+  b=$(date +%s%N)
+  echo $(((b - a) / 1000000))
+}
+
+: >"$work/all"
+for _ in $(seq "$runs"); do
+  for road in local net; do
+    for function in save file; do
+      driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" "$function" "${device[$road]}" |
+        sed "s/^/$road $function\t/" >>"$work/all"
+      printf '%s %s\treference\t%s\n' "$road" "$function" "$(reference "$road" "$function")" >>"$work/all"
+    done
+  done
+done
+
+ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
+for road in local net; do
+  for function in save file; do
+    echo
+    echo "$function through ${device[$road]} (medians of $runs runs, ms from the $([ $function = save ] && echo click on Scan || echo push))"
+    stages=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 != "wall" && $2 != "reference" {print $2}' "$work/all" | awk '!seen[$0]++')
+    while IFS= read -r stage; do
+      [ -z "$stage" ] && continue
+      printf '  %-18s %6s\n' "$stage" "$(awk -F'\t' -v k="$road $function" -v s="$stage" '$1 == k && $2 == s {print $3}' "$work/all" | median)"
+    done <<<"$stages"
+    wall=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 == "wall" {print $3}' "$work/all" | median)
+    ref=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 == "reference" {print $3}' "$work/all" | median)
+    peer=$([ $function = save ] && echo "scanimage | cjpeg" || echo "scanimage | img2pdf")
+    echo "  wall $wall ms; $peer $ref ms: $(ratio "$wall" "$ref")x (aim <= 1.5x)"
+  done
+done
