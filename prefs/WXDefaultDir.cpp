@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "prefs/PrefFile.h"
 #include "toolbox/Files.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Folders.h"
@@ -49,6 +50,12 @@ OSErr TempParentInPreferences(FSSpec* base) {
   return err != noErr ? err : MakeFolderIn(vRef, prefsID, kTempParent, base);
 }
 
+bool PreferencesFolderServes() {
+  SInt16 vRef = 0;
+  SInt32 prefsID = 0;
+  return FindFolder(kUserDomain, kPreferencesFolderType, kCreateFolder, &vRef, &prefsID) == noErr;
+}
+
 // The program's own temporary folder, for a Preferences folder that cannot serve.
 OSErr TempParentOfProgram(FSSpec* base) {
   SInt16 vRef = 0;
@@ -91,6 +98,9 @@ unsigned char Get_Default_TempDir(FSSpec* tempFolder, FSSpec* parent) {
       *tempFolder = temp;
       return 1;
     }
+    // Only a Preferences folder that cannot serve (not a folder, not ours to write) sends the
+    // run elsewhere; anything else in the way (a file at the folder's path) is a fault to report.
+    if (place == &TempParentInPreferences && !PFIsPermissionError(err) && PreferencesFolderServes()) return 0;
   }
   return 0;
 }

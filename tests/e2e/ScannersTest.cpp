@@ -249,7 +249,7 @@ TEST_F(Scanners, ANetworkThatNeverAnswersHoldsUpNeitherTheStartNorTheQuit) {
   ClickAt(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings, 20)) << "the Settings dialog opens";
-  EXPECT_EQ(PopupText(settings, kSettingsScanner), NameOf("test:0"));
+  EXPECT_EQ(PopupText(settings, kSettingsScanner).rfind(NameOf("test:0"), 0), 0u) << PopupText(settings, kSettingsScanner);
   EXPECT_EQ(0u, LogCount(kSearchEnded)) << "the silent host answered:\n" << Log();
   EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
 }

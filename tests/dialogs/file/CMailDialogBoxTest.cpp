@@ -156,8 +156,9 @@ TEST_F(MailDialog, ShowsTheStoredRecordWithItsValuesBroughtIntoTheirMenus) {
     EXPECT_EQ(Popup('SIZE')->IsEnabled(), row.sizeEnabled);
     EXPECT_EQ(Popup('IMAG')->IsEnabled(), row.scanChoicesEnabled);
     EXPECT_EQ(Popup('RESL')->IsEnabled(), row.scanChoicesEnabled);
-    EXPECT_EQ(R::kMailAppCount.get(mDialog->Working()), 256u);
-    EXPECT_EQ(R::kHistory.count(mDialog->Working()), 10u);
+    // Counts past their arrays are read as their factory values.
+    EXPECT_EQ(R::kMailAppCount.get(mDialog->Working()), 0u);
+    EXPECT_EQ(R::kHistory.count(mDialog->Working()), 1u);
     Close();
   }
 }
