@@ -190,6 +190,7 @@ struct ControlCase {
   std::function<void(RecordBytes copy, RecordBytes setting)> stored;
   std::vector<std::pair<PaneIDT, SInt16>> choices;  // popup items chosen; item 0 clicks
   std::function<void(CCopyDialogBox* dialog)> check;
+  bool resetAtStart = false;  // stored values the start resets to the factory's, saying so
 };
 
 TEST_F(CopyDialogTest, EachControlFollowsTheRules) {
@@ -276,12 +277,14 @@ TEST_F(CopyDialogTest, EachControlFollowsTheRules) {
          EXPECT_EQ(1u, PREF_COPY::kSource.get(w));
          EXPECT_LE(PREF_COPY::kResolution.get(w), 3u);
          EXPECT_LE(PREF_COPY::kScale.get(w), UInt32(popup(d, 'SCAL')->CountMenuItems()));
-         EXPECT_EQ(25u, PREF_COPY::kCustomPercent.get(w));
-       }},
+         EXPECT_EQ(100u, PREF_COPY::kCustomPercent.get(w));
+       },
+       true},
   };
   for (const ControlCase& c : cases) {
     SCOPED_TRACE(c.what);
     Store(c.stored);
+    if (c.resetAtStart) AnswerNextDialog(msg_OK);
     ASSERT_NE(nullptr, Open());
     for (const auto& [pane, item] : c.choices) item ? Choose(pane, item) : Click(pane);
     c.check(Dialog());
