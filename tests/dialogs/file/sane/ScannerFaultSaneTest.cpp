@@ -127,7 +127,9 @@ TEST_F(ScannerFault, EndsTheRunWithAnAlertThatSaysWhatHappenedAndWritesNothing) 
       EXPECT_EXIT(
           {
             wxsane::UseSaneReadStatus(fault.status);
-            EXPECT_EQ(RunToTheAlert(function.layout), wxtest::ResourceText(410, fault.item));
+            // The alert names the page, then the scanner's reason.
+            const std::string shown = RunToTheAlert(function.layout);
+            EXPECT_NE(shown.find(wxtest::ResourceText(410, fault.item)), std::string::npos) << shown;
             EXPECT_EQ(wxscan::FilesIn(mOut), 0u) << "nothing half-written is left";
             std::fflush(nullptr);
             wxtest::RemoveScratchFolders();
