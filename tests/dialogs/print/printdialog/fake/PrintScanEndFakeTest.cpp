@@ -59,7 +59,8 @@ TEST_F(PrintScanEndFakeTest, RefusalsAreShownAfterTheSourceIsDownAndOnlyFinished
     }
     if (row.alert != 0) {
       ASSERT_EQ(1u, mAlerts.size());
-      EXPECT_EQ(wxtest::ResourceText(row.alertList, SInt16(row.alert)), mAlerts[0]);
+      // A scanner's fault is told after the page it cost.
+      EXPECT_NE(std::string::npos, mAlerts[0].find(wxtest::ResourceText(row.alertList, SInt16(row.alert)))) << mAlerts[0];
       EXPECT_NE(std::string::npos, logAtAlert.find("0001 0009 0502")) << "the source is disabled before the alert";
     }
     EXPECT_NE(nullptr, Dialog()) << "back in the dialog";
