@@ -24,6 +24,7 @@
 #include "toolbox/Clock.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/StageLog.h"
 #include "toolbox/TextUtils.h"
 
@@ -220,6 +221,7 @@ long AddPageExif(const FSSpec& out, const PageRequest& req, CFileExporter& expor
 // shown when it answers false.
 bool WritePage(CFileExporter& exporter, const ScanPage& page, const FSSpec& out, const PageRequest& req,
                bool* pdfOpen) {
+  const StQuitWaitsForPages waits;
   ScanPage work = page;
   bool corrected = false;
   if (req.correct && !*pdfOpen) {

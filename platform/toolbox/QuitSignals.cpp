@@ -27,6 +27,7 @@ std::atomic<bool> sRequested{false};
 // When the loop first read a request, or began to quit of its own, in milliseconds of the
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
+std::atomic<int> sHolds{0};
 void (*sLastRites)() = nullptr;
 pid_t sWatchdogOwner = 0;
 // The thread that runs the loop: held still while the last rites run, so that they never
@@ -95,6 +96,10 @@ void* Watch(void*) {
     const timespec step{0, kWatchStepMs * 1000000};
     nanosleep(&step, nullptr);
     const long now = NowMs();
+    if (sHolds.load() > 0) {
+      untakenSince = 0;
+      continue;
+    }
     untakenSince = !Untaken() ? 0 : untakenSince ? untakenSince : now;
     const long taken = sTakenAt.load();
     const long requested = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
@@ -182,6 +187,15 @@ void QSQuitObeyed() { sRequested.store(false); }
 void QSQuitStarted() {
   long never = 0;
   sTakenAt.compare_exchange_strong(never, NowMs());
+}
+
+void QSQuitHold() { sHolds.fetch_add(1); }
+
+void QSQuitRelease() {
+  if (sHolds.fetch_sub(1) != 1) return;
+  long taken = sTakenAt.load();
+  while (taken != 0 && !sTakenAt.compare_exchange_weak(taken, NowMs())) {
+  }
 }
 
 int QSDescriptor() { return sDescriptor; }

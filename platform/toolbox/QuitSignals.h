@@ -22,6 +22,17 @@ void QSQuitObeyed();
 // The program has begun to quit (whatever asked it to): it ends within the limit.
 void QSQuitStarted();
 
+// Held while pages the user scanned are being written: a quit waits for them, and its limit
+// counts again from their end. A driver call that never returns is still ended.
+void QSQuitHold();
+void QSQuitRelease();
+struct StQuitWaitsForPages {
+  StQuitWaitsForPages() { QSQuitHold(); }
+  ~StQuitWaitsForPages() { QSQuitRelease(); }
+  StQuitWaitsForPages(const StQuitWaitsForPages&) = delete;
+  StQuitWaitsForPages& operator=(const StQuitWaitsForPages&) = delete;
+};
+
 // Readable while a request waits to be read; -1 before the signals are taken.
 int QSDescriptor();
 

@@ -395,9 +395,7 @@ const Row kScreenLostRows[] = {
 
 class ScreenLostRow : public UserRow {};
 
-// Off for now: under the sanitizers the last pass's straightening and text layer outlast the
-// quit watchdog's limit, which then ends the run before its PDF is written.
-TEST_P(ScreenLostRow, DISABLED_ThePagesAreWrittenAndTheProgramEnds) {
+TEST_P(ScreenLostRow, ThePagesAreWrittenAndTheProgramEnds) {
   const Row& row = GetParam();
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
   wxtest::Xvfb own;

@@ -133,6 +133,25 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
   }
 }
 
+// Pages the user scanned are written however long that takes past the limit; the loop then
+// answers the request, and the rites never run.
+TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
+  wxtest::ScratchDir dir;
+  gRitesMark = (dir.path() / "rites").string();
+  const int status = StatusAfterSigterm([] {
+    QSTakeQuitSignals();
+    QSSetLastRites(MarkRites);
+    TellReady();
+    {
+      const StQuitWaitsForPages writing;
+      std::this_thread::sleep_for(std::chrono::seconds(6));
+    }
+    return RequestWithin(3) ? 0 : 1;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_FALSE(fs::exists(gRitesMark)) << "the watchdog ended the writing";
+}
+
 // A quit the program began of its own (the close box) is held to the same limit.
 TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
   wxtest::ScratchDir dir;
