@@ -384,6 +384,10 @@ void CSettingDialogBox::ListenToMessage(MessageT message, void*) {
     case 'DFLT':
       OnDefaults();
       break;
+    case 'ECCB':
+      // Kept at once: a search that ends or a model chosen later redraws every control.
+      PREF_SETTING::kQuitOption.set(Working(), mQuit->GetValue() ? 1 : 0);
+      break;
     case msg_OK:
       OnOK();
       break;
@@ -495,7 +499,6 @@ void CSettingDialogBox::OnOK() {
   } else {
     PREF_SETTING::kFilmAdapter.set(Working(), 0);
   }
-  PREF_SETTING::kQuitOption.set(Working(), mQuit->GetValue() ? 1 : 0);
 
   FSSpec base = PREF_SETTING::kTempBase.get(Working()), temp = PREF_SETTING::kTempFolder.get(Working());
   if (!FolderExists(base)) CWXUtility::Get_Default_TempDir(&temp, &base);

@@ -45,14 +45,16 @@ class DesktopFolders : public ::testing::Test {
 };
 
 TEST_F(DesktopFolders, EntriesOfEveryDataFolderAreFound) {
+  // Every file is in place before the first lookup: the desktop library learns of later
+  // changes from a watch that answers on its own thread, some time after.
   Entry("opt/extra/share/applications", "extra.desktop", "X-Wendrix-Creator=XTRA\n");
-  EXPECT_EQ(Found('XTRA'), "extra.desktop");
-  // The desktop's own defaults come before the common ones.
   wxtest::WriteFile(mRoot / "usr/share/mime/globs2", "50:image/jpeg:*.jpg\n");
   Entry("usr/share/applications", "common.desktop", "MimeType=image/jpeg;\n");
   Entry("opt/extra/share/applications", "gnome-viewer.desktop", "MimeType=image/jpeg;\n");
   wxtest::WriteFile(mRoot / ".config/mimeapps.list", "[Default Applications]\nimage/jpeg=common.desktop\n");
   wxtest::WriteFile(mRoot / ".config/gnome-mimeapps.list", "[Default Applications]\nimage/jpeg=gnome-viewer.desktop\n");
+  EXPECT_EQ(Found('XTRA'), "extra.desktop");
+  // The desktop's own defaults come before the common ones.
   EXPECT_EQ(Found(0, "jpg"), "gnome-viewer.desktop");
 }
 

@@ -240,6 +240,15 @@ TEST_F(SettingDialogTest, OKWithTheFourButtonModelWritesItsSlotsAndTagsAndRebuil
   EXPECT_NE(nullptr, Window()->FindPaneByID('FILM')) << "the main window shows the four-button model";
 }
 
+TEST_F(SettingDialogTest, TheQuitTickOutlivesAModelChosenAfterIt) {
+  ASSERT_NE(nullptr, Open());
+  Click('ECCB');
+  Choose('DRVR', 2);
+  EXPECT_EQ(1, PaneValue(Dialog(), 'ECCB')) << "choosing a model redraws the controls from the working record";
+  Click(900);
+  WithPrefs([&](RecordBytes all) { EXPECT_EQ(1, PREF_SETTING::kQuitOption.get(PREF_ALL::kSetting.in(all))); });
+}
+
 TEST_F(SettingDialogTest, AFunctionThatHoldsATagIsRefusedAndAFreeOneTakesTheSlotsTag) {
   ASSERT_NE(nullptr, Open());
   std::string alert;
