@@ -258,12 +258,15 @@ long CTWAIN::Scan() {
 long CTWAIN::Scan_Next(const unsigned char* productName) {
   TerminateTWAIN();
   InitializeTWAIN();
-  SetDriverAndOpen(productName);
+  // A source gone since the last pass (a network scanner switched off) starts nothing.
+  if (SetDriverAndOpen(productName) != 1) return TWRC_FAILURE;
   mActive = 1;
   SetCapability();
   ClearForScan();
   return TWAcquire(mShowDriverUI);
 }
+
+bool CTWAIN::IsSourceOpen() const { return TWIsDSOpen(); }
 
 void CTWAIN::Scan_Continue() {
   mDeepImage = 0;

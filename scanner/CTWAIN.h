@@ -56,6 +56,8 @@ class CTWAIN : public LAttachment {
   void SetActive(unsigned char active) { mActive = active; }
 
   unsigned char IsDone() const { return mDone; }
+  // Whether the source is open (a next pass opens it again).
+  bool IsSourceOpen() const;
   // Ends the scan under way at the source's next answer; the pages already received stay.
   void CancelScan() { mCancelRequested = 1; }
   // Whether the scan ended because the source sent nothing for kStallSeconds.

@@ -1061,6 +1061,11 @@ bool CFileDialogBox::AskForNextPage() {
 
 TArray<FSSpec>* CFileDialogBox::WritePass(CThreadChecker* checker) {
   if (mRunFailed) return nullptr;
+  // A pass whose first page the scanner did not send (it has said why) leaves the run as it was.
+  const CTWAIN* twain = checker->GetTWAIN();
+  const Scanner* scanner = checker->GetScanner();
+  if (!IsStitch() && (twain ? twain->GetImageCount() : 0) + (scanner ? scanner->GetImageCount() : 0) == 0)
+    return nullptr;
   const UInt32 type = FileType();
   if (type == kTypeAddToPDF || (type == kTypeMultiPage && mFirstPass == 0)) return AppendPass(checker);
   RecordBytes r = Working();
@@ -1164,7 +1169,7 @@ void CFileDialogBox::OnScanEnded(CThreadChecker* checker) {
 }
 
 bool CFileDialogBox::NextPass(CThreadChecker* checker) {
-  if (FunctionDialogKit::StartNextPass(checker, PrefAll())) {
+  if (FunctionDialogKit::StartNextPass(checker, PrefAll(), this, mPageCount)) {
     Refresh();
     return true;
   }

@@ -131,7 +131,7 @@ class CFileDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   void OnScanEnded(CThreadChecker* checker);
   // The next-page prompt; true when another pass was asked for and may start.
   bool AskForNextPage();
-  // The pass's pages written; null when none.
+  // The pass's pages written; null when none (a pass without pages fails no run).
   TArray<FSSpec>* WritePass(CThreadChecker* checker);
   TArray<FSSpec>* AppendPass(CThreadChecker* checker);
   // Starts the next pass of the run; false (the run's scanning over) when it could not.

@@ -867,11 +867,10 @@ bool CMailDialogBox::AskForNextPage() {
 }
 
 bool CMailDialogBox::RestartScan(CThreadChecker* checker) {
-  if (FunctionDialogKit::StartNextPass(checker, PrefAll())) {
+  if (FunctionDialogKit::StartNextPass(checker, PrefAll(), this, UInt32(mPageCount))) {
     Refresh();
     return true;
   }
-  checker->StopRepeating();
   SetScanRunning(this, mBusy, 0);
   UncoverAfterScan(this);
   return false;

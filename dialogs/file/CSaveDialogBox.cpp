@@ -784,7 +784,7 @@ void CSaveDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool&
 }
 
 bool CSaveDialogBox::NextPass(CThreadChecker* checker) {
-  if (StartNextPass(checker, PrefAll())) return true;
+  if (StartNextPass(checker, PrefAll(), this, UInt32(mPendingPageCount))) return true;
   SetScanRunning(this, mBusy, 0);
   UncoverAfterScan(this);
   return false;

@@ -137,13 +137,18 @@ void MarkPdfFileType(RecordBytes pdf, bool onePDF, bool addToPDF) {
 
 void DeleteRunObjects(CThreadChecker* checker) { CThreadChecker::DeleteWithScan(checker); }
 
-bool StartNextPass(CThreadChecker* checker, RecordBytes prefsAll) {
+bool StartNextPass(CThreadChecker* checker, RecordBytes prefsAll, LCommander* dialog, UInt32 pagesBefore) {
   checker->StartRepeating();
   // A plug-in scans inside the call; its end message follows.
   if (Scanner* scanner = checker->GetScanner()) return scanner->Scan() != 0;
   Str255 model;
   PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(prefsAll), model);
-  return checker->GetTWAIN()->Scan_Next(model) == 0;
+  CTWAIN& twain = *checker->GetTWAIN();
+  if (twain.Scan_Next(model) == 0) return true;
+  // Stopped before the alert, whose loop would otherwise end the run under it.
+  checker->StopRepeating();
+  CWXUtility::ShowNextPassFault(dialog, twain, pagesBefore);
+  return false;
 }
 
 void DeletePages(TArray<ScanDataPlus>& pages, TArray<EXIF_PREF>& exifs) {

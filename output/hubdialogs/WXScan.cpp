@@ -19,10 +19,19 @@ namespace CWXUtility {
 namespace {
 
 enum : SInt32 { kItemCannotStart = 3, kItemNoDriver = 6, kItemNoScannerChosen = 50 };
+enum : SInt16 { kFaultList = 410 };
+enum : SInt32 { kJam = 1, kCoverOpen, kFeederEmpty, kOtherFault, kStoppedAnswering, kPageNotScanned };
 
 long ShowScanError(LCommander* dialog, SInt32 item) {
   Show_Error(kAlertLayout, dialog, kAlertLayout, item, 0, 1, nullptr, 0);
   return 0;
+}
+
+// "Page n was not scanned." and why.
+void ShowPageNotScanned(LCommander* dialog, UInt32 page, ConstStr255Param reason) {
+  Str255 number;
+  NumToString(long(page), number);
+  Show_Error(kAlertLayout, dialog, kFaultList, kPageNotScanned, 0, 1, number, 0, reason);
 }
 
 // Without a model there is nothing to open: the user has a choice to make, not a fault to mend.
@@ -101,9 +110,7 @@ long GetScannerButtonNum(unsigned char isTWAIN, const TArray<FSSpec>*, const TAr
 }
 
 void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore) {
-  enum : SInt16 { kFaultList = 410 };
   enum : SInt32 { kItemNoImage = 51 };  // of the alert texts
-  enum : SInt32 { kJam = 1, kCoverOpen, kFeederEmpty, kOtherFault, kStoppedAnswering, kPageNotScanned };
   SInt32 item = kOtherFault;
   if (twain.IsStalled()) {
     item = kStoppedAnswering;
@@ -120,12 +127,17 @@ void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore) {
     }
   }
   twain.DisableDS();
-  Str255 text, reason, page, seconds;
+  Str255 text, reason, seconds;
   GetIndString(text, kFaultList, SInt16(item));
   NumToString(long(CTWAIN::kStallSeconds), seconds);
   ComposeAlertMessage(text, seconds, reason);
-  NumToString(long(pagesBefore) + twain.GetImageCount() + 1, page);
-  Show_Error(kAlertLayout, dialog, kFaultList, kPageNotScanned, 0, 1, page, 0, reason);
+  ShowPageNotScanned(dialog, pagesBefore + UInt32(twain.GetImageCount()) + 1, reason);
+}
+
+void ShowNextPassFault(LCommander* dialog, const CTWAIN& twain, UInt32 pagesBefore) {
+  Str255 reason;
+  GetIndString(reason, kAlertLayout, SInt16(twain.IsSourceOpen() ? kItemCannotStart : kItemNoDriver));
+  ShowPageNotScanned(dialog, pagesBefore + 1, reason);
 }
 
 void DeleteAllTempFile(CThreadChecker* checker) {

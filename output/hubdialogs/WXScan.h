@@ -48,6 +48,11 @@ long GetScannerButtonNum(unsigned char isTWAIN, const TArray<FSSpec>* plugIns, c
 // earlier passes of the same run.
 void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore = 0);
 
+// Tells the user that the next pass of a run did not start on `twain`: the page after
+// `pagesBefore` was not scanned, since the source did not open again (item 6's text) or did
+// not start (item 3's).
+void ShowNextPassFault(LCommander* dialog, const CTWAIN& twain, UInt32 pagesBefore);
+
 // Deletes every raw page file the watcher's scan lists; a file already gone is passed over.
 void DeleteAllTempFile(CThreadChecker* checker);
 

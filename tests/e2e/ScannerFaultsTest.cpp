@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -34,8 +35,8 @@ constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Each read of the test device waits this long: a page takes several seconds.
 constexpr long kSlowReadUs = 50000;
 constexpr const char* kModel = "Dremlo Model A";
-// A page starting on the network scanner, as the net backend's log tells it.
-constexpr const char* kPageStarted = "[net] sane_start:";
+// The first rows of a page came, as the program's stage log tells it.
+constexpr const char* kFirstRows = "first line";
 
 class ScannerFaults : public UserSession {
  protected:
@@ -52,6 +53,11 @@ class ScannerFaults : public UserSession {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
   fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
+  fs::path StageLog() const { return Root() / "stages.log"; }
+  size_t PagesUnderWay() const {
+    std::ifstream in(StageLog());
+    return Count(std::string(std::istreambuf_iterator<char>(in), {}), kFirstRows);
+  }
 
   // The program's SANE sees `device` alone, named as the model the pushes name.
   void ScanFrom(const std::string& device, const std::string& host) {
@@ -63,6 +69,7 @@ class ScannerFaults : public UserSession {
     }
     AddEnvironment("SANE_CONFIG_DIR=" + SystemSane().string());
     AddEnvironment("SANE_DEBUG_NET=2");
+    AddEnvironment("WX_STAGE_LOG=" + StageLog().string());
     // The folder the run wrote to is shown by no file manager here, and none is missed.
     AddEnvironment("WX_OPENER=/bin/true");
     fs::create_directories(BridgeFolder());
@@ -80,9 +87,10 @@ class ScannerFaults : public UserSession {
     return WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120);
   }
 
-  // Scan Next, and the note on page 1 read: page 2 is being scanned.
+  // Scan Next, and the note on page 1 read: page 2 is being scanned, its first rows come (the
+  // slow device sends the rest over seconds).
   void ScanNext(const Rect& prompt) {
-    const size_t started = Count(Log(), kPageStarted);
+    const size_t started = PagesUnderWay();
     EXPECT_TRUE(WaitForStillScreen());
     ClickIn(prompt, prompt.width + kScanNextX, prompt.height + kScanNextY);
     EXPECT_TRUE(WaitForWindowGone(prompt));
@@ -93,8 +101,7 @@ class ScannerFaults : public UserSession {
     ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 10));
     ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
     ASSERT_TRUE(WaitForWindowGone(note));
-    ASSERT_TRUE(WaitUntil([&] { return Count(Log(), kPageStarted) > started; }, 60)) << "page 2 starts";
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(WaitUntil([&] { return PagesUnderWay() > started; }, 60)) << "page 2 starts";
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -102,15 +109,18 @@ class ScannerFaults : public UserSession {
     return count;
   }
 
-  // The run ended at the prompt for the next page, which follows a page that did not come.
-  void Finish() {
+  // The prompt for the next page, shown again after a page that did not come, answered with
+  // the button at (x, y) from its bottom right.
+  void AnswerPromptAgain(int x, int y) {
     Rect prompt;
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 60)) << "the prompt shows again";
     EXPECT_TRUE(WaitForStillScreen());
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt, 10));
-    ClickIn(prompt, prompt.width + kFinishX, prompt.height + kFinishY);
+    ClickIn(prompt, prompt.width + x, prompt.height + y);
     EXPECT_TRUE(WaitForWindowGone(prompt));
   }
+  // The run ended there.
+  void Finish() { AnswerPromptAgain(kFinishX, kFinishY); }
 
   // An alert or the prompt: a window with the program's name other than the main window.
   bool WaitForProgramAlert(Rect* where, double seconds) {
@@ -144,19 +154,27 @@ class ScannerFaults : public UserSession {
     return text;
   }
 
-  // The PDF files written, once `count` are there, each holding one page.
+  // The PDF files written, once `count` are there, each a whole file of one page. (The page
+  // that failed stays among the temporary files until the program ends.)
   void ExpectOnePagePdfs(size_t count) {
-    const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".PDF", count);
-    ASSERT_EQ(count, files.size());
-    for (const fs::path& file : files) {
+    std::vector<fs::path> files;
+    const auto onePage = [](const fs::path& file) {
       std::string out;
-      EXPECT_EQ(0, wxtest::Run("pdfinfo '" + file.string() + "' | grep -q '^Pages: *1$'", &out)) << file;
-    }
+      return wxtest::Run("pdfinfo '" + file.string() + "' 2>/dev/null | grep -q '^Pages: *1$'", &out) == 0;
+    };
+    const bool written = WaitUntil(
+        [&] {
+          files = FilesIn(PicturesFolder(), ".PDF");
+          return files.size() == count && std::all_of(files.begin(), files.end(), onePage);
+        },
+        120);
+    EXPECT_TRUE(written) << files.size() << " PDF files, not " << count << " of one page each";
   }
 };
 
 // Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
-// why; page 1 is in the PDF; the next push is served (the scanner is told not to open).
+// why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
+// PDF; the next push is served (the scanner is told not to open).
 TEST_F(ScannerFaults, DISABLED_AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
@@ -172,7 +190,9 @@ TEST_F(ScannerFaults, DISABLED_AScannerSwitchedOffMidRunNamesThePageAndKeepsTheP
   // The backend tells a failed read, or says nothing more: the limit tells it then.
   const std::string text = AlertSaying("Page 2 was not scanned", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner"), std::string::npos) << text << Log();
-  Finish();
+  AnswerPromptAgain(kScanNextX, kScanNextY);
+  const std::string reopened = AlertSaying("could not be opened");
+  EXPECT_NE(reopened.find("Page 2 was not scanned. The scanner could not be opened"), std::string::npos) << reopened;
   ExpectOnePagePdfs(1);
 
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));

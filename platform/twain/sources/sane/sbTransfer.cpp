@@ -2,8 +2,13 @@
 
 #include <sane/saneopts.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "sbCapabilities.h"
 #include "sbOptions.h"
@@ -16,6 +21,8 @@ namespace {
 constexpr long kSliceMs = 50;
 // How long the next sheet of a feeder may take to start before the transfer of the last ends.
 constexpr long kNextSheetMs = 1000;
+// How long the device's thread rests after a read that brought nothing, so such reads never spin.
+constexpr std::chrono::milliseconds kEmptyReadRest{20};
 
 // A jam and an open cover are told apart: the user acts on each differently.
 TW_UINT16 sbFailWith(SANE_Status status) {
@@ -83,6 +90,31 @@ void sbApplyFlavour(unsigned char* rows, long count, long bytesPerRow) {
   }
 }
 
+// Whether the device's data channel has ended with nothing left in it: a network scanner
+// gone mid-page answers every read at once with nothing, its connection closed.
+bool sbChannelEnded(SANE_Handle h) {
+  SANE_Int fd = -1;
+  if (sane_get_select_fd(h, &fd) != SANE_STATUS_GOOD || fd < 0) return false;
+  char next = 0;
+  if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return true;
+  pollfd channel{fd, POLLIN, 0};
+  return poll(&channel, 1, 0) == 1 && (channel.revents & POLLHUP) && !(channel.revents & POLLIN);
+}
+
+// One read on the device's thread; a read that brings nothing from a channel that ended is
+// the device's failure.
+SANE_Status sbReadOnDevice(SANE_Handle h, size_t asked, std::vector<unsigned char>& bytes) {
+  bytes.resize(asked);
+  SANE_Int got = 0;
+  SANE_Status status = sane_read(h, bytes.data(), static_cast<SANE_Int>(asked), &got);
+  if (status == SANE_STATUS_GOOD && got == 0) {
+    if (sbChannelEnded(h)) status = SANE_STATUS_IO_ERROR;
+    else std::this_thread::sleep_for(kEmptyReadRest);
+  }
+  bytes.resize(status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
+  return status;
+}
+
 // Reads what is left of the frame up to its end, so the device is ready for the next one; the
 // next call waits for it.
 void sbDrainFrame() {
@@ -140,16 +172,13 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
   // At least one whole row per block, else whatever one read brings.
   while (filled < bpr) {
     const size_t asked = static_cast<size_t>(capacity - filled);
-    const auto read = [asked](SANE_Handle h, std::vector<unsigned char>& bytes) {
-      bytes.resize(asked);
-      SANE_Int got = 0;
-      const SANE_Status status = sane_read(h, bytes.data(), static_cast<SANE_Int>(asked), &got);
-      bytes.resize(status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
-      return status;
-    };
+    const auto read = [asked](SANE_Handle h, std::vector<unsigned char>& bytes) { return sbReadOnDevice(h, asked, bytes); };
     SANE_Status status = SANE_STATUS_GOOD;
     std::vector<unsigned char> got;
-    if (!sbWorkerRun(SbCallKind::kRead, read, kSliceMs, &status, &got)) {
+    // A read that brought nothing counts as one still under way: the program serves its
+    // windows and counts the time without data.
+    const bool came = sbWorkerRun(SbCallKind::kRead, read, kSliceMs, &status, &got);
+    if (!came || (status == SANE_STATUS_GOOD && got.empty())) {
       // What came so far waits for the next block.
       gSession.carry.insert(gSession.carry.begin(), out, out + filled);
       return TWRC_BUSY;
