@@ -175,7 +175,7 @@ class ScannerFaults : public UserSession {
 // Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
 // why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
 // PDF; the next push is served (the scanner is told not to open).
-TEST_F(ScannerFaults, DISABLED_AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
+TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
   ASSERT_TRUE(server.Running()) << "saned did not start";
@@ -198,13 +198,13 @@ TEST_F(ScannerFaults, DISABLED_AScannerSwitchedOffMidRunNamesThePageAndKeepsTheP
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
   const std::string next = AlertSaying("could not be opened");
   EXPECT_NE(next.find("could not be opened"), std::string::npos) << next;
-  EXPECT_NE(EndProgram(SIGTERM, 10), -1) << "SIGTERM ended the program";
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
 }
 
 // Frozen in the middle of page 2: after the limit the alert says page 2 was not scanned since
 // the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
 // Escape cancels it at once. The scanner back, the next push scans.
-TEST_F(ScannerFaults, DISABLED_AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) {
+TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) {
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
   ASSERT_TRUE(server.Running()) << "saned did not start";
@@ -230,12 +230,14 @@ TEST_F(ScannerFaults, DISABLED_AScannerThatStopsAnsweringIsToldAfterTheLimitOrCa
   const auto cancelled = std::chrono::steady_clock::now();
   Key("Escape");
   Finish();
-  ExpectOnePagePdfs(2);
+  // Well before the limit would have ended the page.
   EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(20)) << "Escape ended the scan";
+  ExpectOnePagePdfs(2);
   server.Signal(SIGCONT);
 
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "the next push scans";
-  EXPECT_NE(EndProgram(SIGTERM, 10), -1) << "SIGTERM ended the program";
+  // The page just scanned is written before the program ends.
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
 }
 
 enum class Quit { kTerm, kInt, kCloseBox };

@@ -76,6 +76,7 @@ TW_UINT16 sbOpen(int index) {
   if (gSession.handle) return sbFail(TWCC_OPERATIONERROR);
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
   SANE_Handle h = nullptr;
+  sbWorkerAwaitLetGo();
   std::unique_lock<std::mutex> hold(sbSaneLock());
   if (sane_open(gDevices[index].saneName.c_str(), &h) != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
   hold.unlock();

@@ -15,6 +15,9 @@ namespace {
 
 // How long ending a page or closing the device may hold the program before the device is let go.
 constexpr std::chrono::milliseconds kLetGo{1000};
+// How long an open waits for the devices let go to be closed by their threads: a network
+// scanner that answers again serves the old device and the new one on one connection.
+constexpr std::chrono::milliseconds kLetGoClosing{2000};
 
 struct SbWorker {
   std::mutex lock;
@@ -34,6 +37,8 @@ struct SbWorker {
 // Shared with the thread, which outlives the device's session when the device is let go.
 std::shared_ptr<SbWorker> gWorker;
 bool gLost = false;
+// The devices let go whose threads may still be closing them.
+std::vector<std::weak_ptr<SbWorker>> gLetGo;
 
 void sbWorkerLoop(std::shared_ptr<SbWorker> w) {
   // A network device that went away makes the backend write to a dropped socket: the write
@@ -76,10 +81,24 @@ void sbWorkerEnd(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> hold(w->lock);
   w->closing = true;
   w->changed.notify_all();
-  w->changed.wait_until(hold, deadline, [&] { return w->closed; });
+  if (!w->changed.wait_until(hold, deadline, [&] { return w->closed; })) gLetGo.push_back(w);
 }
 
 }  // namespace
+
+void sbWorkerAwaitLetGo() {
+  const auto deadline = std::chrono::steady_clock::now() + kLetGoClosing;
+  for (const std::weak_ptr<SbWorker>& letGo : gLetGo) {
+    if (std::shared_ptr<SbWorker> w = letGo.lock()) {
+      std::unique_lock<std::mutex> hold(w->lock);
+      w->changed.wait_until(hold, deadline, [&] { return w->closed; });
+    }
+  }
+  std::erase_if(gLetGo, [](const std::weak_ptr<SbWorker>& letGo) {
+    const std::shared_ptr<SbWorker> w = letGo.lock();
+    return !w || w->closed;
+  });
+}
 
 void sbWorkerOpen(SANE_Handle handle) {
   gWorker = std::make_shared<SbWorker>();

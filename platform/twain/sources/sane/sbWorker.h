@@ -15,6 +15,10 @@ using SbCall = std::function<SANE_Status(SANE_Handle, std::vector<unsigned char>
 // What a call is, so that a call asked again while it runs is not asked twice.
 enum class SbCallKind { kStart, kRead, kDrain, kCancel };
 
+// Waits a moment at most for the devices let go to be closed by their threads, so that a
+// device opened next does not share its scanner with them meanwhile.
+void sbWorkerAwaitLetGo();
+
 // Gives the thread the device just opened.
 void sbWorkerOpen(SANE_Handle handle);
 
