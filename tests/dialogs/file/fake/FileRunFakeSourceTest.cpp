@@ -611,6 +611,27 @@ TEST_F(FileRunFakeSource, TooLittleRoomForTheNextPageAsksAgain) {
   EXPECT_NE(std::string::npos, PdfInfo(mOut / "Page.PDF").find("Pages:           2\n"));
 }
 
+// Scan Next with the scanner gone since page 1 (it no longer opens): the alert names page 2
+// and says that the scanner could not be opened; page 1 stays in the PDF.
+TEST_F(FileRunFakeSource, AScannerGoneBeforeTheNextPageIsToldNamingThePage) {
+  if (!wxtest::HaveTool("pdfinfo")) GTEST_SKIP() << "pdfinfo missing";
+  wxfake::WriteFakeScript(mScript.path(), "name=Dremlo Model A\nwidth=40\nheight=30\ndepth=24");
+  Configure(kSave, kMultiPDF, 0);
+  ASSERT_NE(nullptr, Open(kSave));
+  AnswerNext(msg_OK, [this] { wxfake::WriteFakeScript(mScript.path(), "name=Another Model"); });  // a second page
+  AnswerNext(msg_OK);  // the fault
+  RunToTheEnd();
+  wxframework::ClearDialogActions();
+  std::string told = wxtest::ResourceText(410, 6);
+  told.replace(told.find("%s"), 2, "2");
+  told.replace(told.find("%s"), 2, wxtest::ResourceText(400, 6));
+  ASSERT_EQ(2u, mTexts.size());
+  EXPECT_EQ(1u, NextPageQuestions());
+  EXPECT_EQ(told, mTexts[1]);
+  EXPECT_NE(std::string::npos, PdfInfo(mOut / "Page.PDF").find("Pages:           1\n"));
+  EXPECT_EQ(0, CWXUtility::sIsQuellaneOpened);
+}
+
 // Two pages a pass, as a document feeder gives them.
 const char* const kPlugInPages = "pages=2\nheight=90\nbandrows=8\nmode=3\nwidth=120\n";
 
