@@ -1001,12 +1001,17 @@ void CFileDialogBox::StartScan() {
                             PaperIndex(), Resolution_Value(), UInt8(F::kSetting3676.get(r) & 0xFF)};
   // On the screen before the scanner is opened, which can take seconds.
   ShowScanInfo();
-  if (!StartWatchedScan(this, PrefAll(), request)) {
-    CloseScanInfo();
-    SetScanRunning(this, mBusy, 0);
-    UncoverAfterScan(this);
-  }
+  const bool started = StartWatchedScan(this, PrefAll(), request);
   PREF_ALL::kLastButton.set(PrefAll(), 0);
+  if (started) return;
+  CloseScanInfo();
+  SetScanRunning(this, mBusy, 0);
+  UncoverAfterScan(this);
+  // A scanner-button run ends with its alert: its hidden dialog would hold off every later push.
+  if (mButtonRun == 1) {
+    mButtonRun = 0;
+    DoClose();
+  }
 }
 
 void CFileDialogBox::ShowScanInfo() {

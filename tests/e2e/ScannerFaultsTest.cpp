@@ -174,7 +174,8 @@ class ScannerFaults : public UserSession {
 
 // Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
 // why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
-// PDF; the next push is served (the scanner is told not to open).
+// PDF; the next push is served (the scanner is told not to open); switched on again, the
+// scanner scans at the push after.
 TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
@@ -198,6 +199,10 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
   const std::string next = AlertSaying("could not be opened");
   EXPECT_NE(next.find("could not be opened"), std::string::npos) << next;
+
+  ASSERT_TRUE(server.SwitchOn()) << "saned did not start again";
+  EXPECT_TRUE(FirstPageScanned(&prompt)) << "switched on again, the scanner scans at the next push";
+  // The page just scanned is written before the program ends.
   EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
 }
 

@@ -47,6 +47,35 @@ bool Answers(const std::string& host) {
   return connected;
 }
 
+// saned serving the configuration in `config` on `host`, once it takes connections; -1 when it
+// did not start (its address taken).
+pid_t StartSaned(const fs::path& config, const std::string& host) {
+  const std::string port = std::to_string(kSanePort);
+  std::string variable = "SANE_CONFIG_DIR=" + config.string();
+  char* const environment[] = {variable.data(), nullptr};
+  const char* const arguments[] = {"saned", "-l", "-e", "-d", "1", "-b", host.c_str(), "-p", port.c_str(), nullptr};
+  const int log = open((config / "saned.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);
+    dup2(log, STDOUT_FILENO);
+    dup2(log, STDERR_FILENO);
+    execve(kSaned, const_cast<char* const*>(arguments), environment);
+    _exit(127);
+  }
+  if (log >= 0) close(log);
+  // Up once it takes connections; gone at once when its address was taken.
+  int status = 0;
+  for (int i = 0; i < 200; ++i) {
+    if (Answers(host)) return child;
+    if (waitpid(child, &status, WNOHANG) == child) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  kill(-child, SIGKILL);
+  waitpid(child, &status, 0);
+  return -1;
+}
+
 }  // namespace
 
 SaneServer::SaneServer(int devices, const std::string& readStatus, long readDelayUs) {
@@ -55,39 +84,19 @@ SaneServer::SaneServer(int devices, const std::string& readStatus, long readDela
                                        << "read-status-code \"" << readStatus << "\"\n"
                                        << (readDelayUs > 0 ? "read-delay true\nread-delay-duration " + std::to_string(readDelayUs) + "\n" : "");
   std::ofstream(mConfig / "saned.conf") << "127.0.0.0/8\n";
-  const std::string port = std::to_string(kSanePort);
-  std::string config = "SANE_CONFIG_DIR=" + mConfig.path().string();
-  char* const environment[] = {config.data(), nullptr};
-  const int log = open((mConfig / "saned.log").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   for (int attempt = 0; attempt < kAddressesTried && mPid < 0 && fs::exists(kSaned); ++attempt) {
-    const std::string host = NextLoopbackAddress();
-    const char* const arguments[] = {"saned", "-l", "-e", "-d", "1", "-b", host.c_str(), "-p", port.c_str(), nullptr};
-    const pid_t child = fork();
-    if (child == 0) {
-      setpgid(0, 0);
-      dup2(log, STDOUT_FILENO);
-      dup2(log, STDERR_FILENO);
-      execve(kSaned, const_cast<char* const*>(arguments), environment);
-      _exit(127);
-    }
-    // Up once it takes connections; gone at once when its address was taken.
-    int status = 0;
-    bool ended = false;
-    for (int i = 0; i < 200 && !ended; ++i) {
-      if (Answers(host)) {
-        mPid = child;
-        mHost = host;
-        break;
-      }
-      ended = waitpid(child, &status, WNOHANG) == child;
-      if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (mPid < 0 && !ended) {
-      kill(-child, SIGKILL);
-      waitpid(child, &status, 0);
-    }
+    mHost = NextLoopbackAddress();
+    mPid = StartSaned(mConfig.path(), mHost);
   }
-  if (log >= 0) close(log);
+  if (mPid < 0) mHost.clear();
+}
+
+bool SaneServer::SwitchOn() {
+  if (mHost.empty()) return false;
+  int status = 0;
+  if (mPid > 0) waitpid(mPid, &status, 0);
+  mPid = StartSaned(mConfig.path(), mHost);
+  return mPid > 0;
 }
 
 SaneServer::~SaneServer() {

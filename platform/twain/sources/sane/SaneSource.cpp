@@ -76,9 +76,14 @@ TW_UINT16 sbOpen(int index) {
   if (gSession.handle) return sbFail(TWCC_OPERATIONERROR);
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
   SANE_Handle h = nullptr;
-  sbWorkerAwaitLetGo();
+  const bool noneOpen = sbWorkerAwaitLetGo();
   std::unique_lock<std::mutex> hold(sbSaneLock());
-  if (sane_open(gDevices[index].saneName.c_str(), &h) != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
+  const char* name = gDevices[index].saneName.c_str();
+  SANE_Status opened = sane_open(name, &h);
+  // A network backend fails every open on a connection that broke (its server switched off
+  // or frozen, then back): SANE started again connects anew.
+  if (opened != SANE_STATUS_GOOD && noneOpen && sbRestartSane()) opened = sane_open(name, &h);
+  if (opened != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
   hold.unlock();
   gSession = SbSession{};
   gSession.handle = h;

@@ -112,6 +112,13 @@ bool sbStartSane() {
   return true;
 }
 
+bool sbRestartSane() {
+  sane_exit();
+  SANE_Int version = 0;
+  sbFound().started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+  return sbFound().started;
+}
+
 void sbSearchDevices() {
   if (!sbStartSane()) return;
   std::string out;

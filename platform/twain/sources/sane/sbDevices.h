@@ -21,6 +21,10 @@ std::mutex& sbSaneLock();
 // Starts SANE, once; false when it does not start.
 bool sbStartSane();
 
+// Ends SANE and starts it again, with sbSaneLock held and no device open: a network backend
+// then connects anew to a server whose old connection broke.
+bool sbRestartSane();
+
 // Lists the devices of every backend, the network's included, and keeps that list. The
 // listing runs in a program of its own (wendrix-sane-search, beside this module), so the
 // program's SANE stays free for scans meanwhile however long the network takes; the

@@ -86,7 +86,7 @@ void sbWorkerEnd(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-void sbWorkerAwaitLetGo() {
+bool sbWorkerAwaitLetGo() {
   const auto deadline = std::chrono::steady_clock::now() + kLetGoClosing;
   for (const std::weak_ptr<SbWorker>& letGo : gLetGo) {
     if (std::shared_ptr<SbWorker> w = letGo.lock()) {
@@ -98,6 +98,7 @@ void sbWorkerAwaitLetGo() {
     const std::shared_ptr<SbWorker> w = letGo.lock();
     return !w || w->closed;
   });
+  return gLetGo.empty();
 }
 
 void sbWorkerOpen(SANE_Handle handle) {

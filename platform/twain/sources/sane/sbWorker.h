@@ -16,8 +16,9 @@ using SbCall = std::function<SANE_Status(SANE_Handle, std::vector<unsigned char>
 enum class SbCallKind { kStart, kRead, kDrain, kCancel };
 
 // Waits a moment at most for the devices let go to be closed by their threads, so that a
-// device opened next does not share its scanner with them meanwhile.
-void sbWorkerAwaitLetGo();
+// device opened next does not share its scanner with them meanwhile. True when none is
+// left open.
+bool sbWorkerAwaitLetGo();
 
 // Gives the thread the device just opened.
 void sbWorkerOpen(SANE_Handle handle);
