@@ -5,8 +5,10 @@
 
 #include "paginor/PageImage.h"
 
-// Tesseract's orientation detector, loaded on first use and kept; null while its data is
-// not installed.
+// A new orientation detector; null when its data is not installed.
+TessPtr NewOrientationDetector();
+// Tesseract's orientation detector, the one started ahead (PreparedEngines.h) or loaded on
+// first use, and kept; null while its data is not installed.
 TessBaseAPI* OrientationDetector();
 // The clockwise turn that makes `binary` (1 bpp) upright; 0 when the page has too little text.
 OSErr DetectOrientation(PIX* binary, SInt32* orientation);
