@@ -41,10 +41,21 @@ TessPtr NewOrientationDetector() {
   return api;
 }
 
-TessBaseAPI* OrientationDetector() {
+namespace {
+
+TessPtr& KeptDetector() {
   // The engine's table first, so that it outlives the detector at exit.
   Tesseract();
   static TessPtr detector;
+  return detector;
+}
+
+}  // namespace
+
+bool OrientationDetectorKept() { return KeptDetector() != nullptr; }
+
+TessBaseAPI* OrientationDetector() {
+  TessPtr& detector = KeptDetector();
   if (detector) return detector.get();
   detector = TakePreparedDetector();
   if (!detector) detector = NewOrientationDetector();

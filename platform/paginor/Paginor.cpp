@@ -117,12 +117,12 @@ void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc encoder) { gEncoder = encoder;
 
 OSErr PaginorPrepareEngines(SInt32 flags, UInt32 languageValue, SInt32 codePageClass, const char* frameworksPath) {
   return NoThrow([&]() -> OSErr {
-    const bool orientation = flags & kPaginorFlagOrientation;
+    // One detector serves every job; a run of several passes starts it once.
+    const bool orientation = (flags & kPaginorFlagOrientation) && !OrientationDetectorKept();
     const bool text = (flags & kPaginorFlagText) && !(languageValue & kPaginorLanguageOff);
     if (!orientation && !text) return noErr;
     // Loaded here, on the caller's thread, as every other call loads them.
     Leptonica();
-    Tesseract();
     const std::string language = text ? TextLanguage(languageValue, codePageClass) : "";
     PrepareEngines(orientation, text ? TextDataFolder(frameworksPath ? frameworksPath : "", language) : "", language);
     return noErr;

@@ -6,6 +6,7 @@
 
 #include "paginor/PageCorrection.h"
 #include "paginor/TextRecognizer.h"
+#include "toolbox/StageLog.h"
 
 namespace {
 
@@ -51,7 +52,9 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
   started.starter = std::thread([orientation, dataFolder, language, detector = std::move(detector),
                                  text = std::move(text)]() mutable {
     if (orientation) detector.set_value(NewOrientationDetector());
+    StageLog("orientation engine started ahead");
     if (!language.empty()) text.set_value(NewTextEngine(dataFolder, language));
+    StageLog("text engine started ahead");
   });
 }
 
