@@ -38,6 +38,16 @@ TessPtr Take(Started& started, std::future<TessPtr>& engine, bool asked) {
   return nullptr;
 }
 
+// An engine that could not start (memory ran out) is none: its job starts its own and says why.
+template <class Make>
+void Start(std::promise<TessPtr>& engine, Make make) {
+  try {
+    engine.set_value(make());
+  } catch (...) {
+    engine.set_value(nullptr);
+  }
+}
+
 }  // namespace
 
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language) {
@@ -51,10 +61,14 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
   started.language = language;
   started.starter = std::thread([orientation, dataFolder, language, detector = std::move(detector),
                                  text = std::move(text)]() mutable {
-    if (orientation) detector.set_value(NewOrientationDetector());
-    StageLog("orientation engine started ahead");
-    if (!language.empty()) text.set_value(NewTextEngine(dataFolder, language));
-    StageLog("text engine started ahead");
+    if (orientation) {
+      Start(detector, [] { return NewOrientationDetector(); });
+      StageLog("orientation engine started ahead");
+    }
+    if (!language.empty()) {
+      Start(text, [&] { return NewTextEngine(dataFolder, language); });
+      StageLog("text engine started ahead");
+    }
   });
 }
 
