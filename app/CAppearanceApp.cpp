@@ -136,11 +136,6 @@ void SettingsOutOfRangeReset() {
                            1, nullptr, 0);
 }
 
-bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
-  const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
-  return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;
-}
-
 // Whether the stored base folder of the temporary folder failed and the default one,
 // stored in its place, holds a fresh temporary folder.
 bool MakeTemporaryFolder() {
@@ -316,6 +311,7 @@ void CAppearanceApp::OpenMainWindow() {
     sMainWindow->FinishCreate();
   }
   sMainWindow->Show();
+  if (created) StageLog("main window shown");
   // Without the pictures folder the functions that write nothing there still work: the user
   // hears which folder, and why, once.
   if (created && !CWXUtility::Create_Default_Dir()) {
@@ -391,11 +387,12 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
   if (SenderIsButtonService(launcher)) {
     sFromAppleEvent = 1;
     if (FindKVQR(&info, &productID, &file) == 0) {
+      RemoveHandledEvent(info);
       bool handledBefore = false;
       {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         RecordBytes all = prefs.PrefAll();
-        handledBefore = SameFileName(all, file);
+        handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file);
         TakeModel(all, productID, oldButtons);
         // Remembered here too, so a reopen within the same seconds does not run it again.
         PREF_ALL::kLastEventFile.set(all, file);
@@ -428,6 +425,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       sFromAppleEvent = 0;
       return;
     }
+    RemoveHandledEvent(info);
     const bool waiting = CWXUtility::sIsOpen == 1;
     if (CWXUtility::Is4ButtonDriver(productID)) {
       if (mFunctionDialogOpen == 1) return;
@@ -436,7 +434,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       if (waiting && productID != configured) return;
     }
     sFromAppleEvent = 1;
-    handledBefore = SameFileName(all, file);
+    handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file);
     PREF_ALL::kLastEventFile.set(all, file);
     const bool changed = TakeModel(all, productID, oldButtons);
     if (sMainWindow) {

@@ -21,8 +21,17 @@ constexpr SInt64 kMaxEventFileBytes = 64 * 1024;
 // 0 when a fitting event file was found (info, product ID and file filled), else -1. A file
 // is taken only when it is a regular file of this user or root, at most 64 KB, and its
 // dictionary holds the "FileID" of the service, a "DeviceName" string that names a known
-// model and "EventData" data of at least one byte.
+// model and "EventData" data of at least one byte. A fitting name whose file is not such is
+// left as it is, and the standard error says which file and why.
 long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file);
+
+// Whether the push of event file `file` was handled already: it is `last`, the file last
+// handled, or one named up to four seconds before it, whose push that one answered (a handled
+// file is removed, so the reopen of an earlier push can meet the earlier file).
+bool HandledBefore(const FSSpec& last, const FSSpec& file);
+
+// Removes the event file `info` names once it is read: only a plain file of this user.
+void RemoveHandledEvent(const KVQRInfo& info);
 
 // The file's dictionary when its "FileID" is the service's; null otherwise (the caller
 // releases it).

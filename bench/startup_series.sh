@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Start-up over a series of runs in one settings folder: File by the scanner's fourth button
+# (one page to PDF through the local test device, no program running), RUNS times (default
+# 30) in the same folder, as bench/scan_stages.py drives it on a private Xvfb. For each run:
+# the time from the push to the main window shown (the stage log's "main window shown"), the
+# event files left in the event folder and the size of the file-ID table; then, beside the
+# first run's, what grew in the settings, data and event folders.
+#   bench/startup_series.sh    (builds the release preset, JOBS=n at once; RUNS=n)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+build="$here/build/release"
+runs=${RUNS:-30}
+
+for tool in Xvfb xdotool; do
+  command -v "$tool" >/dev/null || "$here/scripts/setup"
+done
+(cd "$here" && cmake --preset release >/dev/null &&
+  cmake --build --preset release -j "${JOBS:-$(nproc)}" --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
+    wx_app_resources pageprefs >/dev/null)
+work="$(mktemp -d)"
+xvfb=""
+trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+source "$here/bench/measure.sh"
+
+# The test device alone: no backend probes a bus or the network.
+mkdir -p "$work/sane"
+echo test >"$work/sane/dll.conf"
+root="$work/root"
+driver() { python3 "$here/bench/scan_stages.py" "$build" "$root" "$DISPLAY" "$work/sane" "$@"; }
+driver prepare test:0 5 plain
+
+events="$root/tmp/wendrix-$(id -u)"
+ids="$root/.local/share/wendrix/FileIDs"
+snapshot() { (cd "$root" && find .config .local tmp -type f -printf '%s %p\n' 2>/dev/null | sort -k2); }
+printf '%4s %10s %8s %10s\n' run "window ms" events "FileIDs B"
+: >"$work/first"
+for run in $(seq "$runs"); do
+  shown=$(driver file test:0 | awk -F'\t' '$1 == "main window shown" {print $2}')
+  count=$(find "$events" -maxdepth 1 -name 'KVQR.*.plist' 2>/dev/null | wc -l)
+  printf '%4d %10s %8d %10d\n' "$run" "${shown:-?}" "$count" "$(stat -c %s "$ids" 2>/dev/null || echo 0)"
+  echo "$shown" >>"$work/windows"
+  [ "$run" = 1 ] && snapshot >"$work/first"
+done
+half=$(((runs + 1) / 2))
+echo "median time to the main window: first $half runs $(head -n "$half" "$work/windows" | median) ms," \
+  "last $half runs $(tail -n "$half" "$work/windows" | median) ms"
+echo "files that grew or came since the first run (bytes then, now):"
+join -1 2 -2 2 -a 2 -e 0 -o '0,1.1,2.1' <(echo "$(cat "$work/first")") <(snapshot) |
+  awk '$3 > $2 && $1 !~ /Pictures|stages.log|wendrix.log/ {print "  " $1, $2, $3}' | head -40
