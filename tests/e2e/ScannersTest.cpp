@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -188,6 +189,45 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   std::string out;
   EXPECT_EQ(0, wxtest::Run("compare -metric AE '" + files[0].string() + "' '" + reference.string() + "' null: 2>&1 | grep -qx 0", &out))
       << out;
+}
+
+// A first start whose search is held up (saned stopped: the net backend's listing waits on it)
+// and a push of the first button (Copy) meanwhile: the copy waits for the search, then scans
+// the scanner it found and stored, not the test device (set to scan black here).
+TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  fs::create_directories(BridgeFolder());
+  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\ntest-picture \"Solid black\"\n";
+  const fs::path stages = Root() / "stages.log";
+  AddEnvironment("WX_STAGE_LOG=" + stages.string());
+  server.Signal(SIGSTOP);
+  Launch();
+  if (HasFatalFailure()) {
+    server.Signal(SIGCONT);
+    return;
+  }
+  EXPECT_EQ(0, PushButton("--button 1"));
+  const bool handedOver = WaitUntil(
+      [&] {
+        std::ifstream in(stages);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("push handed over") != std::string::npos;
+      },
+      60);
+  EXPECT_EQ(0u, LogCount(kSearchEnded)) << "the search was not held up";
+  server.Signal(SIGCONT);
+  ASSERT_TRUE(handedOver) << "the push reached the program";
+  const std::vector<fs::path> printed = WaitForFiles(PrintFolder(), ".pdf", 1);
+  ASSERT_EQ(1u, printed.size());
+  EXPECT_EQ(NameOf(server.Device(0)), StoredModel());
+  std::string colours;
+  const fs::path page = Root() / "page";
+  ASSERT_EQ(0, wxtest::Run("pdftoppm -r 10 -png -singlefile '" + printed[0].string() + "' '" + page.string() +
+                               "' && identify -format %k '" + page.string() + ".png'",
+                           &colours));
+  // The black page prints in two colours, the colour pattern in more than ten.
+  EXPECT_GT(std::atoi(colours.c_str()), 8) << "the colour pattern of the scanner found, not the black test device";
 }
 
 // Settings' scanner popup tells the devices apart: beside each model name the device it
