@@ -11,20 +11,9 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
 runs=${RUNS:-30}
 
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || "$here/scripts/setup"
-done
-(cd "$here" && cmake --preset release >/dev/null &&
-  cmake --build --preset release -j "${JOBS:-$(nproc)}" --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
-    wx_app_resources pageprefs >/dev/null)
-work="$(mktemp -d)"
-xvfb=""
-trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")"
+source "$here/bench/scan_session.sh"
 source "$here/bench/measure.sh"
+scan_session
 
 # The test device alone: no backend probes a bus or the network.
 mkdir -p "$work/sane"
@@ -43,11 +32,10 @@ for run in $(seq "$runs"); do
   count=$(find "$events" -maxdepth 1 -name 'KVQR.*.plist' 2>/dev/null | wc -l)
   printf '%4d %10s %8d %10d\n' "$run" "${shown:-?}" "$count" "$(stat -c %s "$ids" 2>/dev/null || echo 0)"
   echo "$shown" >>"$work/windows"
-  [ "$run" = 1 ] && snapshot >"$work/first"
+  if [ "$run" = 1 ]; then snapshot >"$work/first"; fi
 done
 half=$(((runs + 1) / 2))
 echo "median time to the main window: first $half runs $(head -n "$half" "$work/windows" | median) ms," \
   "last $half runs $(tail -n "$half" "$work/windows" | median) ms"
 echo "files that grew or came since the first run (bytes then, now):"
-join -1 2 -2 2 -a 2 -e 0 -o '0,1.1,2.1' <(echo "$(cat "$work/first")") <(snapshot) |
-  awk '$3 > $2 && $1 !~ /Pictures|stages.log|wendrix.log/ {print "  " $1, $2, $3}' | head -40
+join -1 2 -2 2 -a 2 -e 0 -o '0,1.1,2.1' "$work/first" <(snapshot) | awk '$3 > $2 {print "  " $1, $2, $3}' | head -40
