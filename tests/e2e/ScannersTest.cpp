@@ -138,6 +138,17 @@ class Scanners : public UserSession {
     return text;
   }
 
+  // Until the program's stage log (WX_STAGE_LOG, set by WatchStages) has said `stage`.
+  void WatchStages() { AddEnvironment("WX_STAGE_LOG=" + (Root() / "stages.log").string()); }
+  bool WaitForStage(const std::string& stage) {
+    return WaitUntil(
+        [&] {
+          std::ifstream in(Root() / "stages.log");
+          return std::string(std::istreambuf_iterator<char>(in), {}).find(stage) != std::string::npos;
+        },
+        60);
+  }
+
   Rect mMain;
 };
 
@@ -200,8 +211,7 @@ TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
   wxtest::WriteNetClientConfig(SystemSane(), server.Host());
   fs::create_directories(BridgeFolder());
   std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\ntest-picture \"Solid black\"\n";
-  const fs::path stages = Root() / "stages.log";
-  AddEnvironment("WX_STAGE_LOG=" + stages.string());
+  WatchStages();
   server.Signal(SIGSTOP);
   Launch();
   if (HasFatalFailure()) {
@@ -209,12 +219,7 @@ TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
     return;
   }
   EXPECT_EQ(0, PushButton("--button 1"));
-  const bool handedOver = WaitUntil(
-      [&] {
-        std::ifstream in(stages);
-        return std::string(std::istreambuf_iterator<char>(in), {}).find("push handed over") != std::string::npos;
-      },
-      60);
+  const bool handedOver = WaitForStage("push handed over");
   EXPECT_EQ(0u, LogCount(kSearchEnded)) << "the search was not held up";
   server.Signal(SIGCONT);
   ASSERT_TRUE(handedOver) << "the push reached the program";
@@ -228,6 +233,23 @@ TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
                            &colours));
   // The black page prints in two colours, the colour pattern in more than ten.
   EXPECT_GT(std::atoi(colours.c_str()), 8) << "the colour pattern of the scanner found, not the black test device";
+}
+
+// A push at a first start whose search never ends (a host that never answers): the copy waits
+// for it, and a SIGTERM meanwhile ends the program with nothing scanned.
+TEST_F(Scanners, AQuitWhileAScanWaitsForTheSearchEndsTheProgram) {
+  wxtest::SilentSaneHost silent;
+  ASSERT_TRUE(silent.Listening());
+  wxtest::WriteNetClientConfig(SystemSane(), silent.Host());
+  WatchStages();
+  Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton("--button 1"));
+  ASSERT_TRUE(WaitForStage("push handed over")) << "the push reached the program";
+  EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+  EXPECT_TRUE(FilesIn(PrintFolder(), ".pdf").empty());
+  std::ifstream in(Root() / "stages.log");
+  EXPECT_EQ(std::string::npos, std::string(std::istreambuf_iterator<char>(in), {}).find("first line")) << "a page was scanned";
 }
 
 // Settings' scanner popup tells the devices apart: beside each model name the device it
