@@ -387,12 +387,12 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
   if (SenderIsButtonService(launcher)) {
     sFromAppleEvent = 1;
     if (FindKVQR(&info, &productID, &file) == 0) {
-      RemoveHandledEvent(info);
+      const bool removed = RemoveHandledEvent(info);
       bool handledBefore = false;
       {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         RecordBytes all = prefs.PrefAll();
-        handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file);
+        handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
         TakeModel(all, productID, oldButtons);
         // Remembered here too, so a reopen within the same seconds does not run it again.
         PREF_ALL::kLastEventFile.set(all, file);
@@ -425,7 +425,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       sFromAppleEvent = 0;
       return;
     }
-    RemoveHandledEvent(info);
+    const bool removed = RemoveHandledEvent(info);
     const bool waiting = CWXUtility::sIsOpen == 1;
     if (CWXUtility::Is4ButtonDriver(productID)) {
       if (mFunctionDialogOpen == 1) return;
@@ -434,7 +434,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       if (waiting && productID != configured) return;
     }
     sFromAppleEvent = 1;
-    handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file);
+    handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
     PREF_ALL::kLastEventFile.set(all, file);
     const bool changed = TakeModel(all, productID, oldButtons);
     if (sMainWindow) {

@@ -198,18 +198,18 @@ long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file) {
   return -1;
 }
 
-bool HandledBefore(const FSSpec& last, const FSSpec& file) {
+bool HandledBefore(const FSSpec& last, const FSSpec& file, bool removed) {
   const std::string lastName = NameOf(last), name = NameOf(file);
-  if (name == lastName) return true;
+  if (name == lastName) return !removed;
   UInt32 lastTime = 0, time = 0;
   return NamedTime(lastName, &lastTime) && NamedTime(name, &time) && time < lastTime && lastTime - time < kSecondsTaken;
 }
 
-void RemoveHandledEvent(const KVQRInfo& info) {
+bool RemoveHandledEvent(const KVQRInfo& info) {
   UInt32 me = 0;
   struct stat st;
-  if (CWXUtility::GetUserID(&me) == noErr && lstat(info.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me)
-    unlink(info.path);
+  return CWXUtility::GetUserID(&me) == noErr && lstat(info.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+         unlink(info.path) == 0;
 }
 
 void ResetButtonAssignments(RecordBytes prefsAll, long buttons) {

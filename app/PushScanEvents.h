@@ -25,13 +25,15 @@ constexpr SInt64 kMaxEventFileBytes = 64 * 1024;
 // left as it is, and the standard error says which file and why.
 long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file);
 
-// Whether the push of event file `file` was handled already: it is `last`, the file last
-// handled, or one named up to four seconds before it, whose push that one answered (a handled
-// file is removed, so the reopen of an earlier push can meet the earlier file).
-bool HandledBefore(const FSSpec& last, const FSSpec& file);
+// Whether the push of event file `file` was handled already, `last` being the file last
+// handled. A file read is removed, so one of the same name is that file only where it could
+// not be removed (`removed` false); else it is a new push. One named up to four seconds before
+// `last` is a push that `last` answered: its reopen came after the newer file was taken.
+bool HandledBefore(const FSSpec& last, const FSSpec& file, bool removed);
 
-// Removes the event file `info` names once it is read: only a plain file of this user.
-void RemoveHandledEvent(const KVQRInfo& info);
+// Removes the event file `info` names once it is read, when it is a plain file of this user:
+// whether it did.
+bool RemoveHandledEvent(const KVQRInfo& info);
 
 // The file's dictionary when its "FileID" is the service's; null otherwise (the caller
 // releases it).

@@ -302,6 +302,21 @@ TEST_F(PushScanTest, AnEarlierPushMetAfterALaterOneWasTakenStartsNothing) {
   EXPECT_FALSE(fs::exists(earlier));
 }
 
+// The file of a push handled is removed, so the next push of the same second may get its
+// name: that is a new push, and it runs.
+TEST_F(PushScanTest, APushNamedAsTheLastOneHandledIsANewPush) {
+  Start();
+  WriteEvent(0, "Dremlo Model A", 1);
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  delete CStandInDialog::Made().front();
+  WriteEvent(0, "Dremlo Model A", 2);
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  EXPECT_EQ(ClassIDT('S1lg'), CStandInDialog::Made().front()->mClassID);
+  delete CStandInDialog::Made().front();
+}
+
 TEST_F(PushScanTest, ModelChangesResetTheAssignments) {
   Start();
   struct Case {
