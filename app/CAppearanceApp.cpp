@@ -1,7 +1,6 @@
 #include "app/CAppearanceApp.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
