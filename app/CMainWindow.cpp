@@ -23,6 +23,7 @@
 #include "output/hub/WXDialogFlags.h"
 #include "output/hub/WXLaunch.h"
 #include "output/hubdialogs/WXScan.h"
+#include "printing/Printing.h"
 #include "quickdraw/QuickDraw.h"
 #include "toolbox/MacErrors.h"
 #include "scanner/CTWAIN.h"
@@ -417,11 +418,32 @@ LWindow* CMainWindow::OpenDialog(const LCommander* except) const {
   return nullptr;
 }
 
+void CMainWindow::SpendTime(const EventRecord&) {
+  if (!PMPrintersAnswered()) {
+    mAwaitedWatch.Waiting();
+    return;
+  }
+  StopRepeating();
+  mAwaitedWatch.End();
+  const MessageT message = mAwaitedDialog;
+  mAwaitedDialog = 0;
+  ListenToMessage(message, mAwaitedPushed ? this : nullptr);
+}
+
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   // One function dialog at a time: a second would hold a second copy of the settings, and
   // whichever closed last would write its copy over the other's.
   if (LWindow* open = OpenDialog()) {
     if (open->IsVisible()) open->Select();
+    return;
+  }
+  if (mAwaitedDialog) return;
+  // Copy asks the print service as its dialog is made: it is made once the service has
+  // answered (or stayed silent for its limit), while the loop serves every window and quit.
+  if (message == 'COPY' && !PMPrintersAnswered()) {
+    mAwaitedDialog = message;
+    mAwaitedPushed = param != nullptr;
+    StartRepeating();
     return;
   }
   ResIDT layout = kSettingLayout;

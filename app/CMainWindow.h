@@ -7,8 +7,10 @@
 #include <array>
 
 #include "framework/LListener.h"
+#include "framework/LPeriodical.h"
 #include "framework/LWindow.h"
 #include "prefs/PrefRecords.h"
+#include "quickdraw/qdBusyCursor.h"
 
 class CAppButton;
 class CEditableCaption;
@@ -19,7 +21,7 @@ class CPictureButton;
 class LCaption;
 class LPicture;
 
-class CMainWindow : public LWindow, public LListener {
+class CMainWindow : public LWindow, public LListener, public LPeriodical {
  public:
   static constexpr ClassIDT class_ID = 'mwnd';
   static constexpr SInt16 kWidth = 580;
@@ -31,6 +33,8 @@ class CMainWindow : public LWindow, public LListener {
   ~CMainWindow() override;
 
   void ListenToMessage(MessageT message, void* param) override;
+  // Opens the dialog that waits for the print service's answer once it is in.
+  void SpendTime(const EventRecord& event) override;
 
   void CreateButtons(RecordBytes prefsAll, UInt16 productID);
   void CreateMoveButtons(RecordBytes prefsAll);
@@ -83,4 +87,9 @@ class CMainWindow : public LWindow, public LListener {
   std::array<LPane*, 9> mButtons{};
   std::array<LPane*, 9> mCaptions{};
   std::array<CMoveButton*, 8> mMoveButtons{};
+  // The dialog to open once the print service has answered (0: none), and whether a push
+  // asked for it.
+  MessageT mAwaitedDialog = 0;
+  bool mAwaitedPushed = false;
+  qdBusyCursor mAwaitedWatch;
 };

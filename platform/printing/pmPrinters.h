@@ -39,8 +39,12 @@ using pmHttp = std::unique_ptr<http_t, pmHttpCloser>;
 pmHttp pmConnectCups(bool bounded);
 // Waits at most kPMAnswerMs for the server.
 pmPrinterList pmFindPrinters();
-// Called every twentieth of a second while pmFindPrinters waits for the server (null: none).
-void pmSetWaitHook(void (*hook)());
+// Whether pmFindPrinters called now has the server's answer, or its silence, without waiting;
+// asks the server when no question is under way. A new answer is kept for the next call.
+bool pmPrintersKnown();
+// Called every twentieth of a second while the program waits for the server (null: none);
+// false ends the wait as if the server were silent.
+void pmSetWaitHook(bool (*hook)());
 
 // The folder printer's resolution (300 dpi; tests change it).
 void pmSetFolderPrinterResolution(double dpi);

@@ -148,7 +148,7 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
 // the server is gone, sessions look afresh.
 int gWaitHookCalls = 0, gHookDepth = 0, gDeepestHook = 0;
 OSStatus gNestedError = noErr;
-void CountWaitHookCall() {
+bool CountWaitHookCall() {
   ++gWaitHookCalls;
   gDeepestHook = std::max(gDeepestHook, ++gHookDepth);
   if (gWaitHookCalls == 1) {
@@ -158,6 +158,7 @@ void CountWaitHookCall() {
     PMRelease(nested);
   }
   --gHookDepth;
+  return true;
 }
 
 TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
