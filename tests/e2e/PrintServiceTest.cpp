@@ -2,7 +2,7 @@
 // paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
 // before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
 // middle of the job is said to be lost, and one held so that it takes connections but never
-// answers is said not to answer.
+// answers is said not to answer, the main window answering and a quit taken while Copy waits.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,9 @@ constexpr int kCopyStartX = 391, kCopyStartY = 289;
 // The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
 constexpr int kPageSetupX = 96, kPageSetupY = 237;
 constexpr int kPaperX = 241, kPaperY = 59;
+// The main window's title strip, where a double click folds the window, and its close box.
+constexpr int kStripX = 300, kStripY = 15;
+constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Where the hanging-up server cuts a connection: past every question, inside the page's PDF.
 constexpr size_t kCutAfter = 1 << 20;
 
@@ -209,14 +213,32 @@ TEST_F(PrintService, AServerThatHangsUpDuringTheJobIsSaidToBeLostAndLeavesNothin
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
-TEST_F(PrintService, AHeldServerIsSaidNotToAnswerAndLeavesNoJobOnceItGoesOn) {
+// While Copy waits for a held server, a double click on the main window's title strip folds
+// the window at once; the dialog then comes and its start says the server does not answer.
+TEST_F(PrintService, WhileCopyWaitsForAHeldServerTheMainWindowAnswers) {
   StartProgram();
   if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
   mCupsd->Hold();
-  StartCopy();
-  if (HasFatalFailure()) return;
-  Rect alert;
-  // Liveness bound: the program waits for the held server only a few seconds.
+  ClickIn(MainWindow(), kCopyX, kCopyY);
+  DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
+  // Liveness bound: a click is answered long before this.
+  const bool folded = WaitUntil(
+      [&] {
+        const std::vector<Rect> main = WindowsTitled("Wendrix");
+        return !main.empty() && main.front().height < MainWindow().height;
+      },
+      30);
+  const bool copyUp = !WindowsTitled("Copy").empty();
+  Screenshot("folded");
+  EXPECT_TRUE(folded) << "the main window answers the click";
+  EXPECT_FALSE(copyUp) << "the click was served only after the wait";
+  Rect dialog, alert;
+  ASSERT_TRUE(WaitForWindow("Copy", &dialog, 30)) << "the Copy dialog opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(dialog, kCopyStartX, kCopyStartY);
   const bool shown = WaitForAlert("Copy", &alert, 30);
   Screenshot("alert");
   mCupsd->Release();
@@ -233,6 +255,42 @@ TEST_F(PrintService, AHeldServerIsSaidNotToAnswerAndLeavesNoJobOnceItGoesOn) {
   EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty());
 }
+
+enum class Quit { kTerm, kCtrlQ, kCloseBox };
+
+class QuitWhileCopyWaits : public PrintService, public ::testing::WithParamInterface<Quit> {};
+
+// A quit request while Copy waits for a held server is taken before the dialog is made.
+TEST_P(QuitWhileCopyWaits, EndsTheProgramWithoutTheDialog) {
+  const fs::path stages = Root() / "stages.log";
+  AddEnvironment("WX_STAGE_LOG=" + stages.string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  mCupsd->Hold();
+  ClickIn(MainWindow(), kCopyX, kCopyY);
+  int signal = 0;
+  switch (GetParam()) {
+    case Quit::kTerm: signal = SIGTERM; break;
+    case Quit::kCtrlQ: Key("ctrl+q"); break;
+    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+  }
+  const int status = EndProgram(signal, 30);
+  mCupsd->Release();
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  std::ifstream log(stages);
+  const std::string written((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::string::npos, written.find("dialog shown")) << "the quit waited for the server";
+}
+
+std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {
+  constexpr const char* kNames[] = {"Sigterm", "CtrlQ", "CloseBox"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuitWhileCopyWaits, ::testing::Values(Quit::kTerm, Quit::kCtrlQ, Quit::kCloseBox),
+                         QuitName);
 
 }  // namespace
 }  // namespace wxe2e
