@@ -49,8 +49,9 @@ struct StInHook {
   StInHook& operator=(const StInHook&) = delete;
 };
 
-// What a wait that outlasts kPMAnswerMs does next: fail the call, or wait again.
-int GiveUp(http_t*, void*) { return 0; }
+// A job's connection is asked after each step of silence whether to wait on.
+constexpr int kSilenceStepMs = 250;
+
 int WaitAgain(http_t*, void*) { return 1; }
 
 double Points(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
@@ -117,11 +118,32 @@ void pmSetFolderPrinterResolution(double dpi) { gFolderDpi = std::clamp(dpi, 1.0
 
 void pmSetWaitHook(bool (*hook)()) { gWaitHook = hook; }
 
-pmHttp pmConnectCups(bool bounded) {
+namespace {
+
+// A step of silence on a job's connection: drawn from the job's allowance, the windows drawn
+// meanwhile. The call fails once the allowance is spent or the hook ends the wait.
+int SpendSilence(http_t*, void* data) {
+  auto* silence = static_cast<pmSilence*>(data);
+  silence->spentMs += kSilenceStepMs;
+  bool goOn = silence->spentMs < kPMAnswerMs;
+  if (goOn && gWaitHook && !gInHook) {
+    StInHook inHook;
+    goOn = gWaitHook();
+  }
+  if (!goOn) silence->spentMs = kPMAnswerMs;
+  return goOn ? 1 : 0;
+}
+
+}  // namespace
+
+pmHttp pmConnectCups(pmSilence* silence) {
   // Forget the server of an earlier call, so CUPS_SERVER is read as it is now.
   cupsSetServer(nullptr);
   pmHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPMAnswerMs, nullptr));
-  if (http) httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, bounded ? GiveUp : WaitAgain, nullptr);
+  if (http && silence)
+    httpSetTimeout(http.get(), kSilenceStepMs / 1000.0, SpendSilence, silence);
+  else if (http)
+    httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, WaitAgain, nullptr);
   return http;
 }
 
@@ -130,7 +152,7 @@ namespace {
 pmPrinterList CupsPrinters() {
   pmPrinterList list;
   // Waits as long as the server takes: a caller waits for this thread at most kPMAnswerMs.
-  if (pmHttp http = pmConnectCups(false)) {
+  if (pmHttp http = pmConnectCups(nullptr)) {
     list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(http.get(), &dests);
