@@ -23,7 +23,6 @@
 #include "output/hub/WXDialogFlags.h"
 #include "output/hub/WXLaunch.h"
 #include "output/hubdialogs/WXScan.h"
-#include "printing/Printing.h"
 #include "quickdraw/QuickDraw.h"
 #include "toolbox/MacErrors.h"
 #include "scanner/CTWAIN.h"
@@ -418,13 +417,7 @@ LWindow* CMainWindow::OpenDialog(const LCommander* except) const {
   return nullptr;
 }
 
-void CMainWindow::SpendTime(const EventRecord&) {
-  if (!PMPrintersAnswered()) {
-    mAwaitedWatch.Waiting();
-    return;
-  }
-  StopRepeating();
-  mAwaitedWatch.End();
+void CMainWindow::OpenAwaitedDialog() {
   const MessageT message = mAwaitedDialog;
   mAwaitedDialog = 0;
   ListenToMessage(message, mAwaitedPushed ? this : nullptr);
@@ -437,13 +430,12 @@ void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
     if (open->IsVisible()) open->Select();
     return;
   }
-  if (mAwaitedDialog) return;
+  if (mPrintServiceWait.Waiting()) return;
   // Copy asks the print service as its dialog is made: it is made once the service has
   // answered (or stayed silent for its limit), while the loop serves every window and quit.
-  if (message == 'COPY' && !PMPrintersAnswered()) {
+  if (message == 'COPY' && !mPrintServiceWait.Ready()) {
     mAwaitedDialog = message;
     mAwaitedPushed = param != nullptr;
-    StartRepeating();
     return;
   }
   ResIDT layout = kSettingLayout;

@@ -7,10 +7,9 @@
 #include <array>
 
 #include "framework/LListener.h"
-#include "framework/LPeriodical.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/LWindow.h"
 #include "prefs/PrefRecords.h"
-#include "quickdraw/qdBusyCursor.h"
 
 class CAppButton;
 class CEditableCaption;
@@ -21,7 +20,7 @@ class CPictureButton;
 class LCaption;
 class LPicture;
 
-class CMainWindow : public LWindow, public LListener, public LPeriodical {
+class CMainWindow : public LWindow, public LListener {
  public:
   static constexpr ClassIDT class_ID = 'mwnd';
   static constexpr SInt16 kWidth = 580;
@@ -33,8 +32,6 @@ class CMainWindow : public LWindow, public LListener, public LPeriodical {
   ~CMainWindow() override;
 
   void ListenToMessage(MessageT message, void* param) override;
-  // Opens the dialog that waits for the print service's answer once it is in.
-  void SpendTime(const EventRecord& event) override;
 
   void CreateButtons(RecordBytes prefsAll, UInt16 productID);
   void CreateMoveButtons(RecordBytes prefsAll);
@@ -74,6 +71,7 @@ class CMainWindow : public LWindow, public LListener, public LPeriodical {
   void CreateBackground(UInt16 productID);
   void CreateWindowTitleButton(RecordBytes prefsAll);
   void OpenFunctionDialog(MessageT message, void* param);
+  void OpenAwaitedDialog();
   CAppButton* AppButtonFor(MessageT message) const;
   CEditableCaption* EditableCaption(PaneIDT id) const;
   void DeletePane(LPane*& pane);
@@ -87,9 +85,8 @@ class CMainWindow : public LWindow, public LListener, public LPeriodical {
   std::array<LPane*, 9> mButtons{};
   std::array<LPane*, 9> mCaptions{};
   std::array<CMoveButton*, 8> mMoveButtons{};
-  // The dialog to open once the print service has answered (0: none), and whether a push
-  // asked for it.
+  // The dialog to open once the print service has answered, and whether a push asked for it.
   MessageT mAwaitedDialog = 0;
   bool mAwaitedPushed = false;
-  qdBusyCursor mAwaitedWatch;
+  LPrintServiceWait mPrintServiceWait{[this] { OpenAwaitedDialog(); }};
 };

@@ -427,6 +427,7 @@ bool CCopyDialogBox::PrinterReady() {
 }
 
 void CCopyDialogBox::OnStart() {
+  if (!mPrintServiceWait.Ready()) return;
   mCommitted = mWorking;
   Save_Setting();
   RecordBytes r = Working();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -213,32 +214,60 @@ TEST_F(PrintService, AServerThatHangsUpDuringTheJobIsSaidToBeLostAndLeavesNothin
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
-// While Copy waits for a held server, a double click on the main window's title strip folds
-// the window at once; the dialog then comes and its start says the server does not answer.
-TEST_F(PrintService, WhileCopyWaitsForAHeldServerTheMainWindowAnswers) {
+// Where Copy waits for the held server: as its dialog is made, or at its start.
+enum class Held { kAtOpening, kAtStart };
+
+class HeldServer : public PrintService, public ::testing::WithParamInterface<Held> {
+ protected:
+  // A double click on the main window's title strip folds it, a second one unfolds it: true
+  // when both were answered while `waiting` held.
+  bool MainWindowAnswers(const std::function<bool()>& waiting) {
+    DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
+    // Liveness bound: a click is answered long before this.
+    const bool folded = WaitUntil([&] { return MainWindowFolded(); }, 30);
+    Screenshot("folded");
+    const bool early = waiting();
+    if (!folded) return false;
+    DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
+    return WaitUntil([&] { return !MainWindowFolded(); }, 30) && early;
+  }
+  // Whether an alert shows: it takes the program's name as title, as the main window does.
+  bool AlertUp() const {
+    const std::vector<Rect> windows = WindowsTitled("Wendrix");
+    return std::any_of(windows.begin(), windows.end(),
+                       [&](const Rect& w) { return w.x != MainWindow().x || w.y != MainWindow().y; });
+  }
+  // Whether the main window shows folded to its title strip, at its place.
+  bool MainWindowFolded() const {
+    const std::vector<Rect> windows = WindowsTitled("Wendrix");
+    return std::any_of(windows.begin(), windows.end(), [&](const Rect& w) {
+      return w.x == MainWindow().x && w.y == MainWindow().y && w.width == MainWindow().width &&
+             w.height < MainWindow().height;
+    });
+  }
+};
+
+// While Copy waits for a held server the main window answers; then the dialog stays usable,
+// its start says the server does not answer, and once it goes on no job is left.
+TEST_P(HeldServer, TheMainWindowAnswersWhileCopyWaits) {
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
-  mCupsd->Hold();
-  ClickIn(MainWindow(), kCopyX, kCopyY);
-  DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
-  // Liveness bound: a click is answered long before this.
-  const bool folded = WaitUntil(
-      [&] {
-        const std::vector<Rect> main = WindowsTitled("Wendrix");
-        return !main.empty() && main.front().height < MainWindow().height;
-      },
-      30);
-  const bool copyUp = !WindowsTitled("Copy").empty();
-  Screenshot("folded");
-  EXPECT_TRUE(folded) << "the main window answers the click";
-  EXPECT_FALSE(copyUp) << "the click was served only after the wait";
   Rect dialog, alert;
+  if (GetParam() == Held::kAtOpening) mCupsd->Hold();
+  ClickIn(MainWindow(), kCopyX, kCopyY);
+  if (GetParam() == Held::kAtOpening) {
+    EXPECT_TRUE(MainWindowAnswers([&] { return WindowsTitled("Copy").empty(); })) << "the click waited for the server";
+  }
   ASSERT_TRUE(WaitForWindow("Copy", &dialog, 30)) << "the Copy dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
   ClickIn(dialog, kForwardX, dialog.height + kForwardY);
   EXPECT_TRUE(WaitForStillScreen());
+  if (GetParam() == Held::kAtStart) mCupsd->Hold();
   ClickIn(dialog, kCopyStartX, kCopyStartY);
+  if (GetParam() == Held::kAtStart) {
+    EXPECT_TRUE(MainWindowAnswers([&] { return !AlertUp(); })) << "the click waited for the server";
+  }
   const bool shown = WaitForAlert("Copy", &alert, 30);
   Screenshot("alert");
   mCupsd->Release();
@@ -255,6 +284,11 @@ TEST_F(PrintService, WhileCopyWaitsForAHeldServerTheMainWindowAnswers) {
   EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Copy, HeldServer, ::testing::Values(Held::kAtOpening, Held::kAtStart),
+                         [](const ::testing::TestParamInfo<Held>& info) {
+                           return std::string(info.param == Held::kAtOpening ? "AtOpening" : "AtStart");
+                         });
 
 enum class Quit { kTerm, kCtrlQ, kCloseBox };
 
