@@ -9,11 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "e2e/UserSession.h"
 #include "support/CuttingProxy.h"
@@ -193,26 +195,46 @@ TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
 namespace wxe2e {
 namespace {
 
-TEST_F(PrintService, AServerThatHangsUpDuringTheJobIsSaidToBeLostAndLeavesNothing) {
+using Past = wxtest::CuttingProxy::Past;
+
+class BrokenJob : public PrintService, public ::testing::WithParamInterface<Past> {};
+
+// A server that hangs up in the middle of the job, or falls silent there (it stops, as with
+// SIGSTOP, until the alert has come): the page is said to be lost, the program lives, and
+// nothing is left behind, at the server either once it goes on.
+TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
   wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-cut-" + std::to_string(getpid()) + ".sock"),
-                             mCupsd->Socket(), kCutAfter);
+                             mCupsd->Socket(), kCutAfter, GetParam());
   ASSERT_TRUE(proxy.Started());
   UseCupsServer(proxy.Socket());
   StartProgram();
   if (HasFatalFailure()) return;
+  std::atomic<bool> ended{false};
+  std::thread stopper([&] {
+    while (GetParam() == Past::kFallSilent && proxy.Cuts() == 0 && !ended) usleep(10000);
+    if (GetParam() == Past::kFallSilent) mCupsd->Hold();
+  });
   StartCopy();
+  const std::string text = HasFatalFailure() ? std::string() : AlertText();
+  ended = true;
+  stopper.join();
+  mCupsd->Release();
   if (HasFatalFailure()) return;
-  const std::string text = AlertText();
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
   EXPECT_GT(proxy.Cuts(), 0) << "the job reached the cut";
   ASSERT_TRUE(ProgramRuns());
   // After a scan, which put the default action of a broken pipe back in the scanner library.
   EXPECT_TRUE(BrokenPipeHeld(Program()));
-  EXPECT_EQ(0, mCupsd->PendingJobs()) << "no job waits at the server";
+  EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty()) << JobFiles().front();
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Past::kFallSilent),
+                         [](const ::testing::TestParamInfo<Past>& info) {
+                           return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
+                         });
 
 // Where Copy waits for the held server: as its dialog is made, or at its start.
 enum class Held { kAtOpening, kAtStart };
