@@ -4,16 +4,24 @@
 
 #include "printing/Printing.h"
 
+namespace {
+
+// A server that answers at once leaves the step where it was asked for: only a slow one puts
+// it off to the loop.
+constexpr UInt32 kGraceMs = 250;
+
+}  // namespace
+
 LPrintServiceWait::LPrintServiceWait(std::function<void()> step) : mStep(std::move(step)) {}
 
 bool LPrintServiceWait::Ready() {
-  if (PMPrintersAnswered()) return true;
+  if (PMPrintersAnswered(kGraceMs)) return true;
   StartRepeating();
   return false;
 }
 
 void LPrintServiceWait::SpendTime(const EventRecord&) {
-  if (!PMPrintersAnswered()) {
+  if (!PMPrintersAnswered(0)) {
     mWatch.Waiting();
     return;
   }

@@ -123,7 +123,7 @@ OSStatus PMCreateSession(PMPrintSession* session) {
 
 void PMSetWaitHook(PMWaitHook hook) { pmSetWaitHook(hook); }
 
-Boolean PMPrintersAnswered() { return pmPrintersKnown(); }
+Boolean PMPrintersAnswered(UInt32 waitMs) { return pmPrintersKnown(int(waitMs)); }
 
 OSStatus PMSessionError(PMPrintSession session) { return session ? session->error : kPMInvalidParameter; }
 

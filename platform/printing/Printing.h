@@ -78,9 +78,10 @@ OSStatus PMCreateSession(PMPrintSession* session);
 typedef bool (*PMWaitHook)();
 void PMSetWaitHook(PMWaitHook hook);
 // Whether a session opened now has the print server's answer (or knows it silent) without
-// waiting. Asks the server when no question is under way, so that a caller can go on serving
-// its windows and open the session once this turns true: at most a few seconds later.
-Boolean PMPrintersAnswered();
+// waiting, the question given at most `waitMs` more. Asks the server when no question is under
+// way, so that a caller can go on serving its windows and open the session once this turns
+// true: at most a few seconds later.
+Boolean PMPrintersAnswered(UInt32 waitMs);
 // The session's first error since it opened, noErr when none: kPMServerCommunicationFailed
 // when the print server could not be reached as it opened, kPMServerNotAnswering when it
 // took the connection but gave no answer within a few seconds (the session then lists no

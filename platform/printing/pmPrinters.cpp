@@ -228,9 +228,11 @@ pmPrinterList AskCups() {
 
 }  // namespace
 
-bool pmPrintersKnown() {
+bool pmPrintersKnown(int waitMs) {
   std::shared_ptr<pmLook> look = CurrentLook();
-  std::lock_guard<std::mutex> hold(look->lock);
+  std::unique_lock<std::mutex> hold(look->lock);
+  look->done.wait_until(hold, std::min(look->deadline, Clock::now() + std::chrono::milliseconds(waitMs)),
+                        [&] { return look->answered; });
   return look->answered || Clock::now() >= look->deadline;
 }
 

@@ -46,9 +46,10 @@ struct pmSilence {
 pmHttp pmConnectCups(pmSilence* silence);
 // Waits at most kPMAnswerMs for the server.
 pmPrinterList pmFindPrinters();
-// Whether pmFindPrinters called now has the server's answer, or its silence, without waiting;
-// asks the server when no question is under way. A new answer is kept for the next call.
-bool pmPrintersKnown();
+// Whether pmFindPrinters called now has the server's answer, or its silence, without waiting,
+// once the question has had at most `waitMs` more; asks the server when no question is under
+// way. A new answer is kept for the next call.
+bool pmPrintersKnown(int waitMs);
 // Called every twentieth of a second while the program waits for the server (null: none);
 // false ends the wait as if the server were silent.
 void pmSetWaitHook(bool (*hook)());
