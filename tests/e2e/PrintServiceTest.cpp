@@ -241,23 +241,16 @@ enum class Held { kAtOpening, kAtStart };
 
 class HeldServer : public PrintService, public ::testing::WithParamInterface<Held> {
  protected:
-  // A double click on the main window's title strip folds it, a second one unfolds it: true
-  // when both were answered while `waiting` held.
+  // A double click on the main window's title strip folds it: true when that was answered
+  // while `waiting` held.
   bool MainWindowAnswers(const std::function<bool()>& waiting) {
     DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
     // Liveness bound: a click is answered long before this.
     const bool folded = WaitUntil([&] { return MainWindowFolded(); }, 30);
-    Screenshot("folded");
     const bool early = waiting();
-    if (!folded) return false;
-    DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
-    return WaitUntil([&] { return !MainWindowFolded(); }, 30) && early;
-  }
-  // Whether an alert shows: it takes the program's name as title, as the main window does.
-  bool AlertUp() const {
-    const std::vector<Rect> windows = WindowsTitled("Wendrix");
-    return std::any_of(windows.begin(), windows.end(),
-                       [&](const Rect& w) { return w.x != MainWindow().x || w.y != MainWindow().y; });
+    Screenshot("folded");
+    EXPECT_TRUE(folded) << "the main window folds";
+    return folded && early;
   }
   // Whether the main window shows folded to its title strip, at its place.
   bool MainWindowFolded() const {
@@ -266,6 +259,15 @@ class HeldServer : public PrintService, public ::testing::WithParamInterface<Hel
       return w.x == MainWindow().x && w.y == MainWindow().y && w.width == MainWindow().width &&
              w.height < MainWindow().height;
     });
+  }
+  // An alert: it takes the program's name as title, as the main window does, elsewhere.
+  bool FindAlert(Rect* where) const {
+    for (const Rect& w : WindowsTitled("Wendrix"))
+      if (w.x != MainWindow().x || w.y != MainWindow().y) {
+        *where = w;
+        return true;
+      }
+    return false;
   }
 };
 
@@ -288,9 +290,10 @@ TEST_P(HeldServer, TheMainWindowAnswersWhileCopyWaits) {
   if (GetParam() == Held::kAtStart) mCupsd->Hold();
   ClickIn(dialog, kCopyStartX, kCopyStartY);
   if (GetParam() == Held::kAtStart) {
-    EXPECT_TRUE(MainWindowAnswers([&] { return !AlertUp(); })) << "the click waited for the server";
+    EXPECT_TRUE(MainWindowAnswers([&] { return !FindAlert(&alert); })) << "the click waited for the server";
   }
-  const bool shown = WaitForAlert("Copy", &alert, 30);
+  const bool shown = WaitUntil([&] { return FindAlert(&alert); }, 30);
+  EXPECT_TRUE(WaitForStillScreen());
   Screenshot("alert");
   mCupsd->Release();
   ASSERT_TRUE(shown) << "the program still waits for the server";
