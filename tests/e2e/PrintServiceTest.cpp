@@ -33,6 +33,9 @@ namespace fs = std::filesystem;
 constexpr int kCopyX = 47, kCopyY = 92;
 constexpr int kForwardX = 8, kForwardY = -8;
 constexpr int kCopyStartX = 391, kCopyStartY = 289;
+// The main window's Print button; the Print dialog's Scan button.
+constexpr int kPrintX = 107, kPrintY = 92;
+constexpr int kPrintScanX = 393, kPrintScanY = 231;
 // The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
 constexpr int kPageSetupX = 96, kPageSetupY = 237;
 constexpr int kPaperX = 241, kPaperY = 59;
@@ -236,10 +239,25 @@ INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Pas
                            return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
                          });
 
-// Where Copy waits for the held server: as its dialog is made, or at its start.
-enum class Held { kAtOpening, kAtStart };
+// A function that waits for the held server: its button in the main window, its dialog and
+// that dialog's start button, and whether the wait comes as the dialog is made (Copy asks the
+// service then) or at the start.
+struct HeldRow {
+  const char* name;
+  int buttonX, buttonY;
+  const char* dialog;
+  int startX, startY;
+  bool atOpening;
+};
+const HeldRow kHeldRows[] = {
+    {"CopyAtOpening", kCopyX, kCopyY, "Copy", kCopyStartX, kCopyStartY, true},
+    {"CopyAtStart", kCopyX, kCopyY, "Copy", kCopyStartX, kCopyStartY, false},
+    {"PrintAtStart", kPrintX, kPrintY, "Print", kPrintScanX, kPrintScanY, false},
+};
 
-class HeldServer : public PrintService, public ::testing::WithParamInterface<Held> {
+void PrintTo(const HeldRow& row, std::ostream* out) { *out << row.name; }
+
+class HeldServer : public PrintService, public ::testing::WithParamInterface<HeldRow> {
  protected:
   // A double click on the main window's title strip folds it: true when that was answered
   // while `waiting` held.
@@ -271,25 +289,26 @@ class HeldServer : public PrintService, public ::testing::WithParamInterface<Hel
   }
 };
 
-// While Copy waits for a held server the main window answers; then the dialog stays usable,
-// its start says the server does not answer, and once it goes on no job is left.
-TEST_P(HeldServer, TheMainWindowAnswersWhileCopyWaits) {
+// While a function waits for a held server the main window answers; then the dialog stays
+// usable, its start says the server does not answer, and once it goes on no job is left.
+TEST_P(HeldServer, TheMainWindowAnswersWhileTheFunctionWaits) {
+  const HeldRow& row = GetParam();
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
   Rect dialog, alert;
-  if (GetParam() == Held::kAtOpening) mCupsd->Hold();
-  ClickIn(MainWindow(), kCopyX, kCopyY);
-  if (GetParam() == Held::kAtOpening) {
-    EXPECT_TRUE(MainWindowAnswers([&] { return WindowsTitled("Copy").empty(); })) << "the click waited for the server";
+  if (row.atOpening) mCupsd->Hold();
+  ClickIn(MainWindow(), row.buttonX, row.buttonY);
+  if (row.atOpening) {
+    EXPECT_TRUE(MainWindowAnswers([&] { return WindowsTitled(row.dialog).empty(); })) << "the click waited for the server";
   }
-  ASSERT_TRUE(WaitForWindow("Copy", &dialog, 30)) << "the Copy dialog opens";
+  ASSERT_TRUE(WaitForWindow(row.dialog, &dialog, 30)) << "the dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
   ClickIn(dialog, kForwardX, dialog.height + kForwardY);
   EXPECT_TRUE(WaitForStillScreen());
-  if (GetParam() == Held::kAtStart) mCupsd->Hold();
-  ClickIn(dialog, kCopyStartX, kCopyStartY);
-  if (GetParam() == Held::kAtStart) {
+  if (!row.atOpening) mCupsd->Hold();
+  ClickIn(dialog, row.startX, row.startY);
+  if (!row.atOpening) {
     EXPECT_TRUE(MainWindowAnswers([&] { return !FindAlert(&alert); })) << "the click waited for the server";
   }
   const bool shown = WaitUntil([&] { return FindAlert(&alert); }, 30);
@@ -304,16 +323,14 @@ TEST_P(HeldServer, TheMainWindowAnswersWhileCopyWaits) {
   Key("Return");
   ASSERT_TRUE(WaitForWindowGone(alert));
   Key("Escape");
-  EXPECT_TRUE(WaitForWindowGone("Copy", 30)) << "the dialog answers";
+  EXPECT_TRUE(WaitForWindowGone(row.dialog, 30)) << "the dialog answers";
   EXPECT_TRUE(ProgramRuns());
   EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Copy, HeldServer, ::testing::Values(Held::kAtOpening, Held::kAtStart),
-                         [](const ::testing::TestParamInfo<Held>& info) {
-                           return std::string(info.param == Held::kAtOpening ? "AtOpening" : "AtStart");
-                         });
+INSTANTIATE_TEST_SUITE_P(Functions, HeldServer, ::testing::ValuesIn(kHeldRows),
+                         [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
 
 enum class Quit { kTerm, kCtrlQ, kCloseBox };
 
