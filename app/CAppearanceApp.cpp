@@ -1,7 +1,6 @@
 #include "app/CAppearanceApp.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -134,11 +133,6 @@ void SettingsOutOfRangeReset() {
   if (LApplication* app = LApplication::GetApplication())
     CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsRepaired, 0,
                            1, nullptr, 0);
-}
-
-bool SameFileName(RecordBytes prefsAll, const FSSpec& file) {
-  const FSSpec last = PREF_ALL::kLastEventFile.get(prefsAll);
-  return last.name[0] == file.name[0] && std::memcmp(last.name + 1, file.name + 1, file.name[0]) == 0;
 }
 
 // Whether the stored base folder of the temporary folder failed and the default one,
@@ -316,6 +310,7 @@ void CAppearanceApp::OpenMainWindow() {
     sMainWindow->FinishCreate();
   }
   sMainWindow->Show();
+  if (created) StageLog("main window shown");
   // Without the pictures folder the functions that write nothing there still work: the user
   // hears which folder, and why, once.
   if (created && !CWXUtility::Create_Default_Dir()) {
@@ -391,11 +386,12 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
   if (SenderIsButtonService(launcher)) {
     sFromAppleEvent = 1;
     if (FindKVQR(&info, &productID, &file) == 0) {
+      const bool removed = RemoveHandledEvent(info);
       bool handledBefore = false;
       {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         RecordBytes all = prefs.PrefAll();
-        handledBefore = SameFileName(all, file);
+        handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
         TakeModel(all, productID, oldButtons);
         // Remembered here too, so a reopen within the same seconds does not run it again.
         PREF_ALL::kLastEventFile.set(all, file);
@@ -428,6 +424,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       sFromAppleEvent = 0;
       return;
     }
+    const bool removed = RemoveHandledEvent(info);
     const bool waiting = CWXUtility::sIsOpen == 1;
     if (CWXUtility::Is4ButtonDriver(productID)) {
       if (mFunctionDialogOpen == 1) return;
@@ -436,7 +433,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
       if (waiting && productID != configured) return;
     }
     sFromAppleEvent = 1;
-    handledBefore = SameFileName(all, file);
+    handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
     PREF_ALL::kLastEventFile.set(all, file);
     const bool changed = TakeModel(all, productID, oldButtons);
     if (sMainWindow) {

@@ -157,6 +157,8 @@ SPaneInfo PaneInfo(LView* super, PaneIDT id, SInt32 left, SInt32 top, SInt16 wid
 
 }  // namespace
 
+bool (*CMainWindow::sReadyToScan)() = nullptr;
+
 CMainWindow::CMainWindow(LStream* stream) : LWindow(stream) {}
 
 CMainWindow::CMainWindow(WindowRef window, LCommander* super) : LWindow(window, super) {}
@@ -424,6 +426,7 @@ void CMainWindow::OpenAwaitedDialog() {
 }
 
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
+  if (message != 'SET ' && sReadyToScan && !sReadyToScan()) return;
   // One function dialog at a time: a second would hold a second copy of the settings, and
   // whichever closed last would write its copy over the other's.
   if (LWindow* open = OpenDialog()) {

@@ -57,6 +57,10 @@ class CMainWindow : public LWindow, public LListener {
   // Return or Enter ends the renaming of a button: the window takes the keyboard back.
   bool HandleKeyPress(const EventRecord& event) override;
 
+  // Asked before a function dialog that scans opens; false keeps it closed (the program
+  // quits). Null: always ready.
+  static bool (*sReadyToScan)();
+
   // The product ID of the configured scanner in `prefsAll`.
   static UInt16 ProductOf(RecordBytes prefsAll);
   // The function dialog (or Settings) this window opened that is still open, other than

@@ -1,5 +1,8 @@
 #include "app/PushScanEvents.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -53,6 +56,22 @@ bool NameFits(const std::string& name, bool loose) {
     if (name == NameFor(now - UInt32(k))) return true;
   }
   return false;
+}
+
+// The time a name of the pattern carries; false for any other name.
+bool NamedTime(const std::string& name, UInt32* secs) {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  if (std::sscanf(name.c_str(), "KVQR.%4d%2d%2d%2d%2d%2d.plist", &year, &month, &day, &hour, &minute, &second) != 6)
+    return false;
+  const DateTimeRec d{SInt16(year), SInt16(month), SInt16(day), SInt16(hour), SInt16(minute), SInt16(second), 0};
+  DateToSeconds(&d, secs);
+  return NameFor(*secs) == name;
+}
+
+std::string NameOf(const FSSpec& file) { return std::string(reinterpret_cast<const char*>(file.name + 1), file.name[0]); }
+
+void SaySkipped(const char* path, const char* why) {
+  std::fprintf(stderr, "wendrix: the scanner-button event file %s %s; it is left as it is\n", path, why);
 }
 
 // Only a plain file of this user (or root), small enough to read whole.
@@ -153,21 +172,44 @@ long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error))) continue;
     CFDictionaryRef event = loadPushScanInfo(path);
-    if (!event) continue;
+    if (!event) {
+      SaySkipped(path, "is no property list of the scanner-button service");
+      continue;
+    }
     KVQRInfo found{};
     const bool readable = ReadPushScanInfo(event, &found);
     CFRelease(event);
-    if (!readable) continue;
+    if (!readable) {
+      SaySkipped(path, "lacks a \"DeviceName\" text or \"EventData\" bytes");
+      continue;
+    }
     Str255 device;
     CopyCStringToPascal(found.deviceName, device);
     const ScannerTableRow* row = ScannerTableFind(device);
-    if (!row) continue;
+    if (!row) {
+      SaySkipped(path, ("names no known scanner (\"" + std::string(found.deviceName) + "\")").c_str());
+      continue;
+    }
     std::memcpy(found.path, path, sizeof found.path);
     *info = found;
     *productID = row->productID;
     return 0;
   }
   return -1;
+}
+
+bool HandledBefore(const FSSpec& last, const FSSpec& file, bool removed) {
+  const std::string lastName = NameOf(last), name = NameOf(file);
+  if (name == lastName) return !removed;
+  UInt32 lastTime = 0, time = 0;
+  return NamedTime(lastName, &lastTime) && NamedTime(name, &time) && time < lastTime && lastTime - time < kSecondsTaken;
+}
+
+bool RemoveHandledEvent(const KVQRInfo& info) {
+  UInt32 me = 0;
+  struct stat st;
+  return CWXUtility::GetUserID(&me) == noErr && lstat(info.path, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == me &&
+         unlink(info.path) == 0;
 }
 
 void ResetButtonAssignments(RecordBytes prefsAll, long buttons) {

@@ -21,8 +21,19 @@ constexpr SInt64 kMaxEventFileBytes = 64 * 1024;
 // 0 when a fitting event file was found (info, product ID and file filled), else -1. A file
 // is taken only when it is a regular file of this user or root, at most 64 KB, and its
 // dictionary holds the "FileID" of the service, a "DeviceName" string that names a known
-// model and "EventData" data of at least one byte.
+// model and "EventData" data of at least one byte. A fitting name whose file is not such is
+// left as it is, and the standard error says which file and why.
 long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file);
+
+// Whether the push of event file `file` was handled already, `last` being the file last
+// handled. A file read is removed, so one of the same name is that file only where it could
+// not be removed (`removed` false); else it is a new push. One named up to four seconds before
+// `last` is a push that `last` answered: its reopen came after the newer file was taken.
+bool HandledBefore(const FSSpec& last, const FSSpec& file, bool removed);
+
+// Removes the event file `info` names once it is read, when it is a plain file of this user:
+// whether it did.
+bool RemoveHandledEvent(const KVQRInfo& info);
 
 // The file's dictionary when its "FileID" is the service's; null otherwise (the caller
 // releases it).

@@ -19,19 +19,9 @@ build="$here/build/release"
 runs=${RUNS:-5}
 
 if [ "${1:-}" != inside ]; then
-  for tool in Xvfb xdotool scanimage cjpeg img2pdf /usr/sbin/saned; do
-    command -v "$tool" >/dev/null || "$here/scripts/setup"
-  done
-  (cd "$here" && cmake --preset release >/dev/null &&
-    cmake --build --preset release -j "${JOBS:-$(nproc)}" --target wendrix wendrix-button prefs-dump wx_sane_twain wendrix-sane-search \
-      wx_app_resources pageprefs >/dev/null)
-  work="$(mktemp -d)"
-  xvfb=""
-  trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$work/display" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  export DISPLAY=":$(cat "$work/display")" SCAN_STAGES_WORK="$work"
+  source "$here/bench/scan_session.sh"
+  scan_session scanimage cjpeg img2pdf /usr/sbin/saned
+  export SCAN_STAGES_WORK="$work"
   if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
     echo "no network: a namespace with loopback alone"
     unshare -n bash -c 'ip link set lo up && exec "$0" inside' "$0"

@@ -1,5 +1,6 @@
 #include "wendrix/StartUpSearch.h"
 
+#include <chrono>
 #include <memory>
 
 #include "app/CAppearanceApp.h"
@@ -9,14 +10,21 @@
 #include "prefs/FactoryDefaults.h"
 #include "prefs/LanguageTables.h"
 #include "output/hub/WXDialogFlags.h"
+#include "quickdraw/qdBusyCursor.h"
 #include "scanner/CTWAIN.h"
 #include "toolbox/TextUtils.h"
 #include "twain/twManager.h"
 
 namespace {
 
+// A search that never ends (a host that takes the connection and never answers) holds a scan
+// up this long at most; then the scan takes the scanner stored.
+constexpr auto kLongestScanWait = std::chrono::seconds(30);
+constexpr UInt32 kWaitTicks = 1;
+
 bool gFirstStart = false;
 int gSearchesBeforeFirstStart = 0;
+StartUpSearch* gSearch = nullptr;
 
 bool SameName(ConstStr255Param a, ConstStr255Param b) { return EqualString(a, b, true, true); }
 
@@ -48,6 +56,31 @@ bool StartUpSearch::DataSourceNames(std::vector<std::vector<unsigned char>>* nam
     TW_IDENTITY id{};
     sources->FetchItemAt(i, id);
     names->emplace_back(id.ProductName, id.ProductName + id.ProductName[0] + 1);
+  }
+  return true;
+}
+
+StartUpSearch::StartUpSearch() {
+  gSearch = this;
+  CMainWindow::sReadyToScan = &StartUpSearch::ReadyToScan;
+  StartRepeating();
+}
+
+StartUpSearch::~StartUpSearch() {
+  CMainWindow::sReadyToScan = nullptr;
+  gSearch = nullptr;
+}
+
+bool StartUpSearch::ReadyToScan() {
+  if (!gFirstStart || !gSearch || !gSearch->IsRepeating()) return true;
+  LApplication* app = LApplication::GetApplication();
+  qdBusyCursor watch;
+  const auto limit = std::chrono::steady_clock::now() + kLongestScanWait;
+  // Its own turn in the loop stores the scanner found, once no dialog is open.
+  while (gSearch->IsRepeating() && std::chrono::steady_clock::now() < limit) {
+    watch.Waiting();
+    app->ProcessNextEvent(kWaitTicks);
+    if (app->GetState() == programState_Quitting) return false;
   }
   return true;
 }

@@ -1,7 +1,8 @@
 // The search for scanners (every SANE backend, the network's included) that a start makes,
 // beside the main window and never holding it up: at a first start, so that a scanner found
-// is stored rather than the test device; at a start whose stored scanner is not among the
-// devices offered, so that it is found for the scans to come.
+// is stored rather than the test device (a scan asked for before it ends waits for it); at a
+// start whose stored scanner is not among the devices offered, so that it is found for the
+// scans to come.
 #pragma once
 
 #include <vector>
@@ -15,8 +16,14 @@ class StartUpSearch : public LPeriodical {
   // now, at once. A call before the main window is up means a first start: it starts the search.
   static bool DataSourceNames(std::vector<std::vector<unsigned char>>* names);
 
-  StartUpSearch() { StartRepeating(); }
+  StartUpSearch();
+  ~StartUpSearch() override;
   void SpendTime(const EventRecord& event) override;
+
+  // Before a scan: at a first start whose search has not ended, the loop runs with the watch
+  // until it has (and its scanner is stored), or for 30 seconds at most; false when the
+  // program quits meanwhile.
+  static bool ReadyToScan();
 
  private:
   // The model the factory defaults would store now.

@@ -139,6 +139,8 @@ int main(int argc, char** argv) {
     } else {
       app.Run();
     }
+    // The windows and the run's files go with the application below, one by one.
+    QSSetLastRites(nullptr);
     LSTerm();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wendrix: %s\n", e.what());

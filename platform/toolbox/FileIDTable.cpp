@@ -7,6 +7,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,9 @@ static_assert(dir::pathLen + 2 == dir::size);
 constexpr uint32_t kMagic = 'WXid';
 constexpr uint16_t kVersion = 1;
 constexpr SInt32 kFirstFreshID = 16;
+// Folders last seen at a path that now holds another one (moved away or deleted behind our
+// back) whose IDs are kept, per path: a moved one is found again where it went.
+constexpr size_t kDisplacedKept = 2;
 
 struct Volume {
   SInt16 ref;
@@ -332,6 +336,17 @@ bool Verified(SInt32 id) {
   return VolumeFor(now.dev, d.path) == d.ref;
 }
 
+// Lets go of all but the newest few IDs of folders displaced from `path` by folder `current`,
+// so a path made again and again does not grow the table. IDs only grow: the lowest go first.
+void ForgetDisplaced(const std::string& path, SInt32 current) {
+  std::vector<SInt32> displaced;
+  for (const auto& [id, d] : gTable.byID)
+    if (id != current && d.path == path) displaced.push_back(id);
+  if (displaced.size() <= kDisplacedKept) return;
+  std::sort(displaced.begin(), displaced.end());
+  for (size_t i = 0; i + kDisplacedKept < displaced.size(); ++i) gTable.byID.erase(displaced[i]);
+}
+
 bool UnderOrAt(const std::string& path, const std::string& folder) {
   return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
                             path[folder.size()] == '/');
@@ -389,6 +404,7 @@ OSErr FidDirectoryID(const std::string& path, SInt16* vRefNum, SInt32* dirID) {
     if (gTable.nextID < kFirstFreshID || gTable.nextID >= 0x7FFFFFF0u) gTable.nextID = kFirstFreshID;
     assigned = static_cast<SInt32>(gTable.nextID++);
     gTable.byID[assigned] = {assigned, ref, id.ino, id.btime, canonical};
+    ForgetDisplaced(canonical, assigned);
     Index();
   });
   *dirID = assigned;

@@ -3,9 +3,10 @@
 // A folder's ID names one folder for good: the table keys it by its identity on disk
 // (volume, inode and birth time) and keeps the last known path as the way back. Looking an
 // ID up checks that the folder at that path is still the same one; a folder moved or deleted
-// behind our back is simply not found. The table lives in the application's support folder
-// and is shared, under a file lock, by every process that uses the same root, so an FSSpec
-// stored by one run resolves in the next.
+// behind our back is simply not found. Of the folders displaced from one path by another, the
+// two last keep their IDs (a moved one is found again where it went); older ones are let go.
+// The table lives in the application's support folder and is shared, under a file lock, by
+// every process that uses the same root, so an FSSpec stored by one run resolves in the next.
 //
 // Volume references are small negative numbers, one per mounted file system (known by its
 // file-system ID, so they survive a restart). Each volume's root folder has ID 2 and the

@@ -28,7 +28,7 @@ std::atomic<bool> sRequested{false};
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
-void (*sLastRites)() = nullptr;
+std::atomic<void (*)()> sLastRites{nullptr};
 pid_t sWatchdogOwner = 0;
 // The thread that runs the loop: held still while the last rites run, so that they never
 // race its own way out (exit's destructors).
@@ -113,7 +113,10 @@ void* Watch(void*) {
         nanosleep(&moment, nullptr);
       }
       alarm(kRitesLimitSeconds);
-      if (sLastRites) sLastRites();
+      // Rites beside a loop that was not held, or after the run began to take itself apart,
+      // would walk what it is freeing.
+      void (*rites)() = sLastRites.load();
+      if (rites && sMainHeld.load()) rites();
       _exit(0);
     }
   }
@@ -201,7 +204,7 @@ void QSQuitRelease() {
 int QSDescriptor() { return sDescriptor; }
 
 void QSSetLastRites(void (*lastRites)()) {
-  sLastRites = lastRites;
+  sLastRites.store(lastRites);
   if (!lastRites || sWatchdogOwner == getpid()) return;
   sMainThread = pthread_self();
   SetAction(kHoldSignal, HoldStill);

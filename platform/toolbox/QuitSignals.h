@@ -38,5 +38,6 @@ int QSDescriptor();
 
 // What the watchdog runs, on its own thread, before it ends the process with status 0 (save
 // what can be saved, remove the run's temporary files), with the calling thread (the loop's)
-// held still meanwhile; the watchdog starts with it.
+// held still meanwhile; the watchdog starts with it. Null once the loop has ended: from then
+// the watchdog only ends the process.
 void QSSetLastRites(void (*lastRites)());

@@ -240,11 +240,76 @@ TEST_F(PushScanTest, AButtonLaunchStartsTheFunctionAndIsNotHandledTwice) {
   EXPECT_EQ(1, dialog->mStartFlag);
   EXPECT_EQ(std::vector<MessageT>{900}, dialog->mMessages);
   delete dialog;
-  // The reopen that follows within the same seconds finds the same file.
+  // The reopen that follows within the same seconds starts nothing again.
   SendEvent(kAEReopenApplication, ae_ReopenApp);
   EXPECT_TRUE(CStandInDialog::Made().empty());
   // A new push a second later is taken.
   ClockSetFake(FixedDate() + 1, 2000);
+  WriteEvent(0, "Dremlo Model A", 2);
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  EXPECT_EQ(ClassIDT('S1lg'), CStandInDialog::Made().front()->mClassID);
+  delete CStandInDialog::Made().front();
+}
+
+// Each event file the program reads is removed, whether its push starts a function or is
+// turned away; a file of the pattern that is no push is named on the standard error and kept,
+// and so is any other file of the folder.
+TEST_F(PushScanTest, AnEventFileReadIsRemovedAndAnyOtherKept) {
+  const fs::path launch = WriteEvent(1, "Dremlo Model A", 1);
+  Start();
+  for (CStandInDialog* d : std::vector<CStandInDialog*>(CStandInDialog::Made())) delete d;
+  EXPECT_FALSE(fs::exists(launch)) << "taken at the launch";
+  const fs::path other = Write("notes.txt", "x");
+  struct Case {
+    const char* name;
+    bool dialogOpen;
+  } cases[] = {{"taken on a reopen", false}, {"turned away on a reopen", true}};
+  int second = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClockSetFake(FixedDate() + UInt32(++second * 10), 2000);
+    const fs::path taken = WriteEvent(1, "Dremlo Model A", 2);
+    const fs::path malformed = Write(EventName(0), "FileID=OstrelZenbo_PushScan\n");
+    mApp->mFunctionDialogOpen = c.dialogOpen;
+    testing::internal::CaptureStderr();
+    SendEvent(kAEReopenApplication, ae_ReopenApp);
+    const std::string said = testing::internal::GetCapturedStderr();
+    mApp->mFunctionDialogOpen = 0;
+    EXPECT_EQ(c.dialogOpen ? 0u : 1u, CStandInDialog::Made().size());
+    for (CStandInDialog* d : std::vector<CStandInDialog*>(CStandInDialog::Made())) delete d;
+    EXPECT_FALSE(fs::exists(taken));
+    EXPECT_TRUE(fs::exists(malformed));
+    EXPECT_NE(said.find(malformed.string() + " is no property list of the scanner-button service; it is left as it is"),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_TRUE(fs::exists(other));
+}
+
+// Two pushes a second apart whose first reopen takes the second push's file: the second reopen
+// then meets the first push's file, which the taken one answered, and starts nothing more.
+TEST_F(PushScanTest, AnEarlierPushMetAfterALaterOneWasTakenStartsNothing) {
+  Start();
+  const fs::path earlier = WriteEvent(1, "Dremlo Model A", 1);
+  WriteEvent(0, "Dremlo Model A", 2);
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  EXPECT_EQ(ClassIDT('S1lg'), CStandInDialog::Made().front()->mClassID);
+  delete CStandInDialog::Made().front();
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  EXPECT_TRUE(CStandInDialog::Made().empty());
+  EXPECT_FALSE(fs::exists(earlier));
+}
+
+// The file of a push handled is removed, so the next push of the same second may get its
+// name: that is a new push, and it runs.
+TEST_F(PushScanTest, APushNamedAsTheLastOneHandledIsANewPush) {
+  Start();
+  WriteEvent(0, "Dremlo Model A", 1);
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  delete CStandInDialog::Made().front();
   WriteEvent(0, "Dremlo Model A", 2);
   SendEvent(kAEReopenApplication, ae_ReopenApp);
   ASSERT_EQ(1u, CStandInDialog::Made().size());

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, DialogPlace, ::testing::ValuesIn(kFileRuns), 
 class PromptPush : public FunctionDialogs, public ::testing::WithParamInterface<int> {};
 
 // A File run by the fourth button, finished by the seventh button pushed that many milliseconds
-// after the next-page prompt shows: the push ends the run and its PDF is written.
+// after the next-page prompt shows: the push ends the run and its PDF is written, and the
+// event files of both pushes are gone.
 TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   StartProgram();
   if (HasFatalFailure()) return;
@@ -214,6 +215,7 @@ TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   Rect note;
   if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) Settle(note, kNoteOK);
   EXPECT_EQ(1u, WaitForFiles(PicturesFolder(), ".PDF", 1).size());
+  for (const fs::path& file : FilesIn(Root(), ".plist")) EXPECT_NE(file.filename().string().rfind("KVQR.", 0), 0u) << file;
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, PromptPush, ::testing::Values(0, 100, 300),

@@ -32,9 +32,11 @@ constexpr int kForwardX = 8, kForwardY = -8, kCopyStartX = 391, kCopyStartY = 28
 class HomeFolders : public UserSession {
  protected:
   // Every alert that shows as the program starts, read and answered, until the main window
-  // stands alone: what they said.
-  std::string AnswerStartAlerts() {
+  // stands alone after at least `expected` of them (the main window can show first): what they
+  // said.
+  std::string AnswerStartAlerts(int expected = 0) {
     std::string said;
+    int answered = 0;
     Rect main{};
     WaitUntil(
         [&] {
@@ -47,12 +49,13 @@ class HomeFolders : public UserSession {
               std::this_thread::sleep_for(std::chrono::seconds(1));
               alert = true;
               said += TextIn(w) + "\n";
+              ++answered;
               Screenshot("alert");
               Key("Return");
               WaitForWindowGone(w, 10);
             }
           }
-          return !alert && main.width > 0;
+          return !alert && main.width > 0 && answered >= expected;
         },
         180);
     mMain = main;
@@ -113,7 +116,7 @@ TEST_F(HomeFolders, AReadOnlyPicturesFolderIsNamedAndCopyStillPrints) {
   RunAs(kNobody);
   StartProgram();
   if (HasFatalFailure()) return;
-  const std::string said = AnswerStartAlerts();
+  const std::string said = AnswerStartAlerts(1);
   EXPECT_TRUE(Says(said, "/Pictures")) << said;
   EXPECT_TRUE(Says(said, "you may not write in it")) << said;
   ASSERT_GT(mMain.width, 0) << "the main window opens";
@@ -133,7 +136,7 @@ TEST_F(HomeFolders, AConfigurationFolderThatIsAFileKeepsTheSettingsOutOfTheProgr
     const std::vector<std::string> before = OwnTree();
     StartProgram();
     if (HasFatalFailure()) return;
-    const std::string said = AnswerStartAlerts();
+    const std::string said = AnswerStartAlerts(1);
     EXPECT_TRUE(Says(said, "cannot keep its settings")) << said;
     EXPECT_TRUE(Says(said, file)) << said;
     EXPECT_TRUE(Says(said, "it is not a folder")) << said;
@@ -207,7 +210,7 @@ TEST_F(HomeFolders, AFolderAtThePreferencesPathKeepsEveryFileInIt) {
     std::ofstream(PreferencesFile() / ("keep-" + std::to_string(start) + ".txt")) << "data\n";
     StartProgram();
     if (HasFatalFailure()) return;
-    const std::string said = AnswerStartAlerts();
+    const std::string said = AnswerStartAlerts(1);
     if (std::string(WX_E2E_LANGUAGE) == "E") {
       EXPECT_TRUE(Says(said, "other than a settings file")) << said;
     }

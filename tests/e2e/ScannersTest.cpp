@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -137,6 +138,17 @@ class Scanners : public UserSession {
     return text;
   }
 
+  // Until the program's stage log (WX_STAGE_LOG, set by WatchStages) has said `stage`.
+  void WatchStages() { AddEnvironment("WX_STAGE_LOG=" + (Root() / "stages.log").string()); }
+  bool WaitForStage(const std::string& stage) {
+    return WaitUntil(
+        [&] {
+          std::ifstream in(Root() / "stages.log");
+          return std::string(std::istreambuf_iterator<char>(in), {}).find(stage) != std::string::npos;
+        },
+        60);
+  }
+
   Rect mMain;
 };
 
@@ -188,6 +200,56 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   std::string out;
   EXPECT_EQ(0, wxtest::Run("compare -metric AE '" + files[0].string() + "' '" + reference.string() + "' null: 2>&1 | grep -qx 0", &out))
       << out;
+}
+
+// A first start whose search is held up (saned stopped: the net backend's listing waits on it)
+// and a push of the first button (Copy) meanwhile: the copy waits for the search, then scans
+// the scanner it found and stored, not the test device (set to scan black here).
+TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  fs::create_directories(BridgeFolder());
+  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\ntest-picture \"Solid black\"\n";
+  WatchStages();
+  server.Signal(SIGSTOP);
+  Launch();
+  if (HasFatalFailure()) {
+    server.Signal(SIGCONT);
+    return;
+  }
+  EXPECT_EQ(0, PushButton("--button 1"));
+  const bool handedOver = WaitForStage("push handed over");
+  EXPECT_EQ(0u, LogCount(kSearchEnded)) << "the search was not held up";
+  server.Signal(SIGCONT);
+  ASSERT_TRUE(handedOver) << "the push reached the program";
+  const std::vector<fs::path> printed = WaitForFiles(PrintFolder(), ".pdf", 1);
+  ASSERT_EQ(1u, printed.size());
+  EXPECT_EQ(NameOf(server.Device(0)), StoredModel());
+  std::string colours;
+  const fs::path page = Root() / "page";
+  ASSERT_EQ(0, wxtest::Run("pdftoppm -r 10 -png -singlefile '" + printed[0].string() + "' '" + page.string() +
+                               "' && identify -format %k '" + page.string() + ".png'",
+                           &colours));
+  // The black page prints in two colours, the colour pattern in more than ten.
+  EXPECT_GT(std::atoi(colours.c_str()), 8) << "the colour pattern of the scanner found, not the black test device";
+}
+
+// A push at a first start whose search never ends (a host that never answers): the copy waits
+// for it, and a SIGTERM meanwhile ends the program with nothing scanned.
+TEST_F(Scanners, AQuitWhileAScanWaitsForTheSearchEndsTheProgram) {
+  wxtest::SilentSaneHost silent;
+  ASSERT_TRUE(silent.Listening());
+  wxtest::WriteNetClientConfig(SystemSane(), silent.Host());
+  WatchStages();
+  Launch();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton("--button 1"));
+  ASSERT_TRUE(WaitForStage("push handed over")) << "the push reached the program";
+  EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+  EXPECT_TRUE(FilesIn(PrintFolder(), ".pdf").empty());
+  std::ifstream in(Root() / "stages.log");
+  EXPECT_EQ(std::string::npos, std::string(std::istreambuf_iterator<char>(in), {}).find("first line")) << "a page was scanned";
 }
 
 // Settings' scanner popup tells the devices apart: beside each model name the device it

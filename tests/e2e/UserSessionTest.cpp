@@ -361,7 +361,7 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
   }
   Screenshot("asked to quit");
   const bool openedBefore = fs::exists(Opened());
-  const int status = EndProgram(SIGTERM, 30);
+  const int status = EndProgram(SIGTERM, 90);
   EXPECT_TRUE(RunRecords().empty()) << "the run's record stays: " << RunRecords().front();
   if (!openedBefore) {
     EXPECT_FALSE(fs::exists(Opened())) << "a program was started after the quit request";

@@ -77,27 +77,25 @@ TEST_F(ButtonTool, TheEventFileIsAPropertyListPythonReads) {
   EXPECT_EQ(std::distance(fs::directory_iterator(mFolder), fs::directory_iterator()), 1);
 }
 
-TEST_F(ButtonTool, OnlyItsOwnFilesOlderThanAMinuteAreRemoved) {
+// A push takes back its own file when nobody took it, and leaves every other file of the
+// folder as it found it, however old: a file that is no push of its own, or one the
+// application has not read, is not the tool's to remove.
+TEST_F(ButtonTool, APushLeavesTheFolderAsItFoundIt) {
   const std::time_t now = std::time(nullptr);
-  struct Case {
-    const char* name;
-    int age;
-    bool kept;
-  };
-  const Case cases[] = {
-      {"KVQR.20260101000000.plist", 61, false},
-      {"KVQR.20260101000001.plist", 30, true},
-      {"KVQR.2026010100000.plist", 600, true},  // not the pattern
-      {"other.20260101000000.plist", 600, true},
-  };
-  for (const Case& c : cases) {
-    const fs::path path = fs::path(mFolder) / c.name;
-    std::ofstream(path) << "x";
-    const timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+  const std::string names[] = {"KVQR.20260101000000.plist", "KVQR.20260101000001.plist", "other.20260101000000.plist"};
+  const std::string contents[] = {ButtonEventContents("Dremlo Model A", 4), "not a property list", "x"};
+  for (size_t i = 0; i < std::size(names); ++i) {
+    const fs::path path = fs::path(mFolder) / names[i];
+    std::ofstream(path) << contents[i];
+    const timeval times[2] = {{now - 600, 0}, {now - 600, 0}};
     utimes(path.c_str(), times);
   }
-  RemoveOldButtonEvents(mFolder, now);
-  for (const Case& c : cases) EXPECT_EQ(fs::exists(fs::path(mFolder) / c.name), c.kept) << c.name;
+  std::string out;
+  EXPECT_EQ(wxtest::Run("'" + mTool + "' --device 'Dremlo Model A' --button 2 --app /bin/false 2>&1", &out), 1) << out;
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(mFolder))
+    if (entry.path().filename().string().rfind("wendrix-", 0) != 0) left.insert(entry.path().filename().string());  // not the instance's lock
+  EXPECT_EQ(left, std::set<std::string>(std::begin(names), std::end(names)));
 }
 
 TEST_F(ButtonTool, WithNoApplicationRunningItStartsTheOneGivenAndFailsWhenItShowsNothing) {

@@ -1,8 +1,6 @@
 #include "tools/wendrix-button/ButtonEvent.h"
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,9 +11,6 @@
 
 namespace {
 
-constexpr char kPrefix[] = "KVQR.";
-constexpr char kSuffix[] = ".plist";
-constexpr size_t kNameLength = 25;
 // How many seconds' names a push tries before it gives up.
 constexpr int kNameWaitSeconds = 3;
 
@@ -140,20 +135,4 @@ std::string WriteButtonEvent(const std::string& folder, const std::string& devic
   }
   unlink(temp.c_str());
   return path;
-}
-
-void RemoveOldButtonEvents(const std::string& folder, std::time_t now) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name.size() != kNameLength || name.compare(0, sizeof kPrefix - 1, kPrefix) != 0 ||
-        name.compare(name.size() - (sizeof kSuffix - 1), sizeof kSuffix - 1, kSuffix) != 0)
-      continue;
-    const std::string path = folder + "/" + name;
-    struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == getuid() && st.st_mtime < now - 60)
-      unlink(path.c_str());
-  }
-  closedir(dir);
 }

@@ -17,5 +17,3 @@ bool IsButtonDeviceName(const std::string& name);
 // every push gets a name of its own, and gives up when three seconds' names are taken. The
 // file's path, or "" with `error` set.
 std::string WriteButtonEvent(const std::string& folder, const std::string& device, int button, std::string* error);
-// Removes this user's event files in `folder` last changed more than a minute before `now`.
-void RemoveOldButtonEvents(const std::string& folder, std::time_t now);

@@ -20,7 +20,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -201,7 +200,6 @@ int main(int argc, char** argv) {
     std::cerr << "wendrix-button: " << error << "\n";
     return 1;
   }
-  RemoveOldButtonEvents(folder, std::time(nullptr));
   const std::string file = WriteButtonEvent(folder, device, button, &error);
   if (file.empty()) {
     std::cerr << "wendrix-button: " << error << "\n";

@@ -378,6 +378,35 @@ TEST_F(Files, AMovedFolderIsNotFoundAndNeverAnother) {
   EXPECT_EQ(FSpGetDirectoryID(&deeper, &id, &isDir), fnfErr);
 }
 
+// A folder deleted behind our back and made again, run after run: the table stays as small
+// as after the first few, no old ID finds the new folder, and a folder moved away afterwards
+// still keeps its ID.
+TEST_F(Files, AFolderMadeAgainAndAgainKeepsTheTableSmall) {
+  std::vector<SInt32> ids;
+  uintmax_t early = 0;
+  for (int run = 0; run < 40; ++run) {
+    fs::create_directories(app / "D");
+    ids.push_back(DirID(Spec("D")));
+    fs::remove_all(app / "D");
+    // As the pages written meanwhile would, a file takes the freed inode.
+    WriteText(app / ("page" + std::to_string(run)), "x");
+    if (run == 4) early = fs::file_size(FidTablePath());
+  }
+  EXPECT_EQ(fs::file_size(FidTablePath()), early);
+  fs::create_directories(app / "D");
+  WriteText(app / "D" / "x", "x");
+  const SInt32 now = DirID(Spec("D"));
+  for (SInt32 old : ids) {
+    EXPECT_NE(old, now);
+    FSSpec found;
+    EXPECT_EQ(FSMakeFSSpec(0, old, PStr("x"), &found), dirNFErr) << old;
+  }
+  fs::rename(app / "D", app / "E");
+  fs::create_directories(app / "D");
+  EXPECT_NE(DirID(Spec("D")), now);
+  EXPECT_EQ(DirID(Spec("E")), now);
+}
+
 TEST_F(Files, FoldersKeepTheirIDsThroughOurOwnRenames) {
   fs::create_directories(app / "top" / "inner");
   SInt32 top = DirID(Spec("top"));

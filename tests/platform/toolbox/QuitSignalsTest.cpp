@@ -104,7 +104,8 @@ struct HeldLoop {
   bool rites;  // whether the last rites end the process
 };
 
-// Each case ends with status 0; the rites run only where the loop was held past the limit.
+// Each case ends with status 0; the rites run only where the loop was held past the limit
+// with the run whole.
 TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
   const HeldLoop cases[] = {
       {"a driver call that never returns", [] {
@@ -116,6 +117,11 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
          return 1;
        }, true},
       {"the request answered in time", [] { return RequestWithin(10) ? 0 : 1; }, false},
+      {"a loop that ended and takes the run apart slowly", [] {
+         QSSetLastRites(nullptr);
+         std::this_thread::sleep_for(std::chrono::seconds(30));
+         return 1;
+       }, false},
   };
   for (const HeldLoop& c : cases) {
     wxtest::ScratchDir dir;
