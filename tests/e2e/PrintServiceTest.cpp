@@ -239,20 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Pas
                            return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
                          });
 
-// A function that waits for the held server: its button in the main window, its dialog and
-// that dialog's start button, and whether the wait comes as the dialog is made (Copy asks the
-// service then) or at the start.
+// A function that waits for the held server: its button in the main window (or the scanner
+// button pushed, which opens the dialog and starts it), its dialog and that dialog's start
+// button, and whether the wait comes as the dialog is made (Copy asks the service then) or at
+// the start.
 struct HeldRow {
   const char* name;
   int buttonX, buttonY;
+  const char* push;
   const char* dialog;
   int startX, startY;
   bool atOpening;
 };
 const HeldRow kHeldRows[] = {
-    {"CopyAtOpening", kCopyX, kCopyY, "Copy", kCopyStartX, kCopyStartY, true},
-    {"CopyAtStart", kCopyX, kCopyY, "Copy", kCopyStartX, kCopyStartY, false},
-    {"PrintAtStart", kPrintX, kPrintY, "Print", kPrintScanX, kPrintScanY, false},
+    {"CopyAtOpening", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, true},
+    {"CopyByTheFirstScannerButton", 0, 0, "--button 1", "Copy", 0, 0, true},
+    {"CopyAtStart", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, false},
+    {"PrintAtStart", kPrintX, kPrintY, nullptr, "Print", kPrintScanX, kPrintScanY, false},
 };
 
 void PrintTo(const HeldRow& row, std::ostream* out) { *out << row.name; }
@@ -298,16 +301,21 @@ TEST_P(HeldServer, TheMainWindowAnswersWhileTheFunctionWaits) {
   EXPECT_TRUE(WaitForStillScreen());
   Rect dialog, alert;
   if (row.atOpening) mCupsd->Hold();
-  ClickIn(MainWindow(), row.buttonX, row.buttonY);
+  if (row.push)
+    EXPECT_EQ(0, PushButton(row.push));
+  else
+    ClickIn(MainWindow(), row.buttonX, row.buttonY);
   if (row.atOpening) {
     EXPECT_TRUE(MainWindowAnswers([&] { return WindowsTitled(row.dialog).empty(); })) << "the click waited for the server";
   }
   ASSERT_TRUE(WaitForWindow(row.dialog, &dialog, 30)) << "the dialog opens";
-  EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
-  EXPECT_TRUE(WaitForStillScreen());
-  if (!row.atOpening) mCupsd->Hold();
-  ClickIn(dialog, row.startX, row.startY);
+  if (!row.push) {
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    EXPECT_TRUE(WaitForStillScreen());
+    if (!row.atOpening) mCupsd->Hold();
+    ClickIn(dialog, row.startX, row.startY);
+  }
   if (!row.atOpening) {
     EXPECT_TRUE(MainWindowAnswers([&] { return !FindAlert(&alert); })) << "the click waited for the server";
   }
