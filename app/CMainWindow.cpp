@@ -419,12 +419,6 @@ LWindow* CMainWindow::OpenDialog(const LCommander* except) const {
   return nullptr;
 }
 
-void CMainWindow::OpenAwaitedDialog() {
-  const MessageT message = mAwaitedDialog;
-  mAwaitedDialog = 0;
-  ListenToMessage(message, mAwaitedPushed ? this : nullptr);
-}
-
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   if (message != 'SET ' && sReadyToScan && !sReadyToScan()) return;
   // One function dialog at a time: a second would hold a second copy of the settings, and
@@ -436,11 +430,8 @@ void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   if (mPrintServiceWait.Waiting()) return;
   // Copy asks the print service as its dialog is made: it is made once the service has
   // answered (or stayed silent for its limit), while the loop serves every window and quit.
-  if (message == 'COPY' && !mPrintServiceWait.Ready()) {
-    mAwaitedDialog = message;
-    mAwaitedPushed = param != nullptr;
-    return;
-  }
+  const auto openLater = [this, message, pushed = param != nullptr] { ListenToMessage(message, pushed ? this : nullptr); };
+  if (message == 'COPY' && !mPrintServiceWait.Ready(openLater)) return;
   ResIDT layout = kSettingLayout;
   bool withButton = message == 'FILE';
   UInt16 productID = 0;

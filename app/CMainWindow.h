@@ -75,7 +75,6 @@ class CMainWindow : public LWindow, public LListener {
   void CreateBackground(UInt16 productID);
   void CreateWindowTitleButton(RecordBytes prefsAll);
   void OpenFunctionDialog(MessageT message, void* param);
-  void OpenAwaitedDialog();
   CAppButton* AppButtonFor(MessageT message) const;
   CEditableCaption* EditableCaption(PaneIDT id) const;
   void DeletePane(LPane*& pane);
@@ -89,8 +88,6 @@ class CMainWindow : public LWindow, public LListener {
   std::array<LPane*, 9> mButtons{};
   std::array<LPane*, 9> mCaptions{};
   std::array<CMoveButton*, 8> mMoveButtons{};
-  // The dialog to open once the print service has answered, and whether a push asked for it.
-  MessageT mAwaitedDialog = 0;
-  bool mAwaitedPushed = false;
-  LPrintServiceWait mPrintServiceWait{[this] { OpenAwaitedDialog(); }};
+  // Copy's dialog waits here until the print service has answered.
+  LPrintServiceWait mPrintServiceWait;
 };

@@ -109,10 +109,9 @@ class CCopyDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   CStitchDialog* mStitchDialog = nullptr;
   bool mStartingStitch = false;    // inside the stitch entry
   bool mCloseWhenStarted = false;  // the wizard closed at once after a scanner-button start
-  // A start waits here, the dialog answering, until the print service has answered.
-  LPrintServiceWait mPrintServiceWait{[this] {
-    if (mScanning == 0) OnStart();
-  }};
+  // A start, Page Setup or Print Options waits here, the dialog answering, until the print
+  // service has answered.
+  LPrintServiceWait mPrintServiceWait;
   PMPrinter mPrinter = nullptr;
   CopyScanOutcome mScan;  // taken at the end of the scan, before its objects go
 };

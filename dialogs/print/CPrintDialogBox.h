@@ -94,5 +94,5 @@ class CPrintDialogBox : public LDialogBox, public CPreferences, public CFunction
   bool mStartingStitch = false;    // inside the stitch entry
   bool mCloseWhenStarted = false;  // the wizard closed at once after a scanner-button start
   // A start waits here, the dialog answering, until the print service has answered.
-  LPrintServiceWait mPrintServiceWait{[this] { OnStart(); }};
+  LPrintServiceWait mPrintServiceWait;
 };

@@ -12,10 +12,10 @@ constexpr UInt32 kGraceMs = 250;
 
 }  // namespace
 
-LPrintServiceWait::LPrintServiceWait(std::function<void()> step) : mStep(std::move(step)) {}
-
-bool LPrintServiceWait::Ready() {
+bool LPrintServiceWait::Ready(std::function<void()> step) {
+  if (Waiting()) return false;
   if (PMPrintersAnswered(kGraceMs)) return true;
+  mStep = std::move(step);
   StartRepeating();
   return false;
 }

@@ -10,11 +10,9 @@
 
 class LPrintServiceWait : public LPeriodical {
  public:
-  explicit LPrintServiceWait(std::function<void()> step);
-
-  // Whether the step may run now. If not, it runs from the loop later, once however often
-  // this is asked meanwhile.
-  bool Ready();
+  // Whether the caller may go on now. If not, `step` runs from the loop later; while a step
+  // waits, a later one is dropped, as a second click on a busy dialog is.
+  bool Ready(std::function<void()> step);
   bool Waiting() const { return IsRepeating(); }
   void SpendTime(const EventRecord& event) override;
 

@@ -38,6 +38,7 @@ constexpr int kPrintX = 107, kPrintY = 92;
 constexpr int kPrintScanX = 393, kPrintScanY = 231;
 // The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
 constexpr int kPageSetupX = 96, kPageSetupY = 237;
+constexpr int kPrintOptionsX = 255, kPrintOptionsY = 237;
 constexpr int kPaperX = 241, kPaperY = 59;
 // The main window's title strip, where a double click folds the window, and its close box.
 constexpr int kStripX = 300, kStripY = 15;
@@ -240,9 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Pas
                          });
 
 // A function that waits for the held server: its button in the main window (or the scanner
-// button pushed, which opens the dialog and starts it), its dialog and that dialog's start
-// button, and whether the wait comes as the dialog is made (Copy asks the service then) or at
-// the start.
+// button pushed, which opens the dialog and starts it), its dialog and the dialog's button
+// that asks the service (the start, Page Setup, Print Options), and whether the wait comes as
+// the dialog is made (Copy asks the service then) or at that button.
 struct HeldRow {
   const char* name;
   int buttonX, buttonY;
@@ -255,6 +256,8 @@ const HeldRow kHeldRows[] = {
     {"CopyAtOpening", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, true},
     {"CopyByTheFirstScannerButton", 0, 0, "--button 1", "Copy", 0, 0, true},
     {"CopyAtStart", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, false},
+    {"CopyPageSetup", kCopyX, kCopyY, nullptr, "Copy", kPageSetupX, kPageSetupY, false},
+    {"CopyPrintOptions", kCopyX, kCopyY, nullptr, "Copy", kPrintOptionsX, kPrintOptionsY, false},
     {"PrintAtStart", kPrintX, kPrintY, nullptr, "Print", kPrintScanX, kPrintScanY, false},
 };
 
