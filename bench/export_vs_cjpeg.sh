@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# The export's own road for one page, a 600 dpi A4 colour raw page (4960 x 7016) to a JPEG
+# The export's own road for one page, an A4 colour raw page (600 dpi: 4960 x 7016) to a JPEG
 # with its Exif segment, against cjpeg -quality 70 -sample 2x2 on a PPM of the same pixels:
 # whole-process time and processor time (the median of interleaved runs, so that load from
 # elsewhere on the machine falls on both alike), peak memory, and what starting the process
 # costs (the exporter on a 16 x 16 page, and the shared libraries it loads).
 #
 #   bench/export_vs_cjpeg.sh      (builds the release preset in `build/export-release`)
-#   RUNS=n: runs of each (default 9). INSTRUCTIONS=1: the instructions of each too (valgrind's
+#   RUNS=n: runs of each (default 9). DPI=n: the page's resolution (default 600). INSTRUCTIONS=1: the instructions of each too (valgrind's
 #   callgrind; steady on a busy machine).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$here/build/export-release}"
 runs="${RUNS:-9}"
+dpi="${DPI:-600}"
+width=$((4960 * dpi / 600)) height=$((7016 * dpi / 600))
 
 command -v /usr/bin/time >/dev/null || "$here/scripts/setup"
 command -v cjpeg >/dev/null || "$here/scripts/setup"
@@ -24,7 +26,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 export WENDRIX_ROOT="$work/root"
 mkdir -p "$WENDRIX_ROOT"
-"$build/bench/jpegbench" -make-page 4960 7016 3 "$work/page.ppm"
+"$build/bench/jpegbench" -make-page "$width" "$height" 3 "$work/page.ppm"
 "$exporter" -make-raw "$work/page.ppm" "$work/page.dat"
 "$build/bench/jpegbench" -make-page 16 16 3 "$work/tiny.ppm"
 "$exporter" -make-raw "$work/tiny.ppm" "$work/tiny.dat"
@@ -36,7 +38,7 @@ source "$here/bench/measure.sh"
 : >"$work/cjpeg.runs"
 : >"$work/start.runs"
 for _ in $(seq "$runs"); do
-  measure_once "$exporter" "$work/page.dat" 4960 7016 600 "$work/export.jpg" >>"$work/export.runs"
+  measure_once "$exporter" "$work/page.dat" "$width" "$height" "$dpi" "$work/export.jpg" >>"$work/export.runs"
   measure_once cjpeg -quality 70 -sample 2x2 -outfile "$work/cjpeg.jpg" "$work/page.ppm" >>"$work/cjpeg.runs"
   measure_once "$exporter" "$work/tiny.dat" 16 16 600 "$work/tiny.jpg" >>"$work/start.runs"
 done
@@ -48,7 +50,7 @@ figures() {
 read -r ew ec < <(figures "$work/export.runs")
 read -r cw cc < <(figures "$work/cjpeg.runs")
 read -r sw sc < <(figures "$work/start.runs")
-em=$(measure_peak "$exporter" "$work/page.dat" 4960 7016 600 "$work/export.jpg")
+em=$(measure_peak "$exporter" "$work/page.dat" "$width" "$height" "$dpi" "$work/export.jpg")
 cm=$(measure_peak cjpeg -quality 70 -sample 2x2 -outfile "$work/cjpeg.jpg" "$work/page.ppm")
 
 row() { printf "%-8s %8s %7s %7s %7s %9s %11s\n" "$@"; }
@@ -56,12 +58,12 @@ ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
 row road "time ms" "x cjpeg" "cpu ms" "x cjpeg" "peak KiB" "size bytes"
 row export "$ew" "$(ratio "$ew" "$cw")" "$ec" "$(ratio "$ec" "$cc")" "$em" "$(stat -c %s "$work/export.jpg")"
 row cjpeg "$cw" 1.00 "$cc" 1.00 "$cm" "$(stat -c %s "$work/cjpeg.jpg")"
-printf "raw page: %d KiB; %d runs each\n" $(($(stat -c %s "$work/page.dat") / 1024)) "$runs"
+printf "raw page: %d x %d at %d dpi, %d KiB; %d runs each\n" "$width" "$height" "$dpi" $(($(stat -c %s "$work/page.dat") / 1024)) "$runs"
 printf "exporter on a 16 x 16 page: %s ms, %s ms processor; %d shared libraries (cjpeg: %d)\n" "$sw" "$sc" \
   "$(ldd "$exporter" | grep -c '=>')" "$(ldd "$(command -v cjpeg)" | grep -c '=>')"
 if [ "${INSTRUCTIONS:-0}" = 1 ]; then
   instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 | sed -n 's/.*refs: *//p' | tr -d ,; }
-  ei=$(instructions "$exporter" "$work/page.dat" 4960 7016 600 "$work/export.jpg")
+  ei=$(instructions "$exporter" "$work/page.dat" "$width" "$height" "$dpi" "$work/export.jpg")
   ci=$(instructions cjpeg -quality 70 -sample 2x2 -outfile "$work/cjpeg.jpg" "$work/page.ppm")
   echo "instructions: export $ei, cjpeg $ci ($(ratio "$ei" "$ci") x)"
 fi

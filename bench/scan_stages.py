@@ -7,11 +7,13 @@ ROOT holds a settings folder whose first start has stored the scanner DEVICE (se
 save: starts the program, clicks Save on the main window and Scan in the dialog (300 dpi
 JPEG with Exif), waits for the written file. file: pushes the scanner's fourth button with no
 program running (File, one page to PDF), answers the next-page prompt with the seventh button
-once it shows, waits for the written file. The program writes its stages to WX_STAGE_LOG.
-Prints "stage MILLISECONDS" lines, counted from the click on Scan or the push: the program's
-stages, "prompt shown"/"prompt answered" for file (the wait between them is the user's), and
-"done" when the file is there; and "wall MILLISECONDS", from the click or push to the file less
-the time the prompt stood waiting for the user.
+once it shows, and the note of a straightened page with its button as a user does (File's
+factory setting straightens and recognises text), waits for the written file. The program
+writes its stages to WX_STAGE_LOG. Prints "stage MILLISECONDS" lines, counted from the click on
+Scan or the push: the program's stages, "prompt shown"/"prompt answered" and "note shown"/
+"note answered" for file (the waits between them are the user's), and "done" when the file is
+there; and "wall MILLISECONDS", from the click or push to the file less the time the prompt and
+the note stood waiting for the user.
 
     scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG prepare DEVICE ITEM [plain]
 
@@ -157,8 +159,19 @@ else:
             break
     marks.append(("prompt answered", answered))
     user_wait = answered - shown
-    wait(lambda: written(".PDF"), 120, "PDF")
+    # A straightened page is said so in a note the writing waits on; answered once seen.
+    note = wait(lambda: written(".PDF") or window_sized(342, 112), 300, "PDF or note")
+    if isinstance(note, tuple):
+        shown = time.monotonic_ns()
+        marks.append(("note shown", shown))
+        answered = click(note[0], 342 - 56, 112 - 25)
+        marks.append(("note answered", answered))
+        user_wait += answered - shown
+    wait(lambda: written(".PDF"), 300, "PDF")
     done = time.monotonic_ns()
+    late = window_sized(342, 112)
+    if late:
+        click(late[0], 342 - 56, 112 - 25)
 # The file is there; the stage log may still get its hand-on line.
 time.sleep(0.3)
 seen = {}

@@ -9,18 +9,23 @@
 #    push with no program running: the push handed over, the dialog made, the device opened,
 #    the lines, the next-page prompt (answered by the seventh button; its wait for the user
 #    is left out), the page written, the file handed on; against `scanimage ... | img2pdf`.
+#  - The same with File's factory setting, straightening and text recognition on ("ocr"; the
+#    note of the straightened page answered as a user does, its wait left out too); against
+#    `scanimage ... --format=png | tesseract - out pdf`.
 # The program's stages come from its stage log (WX_STAGE_LOG); medians of interleaved runs
 # (milliseconds) and the ratio of the walls. As root everything but the X server runs in a
 # network namespace of its own with loopback alone (bench/scan_stages.py drives the program).
-#   bench/scan_stages.sh    (builds the release preset, JOBS=n at once; RUNS=n, default 5)
+#   bench/scan_stages.sh    (builds the release preset, JOBS=n at once; RUNS=n, default 5;
+#                            FUNCTIONS="save file ocr", the default, or some of them)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/release"
 runs=${RUNS:-5}
+functions=${FUNCTIONS:-save file ocr}
 
 if [ "${1:-}" != inside ]; then
   source "$here/bench/scan_session.sh"
-  scan_session scanimage cjpeg img2pdf /usr/sbin/saned
+  scan_session scanimage cjpeg img2pdf tesseract /usr/sbin/saned
   export SCAN_STAGES_WORK="$work"
   if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
     echo "no network: a namespace with loopback alone"
@@ -55,8 +60,9 @@ echo "SANE: $(grep -cv '^\s*\(#\|$\)' /etc/sane.d/dll.conf) backends in dll.conf
 driver() { python3 "$here/bench/scan_stages.py" "$build" "$@"; }
 declare -A device=([local]=test:0 [net]="net:$host:test:0")
 for road in local net; do
-  for function in save file; do
-    driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" prepare "${device[$road]}" 5 plain
+  for function in $functions; do
+    driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" prepare "${device[$road]}" 5 \
+      $([ "$function" = ocr ] || echo plain)
   done
 done
 
@@ -66,11 +72,14 @@ reference() {  # road function
   local scan=(scanimage -d "${device[$1]}" --mode Color --resolution 300 -l 0 -t 0 -x 200 -y 200)
   local a b
   a=$(date +%s%N)
-  if [ "$2" = save ]; then
-    SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null | cjpeg >"$out.jpg"
-  else
-    SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" --format=png 2>/dev/null | img2pdf -o "$out.pdf"
-  fi
+  case $2 in
+    save) SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null | cjpeg >"$out.jpg" ;;
+    file) SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" --format=png 2>/dev/null | img2pdf -o "$out.pdf" ;;
+    ocr)
+      SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" --format=png 2>/dev/null |
+        tesseract - "$out" pdf >/dev/null 2>&1
+      ;;
+  esac
   b=$(date +%s%N)
   echo $(((b - a) / 1000000))
 }
@@ -78,8 +87,8 @@ reference() {  # road function
 : >"$work/all"
 for _ in $(seq "$runs"); do
   for road in local net; do
-    for function in save file; do
-      driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" "$function" "${device[$road]}" |
+    for function in $functions; do
+      driver "$work/$road-$function" "$DISPLAY" "$work/sane-$road" "$([ "$function" = ocr ] && echo file || echo "$function")" "${device[$road]}" |
         sed "s/^/$road $function\t/" >>"$work/all"
       printf '%s %s\treference\t%s\n' "$road" "$function" "$(reference "$road" "$function")" >>"$work/all"
     done
@@ -88,7 +97,7 @@ done
 
 ratio() { awk "BEGIN{printf \"%.2f\", $1 / $2}"; }
 for road in local net; do
-  for function in save file; do
+  for function in $functions; do
     echo
     echo "$function through ${device[$road]} (medians of $runs runs, ms from the $([ $function = save ] && echo click on Scan || echo push))"
     stages=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 != "wall" && $2 != "reference" {print $2}' "$work/all" | awk '!seen[$0]++')
@@ -98,7 +107,11 @@ for road in local net; do
     done <<<"$stages"
     wall=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 == "wall" {print $3}' "$work/all" | median)
     ref=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 == "reference" {print $3}' "$work/all" | median)
-    peer=$([ $function = save ] && echo "scanimage | cjpeg" || echo "scanimage | img2pdf")
-    echo "  wall $wall ms; $peer $ref ms: $(ratio "$wall" "$ref")x (aim <= 1.5x)"
+    case $function in
+      save) peer="scanimage | cjpeg" aim=1.5 ;;
+      file) peer="scanimage | img2pdf" aim=1.5 ;;
+      ocr) peer="scanimage | tesseract - out pdf" aim=1.2 ;;
+    esac
+    echo "  wall $wall ms; $peer $ref ms: $(ratio "$wall" "$ref")x (aim <= ${aim}x)"
   done
 done

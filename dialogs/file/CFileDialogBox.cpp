@@ -25,6 +25,7 @@
 #include "output/export/WXChoosers.h"
 #include "output/export/WXExport.h"
 #include "output/glue/CAddPDFFile.h"
+#include "output/glue/pdfGlue.h"
 #include "output/hub/UProcess.h"
 #include "output/hub/WXDialogFlags.h"
 #include "output/hub/WXFolders.h"
@@ -1141,6 +1142,13 @@ void CFileDialogBox::OnScanEnded(CThreadChecker* checker) {
   if (F::kFlag3672.get(tab) == 1) {
     PreviewRun(checker);
     return;
+  }
+  if (!mRunFailed) {
+    // The engines the pages want start now, while the user answers the prompt and the pages
+    // are written, not when the page is wanted.
+    StPDFDialog pdf;
+    PDFOf(tab).getBytes(0, pdf.bytes.data(), StPDFDialog::kSize);
+    pdf_prepare(&pdf, IsStitch() ? 1 : 0);
   }
   bool morePages = false;
   if (!IsStitch() && StPDFDialog::kUnused4.get(PDFOf(tab)) == 1) {

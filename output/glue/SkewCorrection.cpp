@@ -14,6 +14,7 @@
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
+#include "toolbox/StageLog.h"
 #include "toolbox/TextConvert.h"
 
 namespace {
@@ -159,8 +160,10 @@ std::optional<Failure> WriteOutput(const FSSpec& outSpec, Correction& c, const t
 std::optional<Failure> Run(FSSpec& tiffFile, bool skew, bool orientation, long codePage) {
   Correction c;
   tagIMAGEINFO info{};
+  StageLog("straightening");
   if (auto failure = ReadInput(tiffFile, c, &info)) return failure;
   if (auto failure = Correct(skew, orientation, codePage, c, &info)) return failure;
+  StageLog("page straightened");
   Str255 outName;
   Change_File_Name(outName, tiffFile.name);
   FSSpec outSpec{};

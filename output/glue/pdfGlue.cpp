@@ -12,6 +12,15 @@ namespace {
 // Word n of the record: the 32-bit field at byte 4n.
 uint32_t Word(const StPDFDialog* settings, size_t n) { return BEGetU32(settings->bytes.data() + 4 * n); }
 
+// The job's options: the text flag (word 0), skew (word 24) and orientation (word 25 = 1).
+SInt32 JobFlags(const StPDFDialog* settings) {
+  SInt32 flags = 0;
+  if (Word(settings, 0) != 0) flags |= kPaginorFlagText;
+  if (Word(settings, 24) != 0) flags |= kPaginorFlagSkew;
+  if (Word(settings, 25) == 1) flags |= kPaginorFlagOrientation;
+  return flags;
+}
+
 SInt32 TypeOfKind(int32_t kind) {
   switch (kind) {
     case 1: return kPATIMGBilevel;
@@ -42,11 +51,15 @@ long pdf_modeset(const StPDFDialog* settings, unsigned char smallPage) {
 
 long pdf_open(FSSpec* destination, const StPDFDialog* settings) {
   if (!IsLibraryLoad()) return 0;
-  SInt32 flags = 0;
-  if (Word(settings, 0) != 0) flags |= kPaginorFlagText;
-  if (Word(settings, 24) != 0) flags |= kPaginorFlagSkew;
-  if (Word(settings, 25) == 1) flags |= kPaginorFlagOrientation;
-  return OpenFrameworkJob(*destination, flags) == 0 ? 1 : 0;
+  return OpenFrameworkJob(*destination, JobFlags(settings)) == 0 ? 1 : 0;
+}
+
+long pdf_prepare(const StPDFDialog* settings, unsigned char noCorrection) {
+  const SInt32 flags = JobFlags(settings) & (noCorrection ? kPaginorFlagText : ~0);
+  const GlueLanguage language = GlueLanguageForItem(static_cast<int32_t>(Word(settings, 3)));
+  return PaginorPrepareEngines(flags, language.value, language.codePageClass, PrivateFrameworksPath().c_str()) == 0
+             ? 1
+             : 0;
 }
 
 long pdf_make(tagRAWBITMAP* page) {

@@ -27,5 +27,9 @@ long pdf_modeset(const StPDFDialog* settings, unsigned char smallPage);
 // Opens the output job on `destination` (created by the first page, not here) with the
 // text flag (word 0), skew (word 24) and orientation (word 25 = 1).
 long pdf_open(FSSpec* destination, const StPDFDialog* settings);
+// Starts the engines that pages written with these settings will want (text recognition,
+// and orientation unless `noCorrection`) on a thread of their own; the job opened later
+// takes them. Needs no loaded framework.
+long pdf_prepare(const StPDFDialog* settings, unsigned char noCorrection);
 long pdf_make(tagRAWBITMAP* page);
 long pdf_close();

@@ -28,14 +28,27 @@ class CThumbnailSampler {
   static Rect Box(long width, long height);
 
  private:
-  void FinishRow(const std::vector<uint32_t>& sum);
+  // Page columns summed over the rows seen of one box row. The sums are 16 bits wide, twice
+  // as many to a vector add as 32, until one could overflow: then they are carried into
+  // 32-bit totals and start again.
+  struct Sums {
+    std::vector<uint16_t> part;
+    std::vector<uint32_t> total;
+    long partRows = 0;
+    bool carried = false;
+    void Add(const uint8_t* row);
+    void Carry();
+  };
+  Sums OpenSums(size_t n);
+  void FinishRow(Sums& sums);
 
   long mWidth = 0, mHeight = 0, mRowsSeen = 0;
   Rect mBox{};
   int mChannels = 0;
   long mRow = 0;  // the first box row not finished
-  // Page columns summed over the rows seen of box rows mRow on (neighbours share a row,
-  // and a page smaller than its box gives several box rows the same one).
-  std::deque<std::vector<uint32_t>> mSums;
+  // The sums of box rows mRow on (neighbours share a row, and a page smaller than its box
+  // gives several box rows the same one), and finished ones kept for the next.
+  std::deque<Sums> mSums;
+  std::vector<Sums> mSpare;
   std::vector<uint8_t> mPicture;
 };

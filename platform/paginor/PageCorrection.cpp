@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 
+#include "paginor/PreparedEngines.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/StageLog.h"
 
 namespace {
 
@@ -30,16 +32,34 @@ UInt8 Blend(const UInt8* top, const UInt8* bottom, int step, l_int32 xf, l_int32
 
 }  // namespace
 
-TessBaseAPI* OrientationDetector() {
-  // The engine's table first, so that it outlives the detector at exit.
+TessPtr NewOrientationDetector() {
   const TesseractCalls& tess = Tesseract();
-  static TessPtr detector;
-  if (detector) return detector.get();
   TessPtr api(tess.TessBaseAPICreate());
   if (tess.TessBaseAPIInit2(api.get(), nullptr, "osd", tesseract::OEM_TESSERACT_ONLY) != 0) return nullptr;
   tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
   tess.TessBaseAPISetPageSegMode(api.get(), tesseract::PSM_OSD_ONLY);
-  detector = std::move(api);
+  return api;
+}
+
+namespace {
+
+TessPtr& KeptDetector() {
+  // The engine's table first, so that it outlives the detector at exit.
+  Tesseract();
+  static TessPtr detector;
+  return detector;
+}
+
+}  // namespace
+
+bool OrientationDetectorKept() { return KeptDetector() != nullptr; }
+
+TessBaseAPI* OrientationDetector() {
+  TessPtr& detector = KeptDetector();
+  if (detector) return detector.get();
+  detector = TakePreparedDetector();
+  if (!detector) detector = NewOrientationDetector();
+  StageLog("orientation engine ready");
   return detector.get();
 }
 

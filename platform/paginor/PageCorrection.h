@@ -5,9 +5,13 @@
 
 #include "paginor/PageImage.h"
 
-// Tesseract's orientation detector, loaded on first use and kept; null while its data is
-// not installed.
+// A new orientation detector; null when its data is not installed.
+TessPtr NewOrientationDetector();
+// Tesseract's orientation detector, the one started ahead (PreparedEngines.h) or loaded on
+// first use, and kept; null while its data is not installed.
 TessBaseAPI* OrientationDetector();
+// Whether OrientationDetector() has its detector already.
+bool OrientationDetectorKept();
 // The clockwise turn that makes `binary` (1 bpp) upright; 0 when the page has too little text.
 OSErr DetectOrientation(PIX* binary, SInt32* orientation);
 // The clockwise turn in degrees that levels the lines of `binary`; 0.0 when it has none.

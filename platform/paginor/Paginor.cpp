@@ -16,6 +16,7 @@
 #include "paginor/PageCorrection.h"
 #include "paginor/PageEncoding.h"
 #include "paginor/PageImage.h"
+#include "paginor/PreparedEngines.h"
 #include "paginor/TextRecognizer.h"
 #include "toolbox/MacErrors.h"
 
@@ -113,6 +114,20 @@ OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
 }  // namespace
 
 void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc encoder) { gEncoder = encoder; }
+
+OSErr PaginorPrepareEngines(SInt32 flags, UInt32 languageValue, SInt32 codePageClass, const char* frameworksPath) {
+  return NoThrow([&]() -> OSErr {
+    // One detector serves every job; a run of several passes starts it once.
+    const bool orientation = (flags & kPaginorFlagOrientation) && !OrientationDetectorKept();
+    const bool text = (flags & kPaginorFlagText) && !(languageValue & kPaginorLanguageOff);
+    if (!orientation && !text) return noErr;
+    // Loaded here, on the caller's thread, as every other call loads them.
+    Leptonica();
+    const std::string language = text ? TextLanguage(languageValue, codePageClass) : "";
+    PrepareEngines(orientation, text ? TextDataFolder(frameworksPath ? frameworksPath : "", language) : "", language);
+    return noErr;
+  });
+}
 
 OSErr QSRC_exmodeset(SInt32 mode, UInt32 languageValue, SInt32 codePageClass) {
   gPendingMode = JobMode{mode, languageValue, codePageClass};

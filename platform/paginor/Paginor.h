@@ -84,6 +84,12 @@ extern "C" {
 // Installs the encoder for grey and colour pages (NULL: such pages are written with Flate).
 void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc encoder);
 
+// Starts, on a thread of its own, the engines a job with `flags` in that language value and
+// code-page class (see QSRC_exmodeset) will want, the language data looked for in
+// `frameworksPath` (see QSRC_changepath); the job takes them once started, rather than
+// waiting for engines of its own. 0, or kPaginorEngineErr when an engine's library is missing.
+OSErr PaginorPrepareEngines(SInt32 flags, UInt32 languageValue, SInt32 codePageClass, const char* frameworksPath);
+
 // Stores mode, language value (with kPaginorLanguageOff) and code-page class (1 Polish,
 // Hungarian, Czech; 3 Russian; 0 others) for the next job. Always 0.
 OSErr QSRC_exmodeset(SInt32 mode, UInt32 languageValue, SInt32 codePageClass);

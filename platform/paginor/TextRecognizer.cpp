@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "paginor/Paginor.h"
+#include "paginor/PreparedEngines.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/StageLog.h"
 
 namespace {
 
@@ -43,21 +45,30 @@ TextRecognizer::~TextRecognizer() {
   if (mApi) Tesseract().TessBaseAPIEnd(mApi.get());
 }
 
-OSErr TextRecognizer::Open(const std::string& frameworksPath, const std::string& language) {
+TessPtr NewTextEngine(const std::string& dataFolder, const std::string& language) {
   const TesseractCalls& tess = Tesseract();
   TessPtr api(tess.TessBaseAPICreate());
-  const std::string folder = TextDataFolder(frameworksPath, language);
-  if (tess.TessBaseAPIInit2(api.get(), folder.empty() ? nullptr : folder.c_str(), language.c_str(),
+  if (tess.TessBaseAPIInit2(api.get(), dataFolder.empty() ? nullptr : dataFolder.c_str(), language.c_str(),
                             tesseract::OEM_LSTM_ONLY) != 0)
-    return kPaginorLanguageDataErr;
+    return nullptr;
   // Init succeeds on a partial match ("eng+..."); only the asked language will do.
   char** loaded = tess.TessBaseAPIGetLoadedLanguagesAsVector(api.get());
   const bool asked = loaded && loaded[0] && language == loaded[0];
   if (loaded) tess.TessDeleteTextArray(loaded);
-  if (!asked) return kPaginorLanguageDataErr;
+  return asked ? std::move(api) : nullptr;
+}
+
+OSErr TextRecognizer::Open(const std::string& frameworksPath, const std::string& language) {
+  const TesseractCalls& tess = Tesseract();
+  const std::string folder = TextDataFolder(frameworksPath, language);
+  TessPtr api = TakePreparedText(folder, language);
+  if (!api) api = NewTextEngine(folder, language);
+  if (!api) return kPaginorLanguageDataErr;
+  // A setting of the whole engine library: set here, where no other engine is starting.
   tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
   tess.TessBaseAPISetPageSegMode(api.get(), tesseract::PSM_AUTO);
   mApi = std::move(api);
+  StageLog("text engine ready");
   return noErr;
 }
 
@@ -94,6 +105,7 @@ OSErr TextRecognizer::Recognize(PixPtr page, std::vector<RecognizedLine>* lines)
   } while (tess.TessResultIteratorNext(it.get(), tesseract::RIL_WORD));
   if (!lines->empty() && lines->back().words.empty()) lines->pop_back();
   tess.TessBaseAPIClear(mApi.get());
+  StageLog("text recognised");
   return noErr;
 }
 

@@ -29,6 +29,10 @@ const char* TextLanguage(UInt32 languageValue, SInt32 codePageClass);
 // own folder).
 std::string TextDataFolder(const std::string& frameworksPath, const std::string& language);
 
+// A new text engine for `language` with its data in `dataFolder` (TextDataFolder's answer);
+// null when that language's data is not installed.
+TessPtr NewTextEngine(const std::string& dataFolder, const std::string& language);
+
 class TextRecognizer {
  public:
   TextRecognizer();

@@ -1,14 +1,19 @@
 #include "printing/pmGeometry.h"
 
-#include <cups/cups.h>
-#include <cups/pwg.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "printing/pmCups.h"
 
 namespace {
 
 double Pixels(double points, double dpi) { return std::round(points * dpi / 72.0); }
+
+// CUPS's size of a paper named as IPP names it; null for a name it does not know, or without CUPS.
+const pwg_media_t* MediaNamed(const char* name) {
+  const pmCupsCalls* cups = pmCupsLoad();
+  return cups ? cups->pwgMediaForPWG(name) : nullptr;
+}
 
 bool Borderless(const pmPaper& p) { return p.left == 0 && p.top == 0 && p.right == 0 && p.bottom == 0; }
 
@@ -42,16 +47,16 @@ std::vector<pmPaper> pmStandardPapers(bool metric) {
   std::vector<pmPaper> papers;
   for (const char* name : {"iso_a4_210x297mm", "na_letter_8.5x11in", "iso_a3_297x420mm", "iso_a5_148x210mm",
                            "iso_b5_176x250mm", "na_legal_8.5x14in"}) {
-    const pwg_media_t* media = pwgMediaForPWG(name);
-    papers.push_back(pmPaper{name, media->width * 72.0 / 2540.0, media->length * 72.0 / 2540.0});
+    if (const pwg_media_t* media = MediaNamed(name))
+      papers.push_back(pmPaper{name, media->width * 72.0 / 2540.0, media->length * 72.0 / 2540.0});
   }
-  if (!metric) std::swap(papers[0], papers[1]);
+  if (!metric && papers.size() > 1) std::swap(papers[0], papers[1]);
   return papers;
 }
 
 std::string pmPaperDisplayName(const pmPaper& paper) {
   if (!paper.label.empty()) return paper.label;
-  const pwg_media_t* media = pwgMediaForPWG(paper.name.c_str());
+  const pwg_media_t* media = MediaNamed(paper.name.c_str());
   if (!media || !media->ppd) return paper.name;
   // ISO B sizes carry their series in the PPD name ("ISOB5"); people say "B5".
   const std::string ppd = media->ppd;

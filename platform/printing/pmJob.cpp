@@ -65,7 +65,7 @@ OSStatus CupsError(ipp_status_t status) {
 // job. The thread ends with the answer, or with the program.
 void CancelWhenHeard(const std::string& printer, int jobId) {
   std::thread([printer, jobId] {
-    if (pmHttp http = pmConnectCups(nullptr)) cupsCancelJob2(http.get(), printer.c_str(), jobId, 0);
+    if (pmHttp http = pmConnectCups(nullptr)) pmCups().cupsCancelJob2(http.get(), printer.c_str(), jobId, 0);
   }).detach();
 }
 
@@ -137,25 +137,25 @@ OSStatus pmJob::DeliverToCups() {
   pmSilence silence;
   pmHttp http = pmConnectCups(&silence);
   if (!http) return kPMServerCommunicationFailed;
-  cups_dest_t* dest = cupsGetNamedDest(http.get(), mPrinter.name.c_str(), nullptr);
+  cups_dest_t* dest = pmCups().cupsGetNamedDest(http.get(), mPrinter.name.c_str(), nullptr);
   if (!dest) return kPMInvalidPrinter;
-  cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest);
+  cups_dinfo_t* info = pmCups().cupsCopyDestInfo(http.get(), dest);
 
   cups_option_t* options = nullptr;
   int count = 0;
-  count = cupsAddIntegerOption("copies", int(mTicket.copies), count, &options);
-  count = cupsAddOption("multiple-document-handling",
+  count = pmCups().cupsAddIntegerOption("copies", int(mTicket.copies), count, &options);
+  count = pmCups().cupsAddOption("multiple-document-handling",
                         mTicket.collate ? "separate-documents-collated-copies" : "separate-documents-uncollated-copies",
                         count, &options);
-  count = cupsAddOption("media", mTicket.geometry.paper.name.c_str(), count, &options);
-  count = cupsAddIntegerOption("orientation-requested", mTicket.geometry.landscape ? 4 : 3, count, &options);
+  count = pmCups().cupsAddOption("media", mTicket.geometry.paper.name.c_str(), count, &options);
+  count = pmCups().cupsAddIntegerOption("orientation-requested", mTicket.geometry.landscape ? 4 : 3, count, &options);
 
   int jobId = 0;
   OSStatus err = noErr;
   const ipp_status_t created =
-      cupsCreateDestJob(http.get(), dest, info, &jobId, mTicket.title.c_str(), count, options);
+      pmCups().cupsCreateDestJob(http.get(), dest, info, &jobId, mTicket.title.c_str(), count, options);
   if (created > IPP_STATUS_OK_CONFLICTING || jobId == 0) err = CupsError(created);
-  if (err == noErr && cupsStartDestDocument(http.get(), dest, info, jobId, mTicket.title.c_str(), CUPS_FORMAT_PDF, 0,
+  if (err == noErr && pmCups().cupsStartDestDocument(http.get(), dest, info, jobId, mTicket.title.c_str(), CUPS_FORMAT_PDF, 0,
                                             nullptr, 1) != HTTP_STATUS_CONTINUE)
     err = kPMServerCommunicationFailed;
   if (err == noErr) {
@@ -167,16 +167,16 @@ OSStatus pmJob::DeliverToCups() {
       err = ForkReadAt(fd, chunk.data(), chunk.size(), at, &got);
       if (err != noErr || got == 0) break;
       at += off_t(got);
-      if (cupsWriteRequestData(http.get(), chunk.data(), got) != HTTP_STATUS_CONTINUE) err = kPMServerCommunicationFailed;
+      if (pmCups().cupsWriteRequestData(http.get(), chunk.data(), got) != HTTP_STATUS_CONTINUE) err = kPMServerCommunicationFailed;
     }
     if (fd >= 0) close(fd);
-    const ipp_status_t finished = cupsFinishDestDocument(http.get(), dest, info);
+    const ipp_status_t finished = pmCups().cupsFinishDestDocument(http.get(), dest, info);
     if (err == noErr && finished > IPP_STATUS_OK_CONFLICTING) err = CupsError(finished);
   }
-  if (err != noErr && jobId != 0 && cupsCancelDestJob(http.get(), dest, jobId) > IPP_STATUS_OK_CONFLICTING)
+  if (err != noErr && jobId != 0 && pmCups().cupsCancelDestJob(http.get(), dest, jobId) > IPP_STATUS_OK_CONFLICTING)
     CancelWhenHeard(mPrinter.name, jobId);
-  cupsFreeOptions(count, options);
-  cupsFreeDestInfo(info);
-  cupsFreeDests(1, dest);
+  pmCups().cupsFreeOptions(count, options);
+  pmCups().cupsFreeDestInfo(info);
+  pmCups().cupsFreeDests(1, dest);
   return err;
 }

@@ -64,10 +64,10 @@ pmPaper PaperOf(const cups_size_t& size) {
 // The queue's own default paper (media-default). CUPS's cupsGetDestMediaDefault takes the
 // options the client side merged in and, finding no bordered size, falls back to Letter.
 bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t* size) {
-  ipp_attribute_t* media = cupsFindDestDefault(http, dest, info, "media");
-  const char* name = media ? ippGetString(media, 0, nullptr) : nullptr;
-  if (name && cupsGetDestMediaByName(http, dest, info, name, 0, size)) return true;
-  return cupsGetDestMediaDefault(http, dest, info, 0, size);
+  ipp_attribute_t* media = pmCups().cupsFindDestDefault(http, dest, info, "media");
+  const char* name = media ? pmCups().ippGetString(media, 0, nullptr) : nullptr;
+  if (name && pmCups().cupsGetDestMediaByName(http, dest, info, name, 0, size)) return true;
+  return pmCups().cupsGetDestMediaDefault(http, dest, info, 0, size);
 }
 
 // CUPS writes inches with the double prime, which the menus' script lacks: a quote says the same.
@@ -84,25 +84,25 @@ std::vector<pmPaper> CupsPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* i
   cups_size_t size;
   auto add = [&] {
     pmPaper paper = PaperOf(size);
-    if (const char* label = cupsLocalizeDestMedia(http, dest, info, 0, &size)) paper.label = InchMarks(label);
+    if (const char* label = pmCups().cupsLocalizeDestMedia(http, dest, info, 0, &size)) paper.label = InchMarks(label);
     const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) {
       return p.name == paper.name || (!paper.label.empty() && p.label == paper.label);
     });
     if (!listed) papers.push_back(paper);
   };
   if (CupsDefaultPaper(http, dest, info, &size)) add();
-  const int count = cupsGetDestMediaCount(http, dest, info, 0);
+  const int count = pmCups().cupsGetDestMediaCount(http, dest, info, 0);
   for (int i = 0; i < count; ++i)
-    if (cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) add();
+    if (pmCups().cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) add();
   return papers.empty() ? pmStandardPapers(PaperIsMetric()) : pmBorderlessBesidePlain(papers);
 }
 
 double CupsResolution(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-  ipp_attribute_t* attr = cupsFindDestDefault(http, dest, info, "printer-resolution");
+  ipp_attribute_t* attr = pmCups().cupsFindDestDefault(http, dest, info, "printer-resolution");
   if (!attr) return kDefaultDpi;
   int yres = 0;
   ipp_res_t units = IPP_RES_PER_INCH;
-  double dpi = ippGetResolution(attr, 0, &yres, &units);
+  double dpi = pmCups().ippGetResolution(attr, 0, &yres, &units);
   if (units == IPP_RES_PER_CM) dpi *= 2.54;
   return dpi < 1 ? kDefaultDpi : std::min(dpi, kMaxDpi);
 }
@@ -137,13 +137,14 @@ int SpendSilence(http_t*, void* data) {
 }  // namespace
 
 pmHttp pmConnectCups(pmSilence* silence) {
+  if (!pmCupsLoad()) return nullptr;
   // Forget the server of an earlier call, so CUPS_SERVER is read as it is now.
-  cupsSetServer(nullptr);
-  pmHttp http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kPMAnswerMs, nullptr));
+  pmCups().cupsSetServer(nullptr);
+  pmHttp http(pmCups().httpConnect2(pmCups().cupsServer(), pmCups().ippPort(), nullptr, AF_UNSPEC, pmCups().cupsEncryption(), 1, kPMAnswerMs, nullptr));
   if (http && silence)
-    httpSetTimeout(http.get(), kSilenceStepMs / 1000.0, SpendSilence, silence);
+    pmCups().httpSetTimeout(http.get(), kSilenceStepMs / 1000.0, SpendSilence, silence);
   else if (http)
-    httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, WaitAgain, nullptr);
+    pmCups().httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, WaitAgain, nullptr);
   return http;
 }
 
@@ -155,20 +156,20 @@ pmPrinterList CupsPrinters() {
   if (pmHttp http = pmConnectCups(nullptr)) {
     list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http.get(), &dests);
+    const int count = pmCups().cupsGetDests2(http.get(), &dests);
     for (int i = 0; i < count; ++i) {
       cups_dest_t* dest = &dests[i];
       if (dest->instance) continue;
       pmPrinterInfo printer;
       printer.name = dest->name;
-      cups_dinfo_t* info = cupsCopyDestInfo(http.get(), dest);
+      cups_dinfo_t* info = pmCups().cupsCopyDestInfo(http.get(), dest);
       printer.papers = CupsPapers(http.get(), dest, info);
       printer.dpi = info ? CupsResolution(http.get(), dest, info) : kDefaultDpi;
-      cupsFreeDestInfo(info);
+      pmCups().cupsFreeDestInfo(info);
       if (dest->is_default) list.defaultIndex = list.printers.size();
       list.printers.push_back(std::move(printer));
     }
-    cupsFreeDests(count, dests);
+    pmCups().cupsFreeDests(count, dests);
   }
   list.cupsAnswered = true;
   return list;

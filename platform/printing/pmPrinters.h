@@ -1,12 +1,12 @@
 // The printers there are: CUPS's destinations, then the folder printer.
 #pragma once
 
-#include <cups/cups.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "printing/pmCups.h"
 #include "printing/pmGeometry.h"
 
 struct pmPrinterInfo {
@@ -29,7 +29,7 @@ struct pmPrinterList {
 constexpr int kPMAnswerMs = 4000;
 
 struct pmHttpCloser {
-  void operator()(http_t* http) const { httpClose(http); }
+  void operator()(http_t* http) const { pmCups().httpClose(http); }
 };
 using pmHttp = std::unique_ptr<http_t, pmHttpCloser>;
 

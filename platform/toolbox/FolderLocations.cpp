@@ -25,8 +25,6 @@ struct Locations {
   std::string home;
   std::string config;    // XDG_CONFIG_HOME
   std::string data;      // XDG_DATA_HOME
-  std::string pictures;  // XDG_PICTURES_DIR
-  std::string documents;  // XDG_DOCUMENTS_DIR
   std::string temp;      // TMPDIR
   std::string cache;     // XDG_CACHE_HOME
   std::string runtime;   // XDG_RUNTIME_DIR: "" where it names no folder of this user
@@ -65,7 +63,6 @@ std::string UserDirsFolder(const Locations& l, const std::string& name, const st
 Locations CurrentLocations() {
   Locations l;
   std::string root = Env("WENDRIX_ROOT");
-  std::string pictures, documents;
   if (!root.empty()) {
     l.home = root;
     l.config = ConfigHomeFromEnvironment();
@@ -79,19 +76,22 @@ Locations CurrentLocations() {
     l.data = EnvOr("XDG_DATA_HOME", l.home + "/.local/share");
     l.temp = EnvOr("TMPDIR", "/tmp");
     l.cache = EnvOr("XDG_CACHE_HOME", l.home + "/.cache");
-    pictures = Env("XDG_PICTURES_DIR");
-    documents = Env("XDG_DOCUMENTS_DIR");
     const std::string runtime = Env("XDG_RUNTIME_DIR");
     struct stat st;
     if (runtime.size() > 1 && runtime[0] == '/' && stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         st.st_uid == getuid())
       l.runtime = runtime;
   }
-  if (pictures.empty()) pictures = UserDirsFolder(l, "XDG_PICTURES_DIR", root);
-  if (documents.empty()) documents = UserDirsFolder(l, "XDG_DOCUMENTS_DIR", root);
-  l.pictures = pictures.empty() ? l.home + "/Pictures" : pictures;
-  l.documents = documents.empty() ? l.home + "/Documents" : documents;
   return l;
+}
+
+// The user's folder `name` (XDG_PICTURES_DIR, ...) as the environment names it, else as the
+// user's folder list does, else `fallback` in the home folder. Read only when asked for: the
+// other folders are looked up hundreds of times in one export.
+std::string UserFolder(const Locations& l, const char* name, const char* fallback) {
+  std::string folder = l.system.empty() ? Env(name) : std::string();
+  if (folder.empty()) folder = UserDirsFolder(l, name, l.system);
+  return folder.empty() ? l.home + fallback : folder;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -147,9 +147,9 @@ std::string FolderFor(SInt16 domain, OSType type, const Locations& l) {
     case kPreferencesFolderType:
       return l.config + "/wendrix";
     case kPictureDocumentsFolderType:
-      return l.pictures;
+      return UserFolder(l, "XDG_PICTURES_DIR", "/Pictures");
     case kDocumentsFolderType:
-      return l.documents;
+      return UserFolder(l, "XDG_DOCUMENTS_DIR", "/Documents");
     case kTemporaryFolderType:
       return TempPlace(l);
     case kTrashFolderType:

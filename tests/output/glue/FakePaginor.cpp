@@ -34,6 +34,11 @@ std::optional<std::string> PathOf(const char* path) {
 
 void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc) {}
 
+OSErr PaginorPrepareEngines(SInt32 flags, UInt32 languageValue, SInt32 codePageClass, const char* frameworksPath) {
+  Get().calls.push_back({"prepare", {flags, static_cast<long>(languageValue), codePageClass}, PathOf(frameworksPath)});
+  return noErr;
+}
+
 OSErr QSRC_exmodeset(SInt32 mode, UInt32 languageValue, SInt32 codePageClass) {
   Get().calls.push_back({"exmodeset", {mode, static_cast<long>(languageValue), codePageClass}, std::nullopt});
   return noErr;

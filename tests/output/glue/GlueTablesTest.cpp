@@ -149,6 +149,28 @@ TEST_F(GlueTables, OpenFlagsAndPathsWithoutTouchingTheFolder) {
   EXPECT_TRUE(Listing().empty());
 }
 
+// The engines started ahead are the ones the job opened with the same settings will want.
+TEST_F(GlueTables, EnginesAreStartedForTheFlagsAndLanguageTheJobWillHave) {
+  struct Case {
+    uint32_t option, item, skew, orientation;
+    unsigned char noCorrection;
+    long flags;
+  } cases[] = {{1, 1, 1, 1, 0, 7}, {1, 2, 1, 1, 1, 1}, {0, 1, 1, 1, 0, 6}, {0, 1, 1, 1, 1, 0}, {1, 8, 0, 0, 0, 1}};
+  for (const Case& c : cases) {
+    fakepaginor::Reset();
+    const StPDFDialog s = Settings(c.option, c.item, 1, c.skew, c.orientation);
+    EXPECT_EQ(pdf_prepare(&s, c.noCorrection), 1);
+    ASSERT_EQ(pdf_modeset(&s, 0), 1);
+    const auto prepared = CallsNamed("prepare"), mode = CallsNamed("exmodeset");
+    ASSERT_EQ(prepared.size(), 1u);
+    EXPECT_EQ(prepared[0].args[0], c.flags) << c.item;
+    // The job's language, less the bit that turns it off.
+    EXPECT_EQ(prepared[0].args[1], mode[0].args[1] & ~long(kPaginorLanguageOff)) << c.item;
+    EXPECT_EQ(prepared[0].args[2], mode[0].args[2]) << c.item;
+    EXPECT_EQ(prepared[0].path, "");
+  }
+}
+
 TEST_F(GlueTables, TheFrameworksFolderBesideTheProgramIsHandedOn) {
   fs::create_directories(dir / "Frameworks");
   FolderSetApplicationDir(dir.path().string());

@@ -307,6 +307,38 @@ TEST_F(PdfGlue, TheTextOptionGivesTheWordsInTheChosenLanguage) {
   IS_J = savedJ;
 }
 
+// Engines started ahead serve the job only in its own language: each text layer reads back in
+// the job's language, whichever engine was started before it.
+TEST_F(PdfGlue, EnginesStartedAheadServeOnlyTheirOwnLanguage) {
+  WX_REQUIRE_TOOL("pdftotext");
+  struct Case {
+    const char* name;
+    uint32_t prepared, item;
+  } cases[] = {{"prepared", 2, 2}, {"another-prepared", 1, 2}, {"english-prepared", 1, 1}};
+  const std::vector<std::string> french{"Le garçon français", "mange une crème brûlée"};
+  const std::vector<std::string> english{"The quick brown fox jumps", "over the lazy dog"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string>& lines = c.item == 2 ? french : english;
+    const fs::path pnm = dir / "text.ppm";
+    ASSERT_TRUE(paginortest::RenderText(lines, paginortest::kLatinFont, 48, 1300, 48 * 2 * 3, "-type truecolor", pnm));
+    TestPage page = paginortest::ReadPNM(pnm, 300);
+    const StPDFDialog ahead = Settings(1, c.prepared, 1), s = Settings(1, c.item, 1);
+    ASSERT_EQ(pdf_prepare(&ahead, 0), 1);
+    const fs::path pdf = dir / (std::string(c.name) + ".pdf");
+    FSSpec spec = Spec(pdf);
+    tagRAWBITMAP raw{page.image.data, page.image.rowBytes, page.image.width, page.image.height, 300, 3};
+    ASSERT_EQ(pdf_init(), 1);
+    ASSERT_EQ(pdf_modeset(&s, 0), 1);
+    ASSERT_EQ(pdf_open(&spec, &s), 1);
+    ASSERT_EQ(pdf_make(&raw), 1);
+    ASSERT_EQ(pdf_close(), 1);
+    pdf_terminate();
+    const std::string found = WithoutSpaces(paginortest::PdfText(pdf));
+    for (const std::string& line : lines) EXPECT_NE(found.find(WithoutSpaces(line)), std::string::npos) << line;
+  }
+}
+
 enum class FailAt { FirstPage, LaterPage, Close };
 
 void PrintTo(FailAt at, std::ostream* out) { *out << static_cast<int>(at); }
