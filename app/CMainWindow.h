@@ -7,6 +7,7 @@
 #include <array>
 
 #include "framework/LListener.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/LWindow.h"
 #include "prefs/PrefRecords.h"
 
@@ -87,4 +88,6 @@ class CMainWindow : public LWindow, public LListener {
   std::array<LPane*, 9> mButtons{};
   std::array<LPane*, 9> mCaptions{};
   std::array<CMoveButton*, 8> mMoveButtons{};
+  // Copy's dialog waits here until the print service has answered.
+  LPrintServiceWait mPrintServiceWait;
 };

@@ -373,7 +373,7 @@ void CCopyDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool&
 // ---- Print setup -------------------------------------------------------------------------
 
 void CCopyDialogBox::OnPageSetup() {
-  if (!PrinterReady()) return;
+  if (!mPrintServiceWait.Ready([this] { OnPageSetup(); }) || !PrinterReady()) return;
   try {
     StPrintSession session(sPrintSpec);
     UPrinting::AskPageSetup(sPrintSpec, this);
@@ -385,7 +385,7 @@ void CCopyDialogBox::OnPageSetup() {
 }
 
 void CCopyDialogBox::OnPrintOptions() {
-  if (!PrinterReady()) return;
+  if (!mPrintServiceWait.Ready([this] { OnPrintOptions(); }) || !PrinterReady()) return;
   RecordBytes r = Working();
   try {
     StPrintSession session(sPrintSpec);
@@ -427,6 +427,10 @@ bool CCopyDialogBox::PrinterReady() {
 }
 
 void CCopyDialogBox::OnStart() {
+  if (!mPrintServiceWait.Ready([this] {
+        if (mScanning == 0) OnStart();
+      }))
+    return;
   mCommitted = mWorking;
   Save_Setting();
   RecordBytes r = Working();

@@ -11,6 +11,7 @@
 #include "dialogs/print/CopyScanOutcome.h"
 #include "dialogs/print/ScanControlRules.h"
 #include "framework/LDialogBox.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/LPrintSetup.h"
 
 class CPopupButton;
@@ -108,6 +109,9 @@ class CCopyDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   CStitchDialog* mStitchDialog = nullptr;
   bool mStartingStitch = false;    // inside the stitch entry
   bool mCloseWhenStarted = false;  // the wizard closed at once after a scanner-button start
+  // A start, Page Setup or Print Options waits here, the dialog answering, until the print
+  // service has answered.
+  LPrintServiceWait mPrintServiceWait;
   PMPrinter mPrinter = nullptr;
   CopyScanOutcome mScan;  // taken at the end of the scan, before its objects go
 };

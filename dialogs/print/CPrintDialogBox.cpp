@@ -284,6 +284,7 @@ void CPrintDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool
 void CPrintDialogBox::OnStart() {
   // The driver's window leaves the dialog enabled while it scans.
   if (mScanning == 1) return;
+  if (!mPrintServiceWait.Ready([this] { OnStart(); })) return;
   {
     CWXUtility::StStopListening quiet(this);
     mReference = mWorking;

@@ -9,6 +9,7 @@
 #include "prefs/PrefRecords.h"
 #include "dialogs/print/ScanControlRules.h"
 #include "framework/LDialogBox.h"
+#include "framework/LPrintServiceWait.h"
 
 struct CopyScanOutcome;
 class CStitchDialog;
@@ -92,4 +93,6 @@ class CPrintDialogBox : public LDialogBox, public CPreferences, public CFunction
   UInt8 mAutoStart = 0;
   bool mStartingStitch = false;    // inside the stitch entry
   bool mCloseWhenStarted = false;  // the wizard closed at once after a scanner-button start
+  // A start waits here, the dialog answering, until the print service has answered.
+  LPrintServiceWait mPrintServiceWait;
 };

@@ -353,6 +353,9 @@ class ScreenBackend final : public DpyBackend {
         break;
       case SDL_KEYDOWN: {
         UInt8 ch = 0, vk = 0;
+        // The key's own modifiers: events read late in a batch would all get the last state,
+        // and a Ctrl+Q typed while the program was busy would come as a plain q.
+        in.modifiers = Modifiers(static_cast<SDL_Keymod>(e.key.keysym.mod));
         in.kind = e.key.repeat ? DpyInputKind::AutoKey : DpyInputKind::KeyDown;
         in.where = GlobalMouse();
         if (SpecialKey(e.key.keysym.sym, &ch, &vk)) {

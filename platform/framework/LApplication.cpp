@@ -23,11 +23,13 @@ void CloseRequested(WindowRef window) {
   if (LWindow* w = LWindow::FetchWindowObject(window)) w->ProcessCommand(cmd_Close);
 }
 
-// While the print service is waited on, the windows are drawn; other input waits its turn.
-void DrawWhileWaiting() {
+// While the print service is waited on, the windows are drawn; other input waits its turn,
+// and a quit request ends the wait.
+bool DrawWhileWaiting() {
   EventRecord event;
   LApplication* app = LApplication::GetApplication();
   while (app && GetNextEvent(updateMask, &event)) app->DispatchEvent(event);
+  return !QSQuitRequested() && !(app && app->GetState() == programState_Quitting);
 }
 
 }  // namespace

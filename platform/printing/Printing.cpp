@@ -123,6 +123,8 @@ OSStatus PMCreateSession(PMPrintSession* session) {
 
 void PMSetWaitHook(PMWaitHook hook) { pmSetWaitHook(hook); }
 
+Boolean PMPrintersAnswered(UInt32 waitMs) { return pmPrintersKnown(int(waitMs)); }
+
 OSStatus PMSessionError(PMPrintSession session) { return session ? session->error : kPMInvalidParameter; }
 
 OSStatus PMSessionSetError(PMPrintSession session, OSStatus error) {

@@ -73,9 +73,15 @@ int PMTestLivePrinters();
 // printer calls answer kPMNoDefaultPrinter.
 OSStatus PMCreateSession(PMPrintSession* session);
 // Called every twentieth of a second while a session waits for the print server (null: none),
-// so that the program goes on drawing its windows.
-typedef void (*PMWaitHook)();
+// so that the program goes on drawing its windows; false ends the wait (a quit request) and
+// the session takes the server as not answering.
+typedef bool (*PMWaitHook)();
 void PMSetWaitHook(PMWaitHook hook);
+// Whether a session opened now has the print server's answer (or knows it silent) without
+// waiting, the question given at most `waitMs` more. Asks the server when no question is under
+// way, so that a caller can go on serving its windows and open the session once this turns
+// true: at most a few seconds later.
+Boolean PMPrintersAnswered(UInt32 waitMs);
 // The session's first error since it opened, noErr when none: kPMServerCommunicationFailed
 // when the print server could not be reached as it opened, kPMServerNotAnswering when it
 // took the connection but gave no answer within a few seconds (the session then lists no

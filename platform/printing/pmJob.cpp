@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "toolbox/FileForks.h"
@@ -57,6 +58,15 @@ OSStatus CupsError(ipp_status_t status) {
     default:
       return kPMPrinterNotAvailable;
   }
+}
+
+// A job the server did not hear cancelled is cancelled again from a thread of its own, on a
+// connection that waits as long as the server takes: a server that comes back runs no stale
+// job. The thread ends with the answer, or with the program.
+void CancelWhenHeard(const std::string& printer, int jobId) {
+  std::thread([printer, jobId] {
+    if (pmHttp http = pmConnectCups(nullptr)) pmCups().cupsCancelJob2(http.get(), printer.c_str(), jobId, 0);
+  }).detach();
 }
 
 }  // namespace
@@ -124,7 +134,8 @@ OSStatus pmJob::DeliverToFolder() {
 }
 
 OSStatus pmJob::DeliverToCups() {
-  pmHttp http = pmConnectCups(true);
+  pmSilence silence;
+  pmHttp http = pmConnectCups(&silence);
   if (!http) return kPMServerCommunicationFailed;
   cups_dest_t* dest = pmCups().cupsGetNamedDest(http.get(), mPrinter.name.c_str(), nullptr);
   if (!dest) return kPMInvalidPrinter;
@@ -162,7 +173,8 @@ OSStatus pmJob::DeliverToCups() {
     const ipp_status_t finished = pmCups().cupsFinishDestDocument(http.get(), dest, info);
     if (err == noErr && finished > IPP_STATUS_OK_CONFLICTING) err = CupsError(finished);
   }
-  if (err != noErr && jobId != 0) pmCups().cupsCancelDestJob(http.get(), dest, jobId);
+  if (err != noErr && jobId != 0 && pmCups().cupsCancelDestJob(http.get(), dest, jobId) > IPP_STATUS_OK_CONFLICTING)
+    CancelWhenHeard(mPrinter.name, jobId);
   pmCups().cupsFreeOptions(count, options);
   pmCups().cupsFreeDestInfo(info);
   pmCups().cupsFreeDests(1, dest);

@@ -21,19 +21,23 @@ constexpr double kDefaultDpi = 300;
 constexpr double kMaxDpi = 600;
 
 double gFolderDpi = kDefaultDpi;
-void (*gWaitHook)() = nullptr;
+bool (*gWaitHook)() = nullptr;
+
+using Clock = std::chrono::steady_clock;
 
 // The server's answer to one look for printers, written by the thread that asks.
 struct pmLook {
   std::mutex lock;
   std::condition_variable done;
   bool answered = false;
+  bool taken = false;  // a session has the answer: the next one asks afresh
   pmPrinterList list;
-  std::chrono::steady_clock::time_point deadline;  // when the server counts as silent
+  Clock::time_point deadline;  // when the server counts as silent
+  Clock::time_point answeredAt;
 };
 
-// The look under way, or the one the server has not answered in time: until it does, the
-// server counts as silent.
+// The look under way, the last one answered, or the one the server has not answered in
+// time: until it does, the server counts as silent.
 std::shared_ptr<pmLook> gLook;
 // While a wait calls the hook: a session opened from the hook waits without calling it.
 bool gInHook = false;
@@ -45,8 +49,9 @@ struct StInHook {
   StInHook& operator=(const StInHook&) = delete;
 };
 
-// What a wait that outlasts kPMAnswerMs does next: fail the call, or wait again.
-int GiveUp(http_t*, void*) { return 0; }
+// A job's connection is asked after each step of silence whether to wait on.
+constexpr int kSilenceStepMs = 250;
+
 int WaitAgain(http_t*, void*) { return 1; }
 
 double Points(int hundredthsOfMm) { return hundredthsOfMm * 72.0 / 2540.0; }
@@ -111,14 +116,35 @@ bool IsFolder(const std::string& path) {
 
 void pmSetFolderPrinterResolution(double dpi) { gFolderDpi = std::clamp(dpi, 1.0, kMaxDpi); }
 
-void pmSetWaitHook(void (*hook)()) { gWaitHook = hook; }
+void pmSetWaitHook(bool (*hook)()) { gWaitHook = hook; }
 
-pmHttp pmConnectCups(bool bounded) {
+namespace {
+
+// A step of silence on a job's connection: drawn from the job's allowance, the windows drawn
+// meanwhile. The call fails once the allowance is spent or the hook ends the wait.
+int SpendSilence(http_t*, void* data) {
+  auto* silence = static_cast<pmSilence*>(data);
+  silence->spentMs += kSilenceStepMs;
+  bool goOn = silence->spentMs < kPMAnswerMs;
+  if (goOn && gWaitHook && !gInHook) {
+    StInHook inHook;
+    goOn = gWaitHook();
+  }
+  if (!goOn) silence->spentMs = kPMAnswerMs;
+  return goOn ? 1 : 0;
+}
+
+}  // namespace
+
+pmHttp pmConnectCups(pmSilence* silence) {
   if (!pmCupsLoad()) return nullptr;
   // Forget the server of an earlier call, so CUPS_SERVER is read as it is now.
   pmCups().cupsSetServer(nullptr);
   pmHttp http(pmCups().httpConnect2(pmCups().cupsServer(), pmCups().ippPort(), nullptr, AF_UNSPEC, pmCups().cupsEncryption(), 1, kPMAnswerMs, nullptr));
-  if (http) pmCups().httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, bounded ? GiveUp : WaitAgain, nullptr);
+  if (http && silence)
+    pmCups().httpSetTimeout(http.get(), kSilenceStepMs / 1000.0, SpendSilence, silence);
+  else if (http)
+    pmCups().httpSetTimeout(http.get(), kPMAnswerMs / 1000.0, WaitAgain, nullptr);
   return http;
 }
 
@@ -127,7 +153,7 @@ namespace {
 pmPrinterList CupsPrinters() {
   pmPrinterList list;
   // Waits as long as the server takes: a caller waits for this thread at most kPMAnswerMs.
-  if (pmHttp http = pmConnectCups(false)) {
+  if (pmHttp http = pmConnectCups(nullptr)) {
     list.cupsReachable = true;
     cups_dest_t* dests = nullptr;
     const int count = pmCups().cupsGetDests2(http.get(), &dests);
@@ -149,51 +175,67 @@ pmPrinterList CupsPrinters() {
   return list;
 }
 
+std::shared_ptr<pmLook> StartLook() {
+  auto look = std::make_shared<pmLook>();
+  look->deadline = Clock::now() + std::chrono::milliseconds(kPMAnswerMs);
+  gLook = look;
+  std::thread([look] {
+    pmPrinterList list = CupsPrinters();
+    std::lock_guard<std::mutex> hold(look->lock);
+    look->list = std::move(list);
+    look->answered = true;
+    look->answeredAt = Clock::now();
+    look->done.notify_all();
+  }).detach();
+  return look;
+}
+
+// The look a session opened now goes by: the one under way, an answer no session has taken
+// yet while it is new, or the one that has outlasted its bound unanswered (the server is
+// silent until it answers); otherwise a new one.
+std::shared_ptr<pmLook> CurrentLook() {
+  std::shared_ptr<pmLook> look = gLook;
+  if (!look) return StartLook();
+  std::lock_guard<std::mutex> hold(look->lock);
+  const bool stale = look->answered && (look->taken || Clock::now() >= look->answeredAt + std::chrono::milliseconds(kPMAnswerMs));
+  return stale ? StartLook() : look;
+}
+
 // CUPS's printers, asked on a thread of its own so that a silent server holds the caller at
-// most kPMAnswerMs (calling the wait hook meanwhile). A session opened while a look is under
-// way waits for that look; one opened once a look has outlasted its bound unanswered takes the
-// server as silent at once. The thread of that look ends when the server answers, or with the
-// program.
+// most kPMAnswerMs (calling the wait hook meanwhile, which may end the wait sooner). The
+// thread of a silent look ends when the server answers, or with the program.
 pmPrinterList AskCups() {
   const pmPrinterList silent{{}, 0, true, false, false};
-  std::shared_ptr<pmLook> look = gLook;
-  if (look) {
-    std::lock_guard<std::mutex> hold(look->lock);
-    if (look->answered) {
-      look.reset();
-    } else if (std::chrono::steady_clock::now() >= look->deadline) {
-      return silent;
-    }
-  }
-  if (!look) {
-    look = std::make_shared<pmLook>();
-    look->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPMAnswerMs);
-    gLook = look;
-    std::thread([look] {
-      pmPrinterList list = CupsPrinters();
-      std::lock_guard<std::mutex> hold(look->lock);
-      look->list = std::move(list);
-      look->answered = true;
-      look->done.notify_all();
-    }).detach();
-  }
+  std::shared_ptr<pmLook> look = CurrentLook();
   qdBusyCursor watch;
   std::unique_lock<std::mutex> hold(look->lock);
-  while (!look->answered && std::chrono::steady_clock::now() < look->deadline) {
+  while (!look->answered && Clock::now() < look->deadline) {
     watch.Waiting();
     look->done.wait_for(hold, std::chrono::milliseconds(50));
     if (look->answered || !gWaitHook || gInHook) continue;
     hold.unlock();
+    bool goOn = true;
     {
       StInHook inHook;
-      gWaitHook();
+      goOn = gWaitHook();
     }
     hold.lock();
+    if (!goOn) break;
   }
-  return look->answered ? look->list : silent;
+  if (!look->answered) return silent;
+  look->taken = true;
+  return look->list;
 }
 
 }  // namespace
+
+bool pmPrintersKnown(int waitMs) {
+  std::shared_ptr<pmLook> look = CurrentLook();
+  std::unique_lock<std::mutex> hold(look->lock);
+  look->done.wait_until(hold, std::min(look->deadline, Clock::now() + std::chrono::milliseconds(waitMs)),
+                        [&] { return look->answered; });
+  return look->answered || Clock::now() >= look->deadline;
+}
 
 pmPrinterList pmFindPrinters() {
   pmPrinterList list = AskCups();

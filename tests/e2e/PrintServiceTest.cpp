@@ -2,16 +2,20 @@
 // paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
 // before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
 // middle of the job is said to be lost, and one held so that it takes connections but never
-// answers is said not to answer.
+// answers is said not to answer, the main window answering and a quit taken while Copy waits.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "e2e/UserSession.h"
 #include "support/CuttingProxy.h"
@@ -29,9 +33,16 @@ namespace fs = std::filesystem;
 constexpr int kCopyX = 47, kCopyY = 92;
 constexpr int kForwardX = 8, kForwardY = -8;
 constexpr int kCopyStartX = 391, kCopyStartY = 289;
+// The main window's Print button; the Print dialog's Scan button.
+constexpr int kPrintX = 107, kPrintY = 92;
+constexpr int kPrintScanX = 393, kPrintScanY = 231;
 // The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
 constexpr int kPageSetupX = 96, kPageSetupY = 237;
+constexpr int kPrintOptionsX = 255, kPrintOptionsY = 237;
 constexpr int kPaperX = 241, kPaperY = 59;
+// The main window's title strip, where a double click folds the window, and its close box.
+constexpr int kStripX = 300, kStripY = 15;
+constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Where the hanging-up server cuts a connection: past every question, inside the page's PDF.
 constexpr size_t kCutAfter = 1 << 20;
 
@@ -188,36 +199,131 @@ TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
 namespace wxe2e {
 namespace {
 
-TEST_F(PrintService, AServerThatHangsUpDuringTheJobIsSaidToBeLostAndLeavesNothing) {
+using Past = wxtest::CuttingProxy::Past;
+
+class BrokenJob : public PrintService, public ::testing::WithParamInterface<Past> {};
+
+// A server that hangs up in the middle of the job, or falls silent there (it stops, as with
+// SIGSTOP, until the alert has come): the page is said to be lost, the program lives, and
+// nothing is left behind, at the server either once it goes on.
+TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
   wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-cut-" + std::to_string(getpid()) + ".sock"),
-                             mCupsd->Socket(), kCutAfter);
+                             mCupsd->Socket(), kCutAfter, GetParam());
   ASSERT_TRUE(proxy.Started());
   UseCupsServer(proxy.Socket());
   StartProgram();
   if (HasFatalFailure()) return;
+  std::atomic<bool> ended{false};
+  std::thread stopper([&] {
+    while (GetParam() == Past::kFallSilent && proxy.Cuts() == 0 && !ended) usleep(10000);
+    if (GetParam() == Past::kFallSilent) mCupsd->Hold();
+  });
   StartCopy();
+  const std::string text = HasFatalFailure() ? std::string() : AlertText();
+  ended = true;
+  stopper.join();
+  mCupsd->Release();
   if (HasFatalFailure()) return;
-  const std::string text = AlertText();
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
   EXPECT_GT(proxy.Cuts(), 0) << "the job reached the cut";
   ASSERT_TRUE(ProgramRuns());
   // After a scan, which put the default action of a broken pipe back in the scanner library.
   EXPECT_TRUE(BrokenPipeHeld(Program()));
-  EXPECT_EQ(0, mCupsd->PendingJobs()) << "no job waits at the server";
+  EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty()) << JobFiles().front();
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
-TEST_F(PrintService, AHeldServerIsSaidNotToAnswerAndLeavesNoJobOnceItGoesOn) {
+INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Past::kFallSilent),
+                         [](const ::testing::TestParamInfo<Past>& info) {
+                           return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
+                         });
+
+// A function that waits for the held server: its button in the main window (or the scanner
+// button pushed, which opens the dialog and starts it), its dialog and the dialog's button
+// that asks the service (the start, Page Setup, Print Options), and whether the wait comes as
+// the dialog is made (Copy asks the service then) or at that button.
+struct HeldRow {
+  const char* name;
+  int buttonX, buttonY;
+  const char* push;
+  const char* dialog;
+  int startX, startY;
+  bool atOpening;
+};
+const HeldRow kHeldRows[] = {
+    {"CopyAtOpening", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, true},
+    {"CopyByTheFirstScannerButton", 0, 0, "--button 1", "Copy", 0, 0, true},
+    {"CopyAtStart", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, false},
+    {"CopyPageSetup", kCopyX, kCopyY, nullptr, "Copy", kPageSetupX, kPageSetupY, false},
+    {"CopyPrintOptions", kCopyX, kCopyY, nullptr, "Copy", kPrintOptionsX, kPrintOptionsY, false},
+    {"PrintAtStart", kPrintX, kPrintY, nullptr, "Print", kPrintScanX, kPrintScanY, false},
+};
+
+void PrintTo(const HeldRow& row, std::ostream* out) { *out << row.name; }
+
+class HeldServer : public PrintService, public ::testing::WithParamInterface<HeldRow> {
+ protected:
+  // A double click on the main window's title strip folds it: true when that was answered
+  // while `waiting` held.
+  bool MainWindowAnswers(const std::function<bool()>& waiting) {
+    DoubleClick(MainWindow().x + kStripX, MainWindow().y + kStripY);
+    // Liveness bound: a click is answered long before this.
+    const bool folded = WaitUntil([&] { return MainWindowFolded(); }, 30);
+    const bool early = waiting();
+    Screenshot("folded");
+    EXPECT_TRUE(folded) << "the main window folds";
+    return folded && early;
+  }
+  // Whether the main window shows folded to its title strip, at its place.
+  bool MainWindowFolded() const {
+    const std::vector<Rect> windows = WindowsTitled("Wendrix");
+    return std::any_of(windows.begin(), windows.end(), [&](const Rect& w) {
+      return w.x == MainWindow().x && w.y == MainWindow().y && w.width == MainWindow().width &&
+             w.height < MainWindow().height;
+    });
+  }
+  // An alert: it takes the program's name as title, as the main window does, elsewhere.
+  bool FindAlert(Rect* where) const {
+    for (const Rect& w : WindowsTitled("Wendrix"))
+      if (w.x != MainWindow().x || w.y != MainWindow().y) {
+        *where = w;
+        return true;
+      }
+    return false;
+  }
+};
+
+// While a function waits for a held server the main window answers; then the dialog stays
+// usable, its start says the server does not answer, and once it goes on no job is left.
+TEST_P(HeldServer, TheMainWindowAnswersWhileTheFunctionWaits) {
+  const HeldRow& row = GetParam();
   StartProgram();
   if (HasFatalFailure()) return;
-  mCupsd->Hold();
-  StartCopy();
-  if (HasFatalFailure()) return;
-  Rect alert;
-  // Liveness bound: the program waits for the held server only a few seconds.
-  const bool shown = WaitForAlert("Copy", &alert, 30);
+  EXPECT_TRUE(WaitForStillScreen());
+  Rect dialog, alert;
+  if (row.atOpening) mCupsd->Hold();
+  if (row.push)
+    EXPECT_EQ(0, PushButton(row.push));
+  else
+    ClickIn(MainWindow(), row.buttonX, row.buttonY);
+  if (row.atOpening) {
+    EXPECT_TRUE(MainWindowAnswers([&] { return WindowsTitled(row.dialog).empty(); })) << "the click waited for the server";
+  }
+  ASSERT_TRUE(WaitForWindow(row.dialog, &dialog, 30)) << "the dialog opens";
+  if (!row.push) {
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    EXPECT_TRUE(WaitForStillScreen());
+    if (!row.atOpening) mCupsd->Hold();
+    ClickIn(dialog, row.startX, row.startY);
+  }
+  if (!row.atOpening) {
+    EXPECT_TRUE(MainWindowAnswers([&] { return !FindAlert(&alert); })) << "the click waited for the server";
+  }
+  const bool shown = WaitUntil([&] { return FindAlert(&alert); }, 30);
+  EXPECT_TRUE(WaitForStillScreen());
   Screenshot("alert");
   mCupsd->Release();
   ASSERT_TRUE(shown) << "the program still waits for the server";
@@ -228,11 +334,50 @@ TEST_F(PrintService, AHeldServerIsSaidNotToAnswerAndLeavesNoJobOnceItGoesOn) {
   Key("Return");
   ASSERT_TRUE(WaitForWindowGone(alert));
   Key("Escape");
-  EXPECT_TRUE(WaitForWindowGone("Copy", 30)) << "the dialog answers";
+  EXPECT_TRUE(WaitForWindowGone(row.dialog, 30)) << "the dialog answers";
   EXPECT_TRUE(ProgramRuns());
   EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Functions, HeldServer, ::testing::ValuesIn(kHeldRows),
+                         [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
+
+enum class Quit { kTerm, kCtrlQ, kCloseBox };
+
+class QuitWhileCopyWaits : public PrintService, public ::testing::WithParamInterface<Quit> {};
+
+// A quit request while Copy waits for a held server is taken before the dialog is made.
+TEST_P(QuitWhileCopyWaits, EndsTheProgramWithoutTheDialog) {
+  const fs::path stages = Root() / "stages.log";
+  AddEnvironment("WX_STAGE_LOG=" + stages.string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  mCupsd->Hold();
+  ClickIn(MainWindow(), kCopyX, kCopyY);
+  int signal = 0;
+  switch (GetParam()) {
+    case Quit::kTerm: signal = SIGTERM; break;
+    case Quit::kCtrlQ: Key("ctrl+q"); break;
+    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+  }
+  const int status = EndProgram(signal, 30);
+  mCupsd->Release();
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  std::ifstream log(stages);
+  const std::string written((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::string::npos, written.find("dialog shown")) << "the quit waited for the server";
+}
+
+std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {
+  constexpr const char* kNames[] = {"Sigterm", "CtrlQ", "CloseBox"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, QuitWhileCopyWaits, ::testing::Values(Quit::kTerm, Quit::kCtrlQ, Quit::kCloseBox),
+                         QuitName);
 
 }  // namespace
 }  // namespace wxe2e

@@ -258,6 +258,10 @@ void UserSession::Click(int x, int y) {
   Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 sleep 0.1");
 }
 
+void UserSession::DoubleClick(int x, int y) {
+  Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.1 click --repeat 2 --delay 120 1 sleep 0.1");
+}
+
 void UserSession::MovePointer(int x, int y) { Xdotool(mDisplay, "mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
 void UserSession::Press(int x, int y) {

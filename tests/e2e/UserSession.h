@@ -72,6 +72,7 @@ class UserSession : public ::testing::Test {
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.
   void ClickIn(const Rect& window, int x, int y) { Click(window.x + x, window.y + y); }
+  void DoubleClick(int x, int y);
   void MovePointer(int x, int y);
   // The first pointer button pressed at a point of the screen and held; let go where the
   // pointer is, or once it has moved to another point.

@@ -41,8 +41,8 @@ bool Pass(int from, int to, size_t* counted) {
 
 }  // namespace
 
-CuttingProxy::CuttingProxy(const std::filesystem::path& socket, const std::string& server, size_t limit)
-    : mSocket(socket), mServer(server), mLimit(limit) {
+CuttingProxy::CuttingProxy(const std::filesystem::path& socket, const std::string& server, size_t limit, Past past)
+    : mSocket(socket), mServer(server), mLimit(limit), mPast(past) {
   const sockaddr_un address = AddressOf(mSocket.string());
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) return;
@@ -66,7 +66,7 @@ CuttingProxy::~CuttingProxy() {
 }
 
 void CuttingProxy::Serve() {
-  std::vector<Pair> pairs;
+  std::vector<Pair> pairs, silenced;
   const sockaddr_un server = AddressOf(mServer);
   for (;;) {
     std::vector<pollfd> fds = {{mWake[0], POLLIN, 0}, {mListener, POLLIN, 0}};
@@ -89,6 +89,8 @@ void CuttingProxy::Serve() {
       }
       if (open) {
         kept.push_back(p);
+      } else if (mPast == Past::kFallSilent && p.sent >= mLimit) {
+        silenced.push_back(p);
       } else {
         close(p.client);
         close(p.server);
@@ -107,10 +109,11 @@ void CuttingProxy::Serve() {
       pairs.push_back({client, upstream});
     }
   }
-  for (const Pair& p : pairs) {
-    close(p.client);
-    close(p.server);
-  }
+  for (const std::vector<Pair>* held : {&pairs, &silenced})
+    for (const Pair& p : *held) {
+      close(p.client);
+      close(p.server);
+    }
 }
 
 }  // namespace wxtest

@@ -9,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <thread>
 
 #include "PageFixtures.h"
 #include "PrintFixtures.h"
@@ -20,6 +23,7 @@
 #include "printing/pmJob.h"
 #include "printing/pmPrinters.h"
 #include "quickdraw/QDOffscreen.h"
+#include "support/CuttingProxy.h"
 #include "support/TestEnv.h"
 #include "toolbox/Files.h"
 #include "toolbox/FolderLocations.h"
@@ -81,18 +85,21 @@ std::vector<fs::path> FilesIn(const fs::path& dir) {
   return files;
 }
 
-// A 32-bit world, left half red, right half blue.
+// A 32-bit world, left half red, right half blue; `speckled`, its green a noise that no
+// compression shrinks.
 struct TwoColourImage {
-  explicit TwoColourImage(int width, int height) {
+  explicit TwoColourImage(int width, int height, bool speckled = false) {
     const Rect bounds{0, 0, SInt16(height), SInt16(width)};
     NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0);
     PixMapHandle pixels = GetGWorldPixMap(world);
     auto* base = reinterpret_cast<UInt8*>(GetPixBaseAddr(pixels));
+    UInt32 noise = 2463534242u;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
         UInt8* p = base + y * GetPixRowBytes(pixels) + x * 4;
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
         p[1] = x < width / 2 ? 255 : 0;
-        p[2] = 0;
+        p[2] = speckled ? UInt8(noise) : 0;
         p[3] = x < width / 2 ? 0 : 255;
       }
   }
@@ -148,7 +155,7 @@ TEST_F(Printing, WithoutCupsAndFolderThereIsNoPrinter) {
 // the server is gone, sessions look afresh.
 int gWaitHookCalls = 0, gHookDepth = 0, gDeepestHook = 0;
 OSStatus gNestedError = noErr;
-void CountWaitHookCall() {
+bool CountWaitHookCall() {
   ++gWaitHookCalls;
   gDeepestHook = std::max(gDeepestHook, ++gHookDepth);
   if (gWaitHookCalls == 1) {
@@ -158,6 +165,7 @@ void CountWaitHookCall() {
     PMRelease(nested);
   }
   --gHookDepth;
+  return true;
 }
 
 TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
@@ -741,6 +749,44 @@ TEST_F(CupsJob, AServerStoppedBeforeTheJobFailsItAsLost) {
                 session, [](PMPageFormat) {}, [&](GrafPtr port) { image.CopyTo(port, Rect{0, 0, 20, 30}); }),
             kPMServerCommunicationFailed);
   PMRelease(session);
+}
+
+// A server that falls silent in the middle of the job's upload (it stops, as with SIGSTOP)
+// fails the job as lost within one limit for the whole job, not one for each call still to
+// come (the upload, its end, the cancel); once it goes on, it runs no job.
+TEST_F(CupsJob, AServerSilentMidJobFailsItWithinOneLimitAndLeavesNoJob) {
+  // In the temporary folder itself: a socket's path holds at most 107 bytes.
+  wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-mute-" + std::to_string(getpid()) + ".sock"),
+                             cupsd->Socket(), 1 << 18, wxtest::CuttingProxy::Past::kFallSilent);
+  ASSERT_TRUE(proxy.Started());
+  PrinterEnvironment env("", proxy.Socket());
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  ASSERT_EQ(PMSessionSetCurrentPrinter(session, CFSTR("raw-file")), noErr);
+  const TwoColourImage image(1200, 1200, true);
+  std::atomic<bool> ended{false};
+  std::thread stopper([&] {
+    while (proxy.Cuts() == 0 && !ended) usleep(10000);
+    cupsd->Hold();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PrintOnePage(
+                session, [](PMPageFormat) {}, [&](GrafPtr port) { image.CopyTo(port, Rect{0, 0, 500, 500}); }),
+            kPMServerCommunicationFailed);
+  const auto waited = std::chrono::steady_clock::now() - start;
+  ended = true;
+  stopper.join();
+  cupsd->Release();
+  PMRelease(session);
+  EXPECT_GT(proxy.Cuts(), 0) << "the upload reached the silence";
+  // Liveness bound: one wait of the limit for each call would outlast it.
+  EXPECT_LT(waited, std::chrono::milliseconds(2 * kPMAnswerMs));
+  bool idle = cupsd->PendingJobs() == 0;
+  for (int look = 0; look < 300 && !idle; ++look) {
+    usleep(100000);
+    idle = cupsd->PendingJobs() == 0;
+  }
+  EXPECT_TRUE(idle) << "a job waits at the server";
 }
 
 TEST_F(CupsJob, APrinterRemovedBeforeTheJobFailsItAndLeavesNoFile) {
