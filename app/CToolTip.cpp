@@ -57,7 +57,12 @@ void CToolTip::ExecuteSelf(MessageT message, void*) {
 
 void CToolTip::SpendTime(const EventRecord& event) {
   LPane* host = HostPane();
-  if (!host) return Reset();
+  // A window gone behind another (the dialog its click opened) keeps no tag over it.
+  if (!host || !host->IsActive()) {
+    if (mTagUp) HMHideTag();
+    mTagUp = false;
+    return Reset();
+  }
   Point where = event.where;
   host->GlobalToPortPoint(where);
   const bool onHost = host->IsHitBy(where.h, where.v);

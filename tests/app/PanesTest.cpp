@@ -77,6 +77,19 @@ TEST_F(ToolTipTest, AClickBeforeTheDelayShowsNothing) {
   EXPECT_EQ("", Tag());
 }
 
+// A window gone behind a dialog (opened after a wait, with the mouse still resting on its
+// button) keeps no tag over the dialog.
+TEST_F(ToolTipTest, AWindowGoneBehindAnotherHidesItsTag) {
+  Over('COPY');
+  Wait(61);
+  ASSERT_EQ(Item(2), Tag());
+  Window()->Deactivate();
+  Wait(1);
+  EXPECT_EQ("", Tag());
+  Wait(61);
+  EXPECT_EQ("", Tag()) << "not shown again while the window is behind";
+}
+
 TEST_F(ToolTipTest, AMoveButtonWithoutAScannerButtonShowsNoTag) {
   Over('CPYM');
   Wait(61);
