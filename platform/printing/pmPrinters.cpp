@@ -73,7 +73,7 @@ bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_
 // CUPS writes inches with the double prime, which the menus' script lacks: a quote says the same.
 std::string InchMarks(std::string label) {
   static const std::string kDoublePrime = "\u2033";
-  for (size_t at; (at = label.find(kDoublePrime)) != std::string::npos;) label.replace(at, kDoublePrime.size(), "\"");
+  for (size_t at; (at = label.find(kDoublePrime)) != std::string::npos;) label.replace(at, kDoublePrime.size(), 1, '"');
   return label;
 }
 

@@ -201,7 +201,7 @@ FolderProblem FolderDiagnose(const std::string& path) {
   while (lstat(at.c_str(), &st) != 0) {
     const size_t slash = at.find_last_of('/');
     if (slash == std::string::npos || slash == 0) {
-      at = "/";
+      at.assign(1, '/');
       break;
     }
     at.resize(slash);
