@@ -1153,7 +1153,9 @@ void CFileDialogBox::OnScanEnded(CThreadChecker* checker) {
     PreviewRun(checker);
     return;
   }
-  if (!mRunFailed) {
+  const bool pagesCame = (twain && twain->GetResult() != kTransferFailed && twain->GetImageCount() > 0) ||
+                         (scanner && scanner->GetImageCount() > 0);
+  if (!mRunFailed && pagesCame) {
     // The engines the pages want start now, while the user answers the prompt and the pages
     // are written, not when the page is wanted.
     StPDFDialog pdf;
