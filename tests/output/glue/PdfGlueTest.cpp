@@ -65,6 +65,15 @@ class PdfGlue : public ::testing::Test {
     FSpMakeFromPOSIXPath(path.string(), &spec);
     return spec;
   }
+  // A one-page PDF with the job's settings; false when any call fails.
+  bool WritePage(const fs::path& pdf, tagRAWBITMAP raw, const StPDFDialog& s) {
+    if (pdf_init() != 1) return false;
+    FSSpec spec = Spec(pdf);
+    const bool ok = pdf_modeset(&s, 0) == 1 && pdf_open(&spec, &s) == 1 && pdf_make(&raw) == 1;
+    const bool closed = pdf_close() == 1;
+    pdf_terminate();
+    return ok && closed;
+  }
   // One whole PDF as the exporter writes it; false when any call fails.
   bool Write(const fs::path& pdf, std::vector<TestPage>& pages, uint32_t compression, unsigned char small) {
     if (pdf_init() != 1) return false;
@@ -282,15 +291,8 @@ TEST_F(PdfGlue, TheTextOptionGivesTheWordsInTheChosenLanguage) {
     IS_J = c.isJ;
     for (uint32_t option : {1u, 0u}) {
       const fs::path pdf = dir / (std::string(c.name) + (option ? "-text.pdf" : "-plain.pdf"));
-      const StPDFDialog s = Settings(option, c.item, 1);
-      FSSpec spec = Spec(pdf);
-      tagRAWBITMAP raw{page.image.data, page.image.rowBytes, page.image.width, page.image.height, 300, 3};
-      ASSERT_EQ(pdf_init(), 1);
-      ASSERT_EQ(pdf_modeset(&s, 0), 1);
-      ASSERT_EQ(pdf_open(&spec, &s), 1);
-      ASSERT_EQ(pdf_make(&raw), 1);
-      ASSERT_EQ(pdf_close(), 1);
-      pdf_terminate();
+      const tagRAWBITMAP raw{page.image.data, page.image.rowBytes, page.image.width, page.image.height, 300, 3};
+      ASSERT_TRUE(WritePage(pdf, raw, Settings(option, c.item, 1)));
     }
     const fs::path text = dir / (std::string(c.name) + "-text.pdf"), plain = dir / (std::string(c.name) + "-plain.pdf");
     const std::string found = WithoutSpaces(paginortest::PdfText(text));
@@ -326,14 +328,8 @@ TEST_F(PdfGlue, EnginesStartedAheadServeOnlyTheirOwnLanguage) {
     const StPDFDialog ahead = Settings(1, c.prepared, 1), s = Settings(1, c.item, 1);
     ASSERT_EQ(pdf_prepare(&ahead, 0), 1);
     const fs::path pdf = dir / (std::string(c.name) + ".pdf");
-    FSSpec spec = Spec(pdf);
-    tagRAWBITMAP raw{page.image.data, page.image.rowBytes, page.image.width, page.image.height, 300, 3};
-    ASSERT_EQ(pdf_init(), 1);
-    ASSERT_EQ(pdf_modeset(&s, 0), 1);
-    ASSERT_EQ(pdf_open(&spec, &s), 1);
-    ASSERT_EQ(pdf_make(&raw), 1);
-    ASSERT_EQ(pdf_close(), 1);
-    pdf_terminate();
+    const tagRAWBITMAP raw{page.image.data, page.image.rowBytes, page.image.width, page.image.height, 300, 3};
+    ASSERT_TRUE(WritePage(pdf, raw, s));
     const std::string found = WithoutSpaces(paginortest::PdfText(pdf));
     for (const std::string& line : lines) EXPECT_NE(found.find(WithoutSpaces(line)), std::string::npos) << line;
   }
