@@ -25,6 +25,13 @@ l_uint32 ComposedPixel(UInt8 red, UInt8 green, UInt8 blue) {
 }
 UInt8 Channel(l_uint32 pixel, int shift) { return UInt8(pixel >> shift); }
 
+constexpr UInt64 kKeyMultiplier = 0x9E3779B97F4A7C15ull;
+
+UInt64 Mixed(UInt64 key, UInt64 word) {
+  key = (key << 29 | key >> 35) ^ word;
+  return key * kKeyMultiplier;
+}
+
 }  // namespace
 
 SInt32 PageRowLength(SInt32 type, SInt32 width) {
@@ -34,6 +41,28 @@ SInt32 PageRowLength(SInt32 type, SInt32 width) {
     case kPATIMGColour: return width * 3;
     default: return 0;
   }
+}
+
+UInt64 PageKey(const PATIMG& image) {
+  UInt64 key = Mixed(Mixed(Mixed(0, UInt64(UInt32(image.type))), UInt64(UInt32(image.width)) << 32 | UInt32(image.height)),
+                     UInt64(UInt32(image.xResolution)) << 32 | UInt32(image.yResolution));
+  const size_t length = size_t(PageRowLength(image.type, image.width));
+  // A bilevel row's last byte can carry bits past the page's edge.
+  const UInt8 lastMask = image.type == kPATIMGBilevel && image.width % 8 ? UInt8(0xFF << (8 - image.width % 8)) : 0xFF;
+  for (SInt32 y = 0; y < image.height; ++y) {
+    const UInt8* row = image.data + size_t(y) * size_t(image.rowBytes);
+    size_t x = 0;
+    for (; x + 8 < length; x += 8) {
+      UInt64 word;
+      std::memcpy(&word, row + x, sizeof word);
+      key = Mixed(key, word);
+    }
+    UInt64 tail = 0;
+    for (size_t shift = 0; x < length; ++x, shift += 8)
+      tail |= UInt64(x + 1 == length ? row[x] & lastMask : row[x]) << shift;
+    key = Mixed(key, tail);
+  }
+  return key ^ key >> 32;
 }
 
 bool PageIsValid(const PATIMG* image) {

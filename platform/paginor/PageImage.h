@@ -16,6 +16,9 @@ using PixPtr = std::unique_ptr<PIX, PixDeleter>;
 SInt32 PageRowLength(SInt32 type, SInt32 width);
 // True for a known type with data, row bytes covering a row, and positive size and resolution.
 bool PageIsValid(const PATIMG* image);
+// The page's fingerprint: its type, size, resolution and pixels (not the rows' padding). Two
+// pages with one key are the same page but by a chance of one in 2^64.
+UInt64 PageKey(const PATIMG& image);
 // A Leptonica copy of a valid image: 1 bpp (1 = black), 8 bpp grey or 32 bpp RGB, with its
 // resolution. Null without memory.
 PixPtr PageToPix(const PATIMG& image);

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,9 @@ JobMode gPendingMode;
 std::string gFrameworksPath;
 // Open jobs, the most recent last; at most one of them is an output job.
 std::vector<Job> gJobs;
+// The key of the last page a correction made: a job given it back finds it upright already,
+// and correcting it again would only sample it twice.
+std::optional<UInt64> gCorrectedPage;
 
 Job* OutputJob() {
   for (Job& job : gJobs)
@@ -88,18 +93,22 @@ std::vector<PDFTextLine> PageLines(const std::vector<RecognizedLine>& lines, con
 }
 
 // `ownCopy`, when given, is the page itself, made for this call: it goes as soon as the page
-// is encoded and handed to the text engine, so the engine's work never finds it still held.
+// is encoded and copied for the text engine, so the engine's work never finds it still held.
 OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
   PDFImage image;
-  OSErr err = EncodePage(page, job.mode.mode, gEncoder, &image);
+  // Encoded beside the text engine's copy, which takes about as long.
+  std::future<OSErr> encoded =
+      std::async(std::launch::async, [&] { return EncodePage(page, job.mode.mode, gEncoder, &image); });
+  std::vector<RecognizedLine> recognized;
+  const bool readAhead = job.text && job.text->TakeReadAhead(page, &recognized);
+  PixPtr pix = job.text && !readAhead ? PageToPix(page) : nullptr;
+  OSErr err = encoded.get();
+  if (ownCopy) QSRF_spfreeimage(ownCopy);
   if (err != noErr) return err;
   std::vector<PDFTextLine> lines;
   if (job.text) {
-    PixPtr pix = PageToPix(page);
-    if (ownCopy) QSRF_spfreeimage(ownCopy);
-    if (!pix) return memFullErr;
-    std::vector<RecognizedLine> recognized;
-    err = job.text->Recognize(std::move(pix), &recognized);
+    if (!readAhead && !pix) return memFullErr;
+    if (!readAhead) err = job.text->Recognize(std::move(pix), &recognized);
     if (err != noErr) return err;
     lines = PageLines(recognized, page);
   }
@@ -109,6 +118,12 @@ OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
   job.writer->DrawImage(std::move(image), whole, whole);
   job.writer->DrawInvisibleText(lines);
   return job.writer->EndPage();
+}
+
+// A page a correction made: known upright, and read ahead where a text engine waits for it.
+void Corrected(const PATIMG& page) {
+  gCorrectedPage = PageKey(page);
+  ReadAhead(page);
 }
 
 }  // namespace
@@ -173,7 +188,9 @@ OSErr QSRC_spmake(const PATIMG* image, SInt32) {
     if (!job) return kPaginorSequenceErr;
     if (!PageIsValid(image)) return kPaginorBadImageErr;
     const bool skew = job->flags & kPaginorFlagSkew, orientation = job->flags & kPaginorFlagOrientation;
-    if (!skew && !orientation) return AddPage(*job, *image);
+    const bool upright = gCorrectedPage && (skew || orientation) && PageKey(*image) == *gCorrectedPage;
+    if (upright) gCorrectedPage.reset();
+    if (upright || (!skew && !orientation)) return AddPage(*job, *image);
 
     SInt32 turn = 0;
     double angle = 0.0;
@@ -216,9 +233,12 @@ OSErr QSRF_spcorrect(const PATIMG* source, PATIMG* result, SInt32 orientation, d
       *result = *source;
       result->data = data;
       result->rowBytes = length;
+      Corrected(*result);
       return noErr;
     }
-    return CorrectedCopy(*source, orientation, skew, result);
+    const OSErr err = CorrectedCopy(*source, orientation, skew, result);
+    if (err == noErr) Corrected(*result);
+    return err;
   });
 }
 

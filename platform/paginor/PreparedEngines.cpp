@@ -1,28 +1,50 @@
 #include "paginor/PreparedEngines.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <thread>
 
 #include "paginor/PageCorrection.h"
-#include "paginor/TextRecognizer.h"
+#include "toolbox/MacErrors.h"
 #include "toolbox/StageLog.h"
 
 namespace {
+
+// The lines the text engine read ahead, and of which page, in which language.
+struct ReadPage {
+  UInt64 key = 0;
+  std::string dataFolder, language;
+  OSErr err = kPaginorEngineErr;
+  std::vector<RecognizedLine> lines;
+};
 
 struct Started {
   std::future<TessPtr> detector;
   std::string dataFolder, language;
   std::future<TessPtr> text;
   std::thread starter;
-  // A start under way at exit is let end, so that its engine is ended with the others.
+  std::thread reader;
+  std::future<ReadPage> readAhead;
+  // At exit a start or a reading under way is let end, and an engine never taken is left to
+  // the system: the engine library's caches, made with the first engine after this table, are
+  // gone by now, and ending the engine would reach into them.
   ~Started() {
+    LetEnd();
+    static auto* const left = new std::vector<TessPtr>;
+    for (std::future<TessPtr>* engine : {&detector, &text})
+      if (engine->valid()) left->push_back(engine->get());
+  }
+  void LetEnd() {
     if (starter.joinable()) starter.join();
+    if (reader.joinable()) reader.join();
   }
 };
 
-// After the engine's table, so that an engine never taken is ended before the table goes.
+// After the engines' tables, so that an engine never taken is ended before the tables go.
 Started& Pending() {
+  Leptonica();
   Tesseract();
   static Started started;
   return started;
@@ -30,11 +52,12 @@ Started& Pending() {
 
 std::mutex gLock;
 
-// The engine once started; with none started for the asker, the start under way is let end
-// first, as two engines starting at once could set the library's settings at once.
+// The engine once started (and done reading ahead); with none started for the asker, what is
+// under way is let end first, as two engines starting at once could set the library's
+// settings at once.
 TessPtr Take(Started& started, std::future<TessPtr>& engine, bool asked) {
   if (asked && engine.valid()) return engine.get();
-  if (started.starter.joinable()) started.starter.join();
+  started.LetEnd();
   return nullptr;
 }
 
@@ -48,12 +71,31 @@ void Start(std::promise<TessPtr>& engine, Make make) {
   }
 }
 
+// The page's lines, read with `engine` (null when it could not start); the page goes once the
+// engine has its own copy.
+ReadPage Read(TessBaseAPI* engine, PATIMG page) {
+  ReadPage read;
+  try {
+    read.key = PageKey(page);
+    PixPtr pix = engine ? PageToPix(page) : nullptr;
+    std::free(page.data);
+    page.data = nullptr;
+    if (pix) read.err = ReadLines(engine, std::move(pix), &read.lines);
+  } catch (...) {
+    std::free(page.data);
+    read.err = memFullErr;
+  }
+  StageLog("text read ahead");
+  return read;
+}
+
 }  // namespace
 
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language) {
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
-  if (started.starter.joinable()) started.starter.join();
+  started.LetEnd();
+  started.readAhead = std::future<ReadPage>();
   std::promise<TessPtr> detector, text;
   started.detector = orientation ? detector.get_future() : std::future<TessPtr>();
   started.text = language.empty() ? std::future<TessPtr>() : text.get_future();
@@ -72,6 +114,35 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
   });
 }
 
+void ReadAhead(const PATIMG& page) {
+  std::lock_guard<std::mutex> hold(gLock);
+  Started& started = Pending();
+  if (!started.text.valid()) return;
+  const SInt32 length = PageRowLength(page.type, page.width);
+  PATIMG copy = page;
+  copy.rowBytes = length;
+  copy.data = static_cast<UInt8*>(std::malloc(size_t(length) * size_t(page.height)));
+  // Without memory for a copy the page is read when its job wants it, as it would be anyway.
+  if (!copy.data) return;
+  for (SInt32 y = 0; y < page.height; ++y)
+    std::memcpy(copy.data + size_t(y) * length, page.data + size_t(y) * page.rowBytes, size_t(length));
+  if (started.reader.joinable()) started.reader.join();
+  std::promise<TessPtr> engine;
+  std::promise<ReadPage> read;
+  std::future<TessPtr> starting = std::move(started.text);
+  started.text = engine.get_future();
+  started.readAhead = read.get_future();
+  started.reader = std::thread([starting = std::move(starting), engine = std::move(engine), read = std::move(read),
+                                copy, dataFolder = started.dataFolder, language = started.language]() mutable {
+    TessPtr api = starting.get();
+    ReadPage page = Read(api.get(), copy);
+    page.dataFolder = dataFolder;
+    page.language = language;
+    read.set_value(std::move(page));
+    engine.set_value(std::move(api));
+  });
+}
+
 TessPtr TakePreparedDetector() {
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
@@ -82,4 +153,16 @@ TessPtr TakePreparedText(const std::string& dataFolder, const std::string& langu
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
   return Take(started, started.text, started.dataFolder == dataFolder && started.language == language);
+}
+
+bool TakeReadAhead(const PATIMG& page, const std::string& dataFolder, const std::string& language,
+                   std::vector<RecognizedLine>* lines) {
+  std::lock_guard<std::mutex> hold(gLock);
+  Started& started = Pending();
+  if (!started.readAhead.valid()) return false;
+  ReadPage read = started.readAhead.get();
+  if (read.err != noErr || read.dataFolder != dataFolder || read.language != language || read.key != PageKey(page))
+    return false;
+  *lines = std::move(read.lines);
+  return true;
 }

@@ -5,15 +5,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "paginor/Engines.h"
+#include "paginor/PageImage.h"
+#include "paginor/TextRecognizer.h"
 
 // Starts, one after the other, the orientation detector (when `orientation`) and, when
 // `language` is not empty, the text engine for it with its data in `dataFolder`
 // (TextDataFolder's answer). The libraries must be loaded. A start still under way is let end.
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language);
+// Reads a copy of `page` with the text engine started ahead, on a thread of its own, so that a
+// straightened page is read while its note waits for the user; nothing when no text engine
+// waits. The engine is taken once it has read.
+void ReadAhead(const PATIMG& page);
 // The detector started ahead, once its start has ended; null when none was (or it failed).
 TessPtr TakePreparedDetector();
 // The text engine started ahead for that folder and language, once its start has ended; null
 // when none was (or it failed).
 TessPtr TakePreparedText(const std::string& dataFolder, const std::string& language);
+// The lines read ahead, once read, when they are of a page the same as `page` and read in that
+// folder and language; false, and none, otherwise. The lines are taken once.
+bool TakeReadAhead(const PATIMG& page, const std::string& dataFolder, const std::string& language,
+                   std::vector<RecognizedLine>* lines);

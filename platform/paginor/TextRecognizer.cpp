@@ -55,32 +55,44 @@ TessPtr NewTextEngine(const std::string& dataFolder, const std::string& language
   char** loaded = tess.TessBaseAPIGetLoadedLanguagesAsVector(api.get());
   const bool asked = loaded && loaded[0] && language == loaded[0];
   if (loaded) tess.TessDeleteTextArray(loaded);
-  return asked ? std::move(api) : nullptr;
+  if (!asked) return nullptr;
+  // A setting of the whole engine library: set where engines start, one at a time.
+  tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
+  tess.TessBaseAPISetPageSegMode(api.get(), tesseract::PSM_AUTO);
+  return api;
 }
 
 OSErr TextRecognizer::Open(const std::string& frameworksPath, const std::string& language) {
-  const TesseractCalls& tess = Tesseract();
   const std::string folder = TextDataFolder(frameworksPath, language);
   TessPtr api = TakePreparedText(folder, language);
   if (!api) api = NewTextEngine(folder, language);
   if (!api) return kPaginorLanguageDataErr;
-  // A setting of the whole engine library: set here, where no other engine is starting.
-  tess.TessBaseAPISetVariable(api.get(), "debug_file", "/dev/null");
-  tess.TessBaseAPISetPageSegMode(api.get(), tesseract::PSM_AUTO);
   mApi = std::move(api);
+  mDataFolder = folder;
+  mLanguage = language;
   StageLog("text engine ready");
   return noErr;
 }
 
 OSErr TextRecognizer::Recognize(PixPtr page, std::vector<RecognizedLine>* lines) {
-  lines->clear();
   if (!mApi) return kPaginorSequenceErr;
+  const OSErr err = ReadLines(mApi.get(), std::move(page), lines);
+  if (err == noErr) StageLog("text recognised");
+  return err;
+}
+
+bool TextRecognizer::TakeReadAhead(const PATIMG& page, std::vector<RecognizedLine>* lines) const {
+  return mApi && ::TakeReadAhead(page, mDataFolder, mLanguage, lines);
+}
+
+OSErr ReadLines(TessBaseAPI* engine, PixPtr page, std::vector<RecognizedLine>* lines) {
+  lines->clear();
   const TesseractCalls& tess = Tesseract();
-  tess.TessBaseAPISetImage2(mApi.get(), page.get());
+  tess.TessBaseAPISetImage2(engine, page.get());
   page.reset();
-  if (tess.TessBaseAPIRecognize(mApi.get(), nullptr) != 0) return kPaginorEngineErr;
+  if (tess.TessBaseAPIRecognize(engine, nullptr) != 0) return kPaginorEngineErr;
   std::unique_ptr<TessResultIterator, decltype(tess.TessResultIteratorDelete)> it(
-      tess.TessBaseAPIGetIterator(mApi.get()), tess.TessResultIteratorDelete);
+      tess.TessBaseAPIGetIterator(engine), tess.TessResultIteratorDelete);
   if (!it) return noErr;
   do {
     const TessPageIterator* place = tess.TessResultIteratorGetPageIterator(it.get());
@@ -104,8 +116,7 @@ OSErr TextRecognizer::Recognize(PixPtr page, std::vector<RecognizedLine>* lines)
     if (!word.utf8.empty()) lines->back().words.push_back(std::move(word));
   } while (tess.TessResultIteratorNext(it.get(), tesseract::RIL_WORD));
   if (!lines->empty() && lines->back().words.empty()) lines->pop_back();
-  tess.TessBaseAPIClear(mApi.get());
-  StageLog("text recognised");
+  tess.TessBaseAPIClear(engine);
   return noErr;
 }
 

@@ -32,6 +32,9 @@ std::string TextDataFolder(const std::string& frameworksPath, const std::string&
 // A new text engine for `language` with its data in `dataFolder` (TextDataFolder's answer);
 // null when that language's data is not installed.
 TessPtr NewTextEngine(const std::string& dataFolder, const std::string& language);
+// The lines of `page` in reading order, read with `engine`; kPaginorEngineErr when reading
+// fails. The page goes as soon as the engine holds its own copy.
+OSErr ReadLines(TessBaseAPI* engine, PixPtr page, std::vector<RecognizedLine>* lines);
 
 class TextRecognizer {
  public:
@@ -45,9 +48,12 @@ class TextRecognizer {
   // The lines of `page` in reading order; kPaginorEngineErr when recognition fails. The page
   // goes as soon as the engine holds its own copy.
   OSErr Recognize(PixPtr page, std::vector<RecognizedLine>* lines);
+  // The lines this engine's language read ahead of the job (ReadAhead), when they are of `page`.
+  bool TakeReadAhead(const PATIMG& page, std::vector<RecognizedLine>* lines) const;
   // The glyph-less font program that ships with the language data (empty when it does not).
   std::vector<UInt8> FontProgram() const;
 
  private:
   TessPtr mApi;
+  std::string mDataFolder, mLanguage;
 };
