@@ -24,6 +24,8 @@ constexpr UInt32 kWaitTicks = 1;
 
 bool gFirstStart = false;
 int gSearchesBeforeFirstStart = 0;
+// The devices a first start knew at once, from which it stored its model.
+std::vector<std::vector<unsigned char>> gNamesAtFirstStart;
 StartUpSearch* gSearch = nullptr;
 
 bool SameName(ConstStr255Param a, ConstStr255Param b) { return EqualString(a, b, true, true); }
@@ -50,6 +52,7 @@ bool StartUpSearch::DataSourceNames(std::vector<std::vector<unsigned char>>* nam
     gSearchesBeforeFirstStart = TWSourceSearchesEnded();
     TWStartSourceSearch();
   }
+  const bool firstList = gFirstStart && !CAppearanceApp::sMainWindow && gNamesAtFirstStart.empty();
   std::unique_ptr<TArray<TW_IDENTITY>> sources(CTWAIN::Get_DataSources());
   if (!sources) return false;
   for (ArrayIndexT i = 1; i <= sources->GetCount(); ++i) {
@@ -57,6 +60,7 @@ bool StartUpSearch::DataSourceNames(std::vector<std::vector<unsigned char>>* nam
     sources->FetchItemAt(i, id);
     names->emplace_back(id.ProductName, id.ProductName + id.ProductName[0] + 1);
   }
+  if (firstList) gNamesAtFirstStart = *names;
   return true;
 }
 
@@ -92,6 +96,13 @@ void StartUpSearch::SpendTime(const EventRecord&) {
     CPreferences prefs(PREFS_FILE_NAME, 0);
     StoredModel(prefs.PrefAll(), mModelAtStart);
     if (gFirstStart) {
+      // The model the first start stored, not one a push has named since: that one the user chose.
+      FDSources atStart = CPreferences::sSources;
+      atStart.dataSources = [](std::vector<std::vector<unsigned char>>* names) {
+        *names = gNamesAtFirstStart;
+        return true;
+      };
+      FactoryModel(atStart, mModelAtStart);
       mSearchesEnded = gSearchesBeforeFirstStart;
       return;
     }
@@ -104,10 +115,10 @@ void StartUpSearch::SpendTime(const EventRecord&) {
   TakeFoundModel();
 }
 
-void StartUpSearch::FactoryModel(Str255 model) {
+void StartUpSearch::FactoryModel(const FDSources& sources, Str255 model) {
   std::vector<unsigned char> scratch(PREF_ALL::kSize);
   RecordBytes all(scratch.data(), scratch.size());
-  FDScannerDriver(all, CPreferences::sSources);
+  FDScannerDriver(all, sources);
   StoredModel(all, model);
 }
 
@@ -116,7 +127,7 @@ void StartUpSearch::TakeFoundModel() {
   RecordBytes all = prefs.PrefAll();
   Str255 stored, found;
   StoredModel(all, stored);
-  FactoryModel(found);
+  FactoryModel(CPreferences::sSources, found);
   const ScannerTableRow* row = ScannerTableFind(found);
   if (!SameName(stored, mModelAtStart) || !row || SameName(found, stored)) return;
   CMainWindow* window = CAppearanceApp::sMainWindow;

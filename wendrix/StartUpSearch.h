@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/LPeriodical.h"
+#include "prefs/FactoryDefaults.h"
 #include "toolbox/MacTypes.h"
 
 class StartUpSearch : public LPeriodical {
@@ -26,10 +27,11 @@ class StartUpSearch : public LPeriodical {
   static bool ReadyToScan();
 
  private:
-  // The model the factory defaults would store now.
-  static void FactoryModel(Str255 model);
+  // The model the factory defaults would store with these sources.
+  static void FactoryModel(const FDSources& sources, Str255 model);
   // At a first start, once the search has ended and no dialog is open: the scanner it found
-  // first becomes the stored model, unless the stored one was changed meanwhile.
+  // first becomes the stored model, unless the stored one was changed meanwhile (by a push
+  // that named its scanner, or in Settings).
   void TakeFoundModel();
 
   bool mLooked = false;      // the main window was up and the stored model read

@@ -235,6 +235,44 @@ TEST_F(Scanners, APushBeforeTheFirstSearchEndsScansTheScannerFound) {
   EXPECT_GT(std::atoi(colours.c_str()), 8) << "the colour pattern of the scanner found, not the black test device";
 }
 
+// A first start launched by a push that names its scanner (the scanbd relay's --device), its
+// search held up: the scanner named stays stored once the search ends, though another was
+// found first.
+TEST_F(Scanners, AFirstStartKeepsTheScannerItsPushNamed) {
+  wxtest::SaneServer server(2);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  // A start to learn the names the search gives the devices; then the account is new again.
+  Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return !NameOf(server.Device(1)).empty(); }, 60)) << "the search named the devices";
+  const std::string first = NameOf(server.Device(0)), named = NameOf(server.Device(1));
+  ASSERT_TRUE(Stop(20));
+  fs::remove_all(Root() / ".config");
+
+  WatchStages();
+  server.Signal(SIGSTOP);
+  // The program the push starts, its output in the log as the session's own start keeps it.
+  const fs::path launcher = Root() / "launch.sh", pidFile = Root() / "pushed.pid";
+  std::ofstream(launcher) << "#!/bin/sh\necho $$ > '" << pidFile.string() << "'\nexec '" WX_E2E_WENDRIX "' >>'"
+                          << (Root() / "wendrix.log").string() << "' 2>&1\n";
+  fs::permissions(launcher, fs::perms::owner_all);
+  EXPECT_EQ(0, PushButton("--device '" + named + "' --button 1 --app '" + launcher.string() + "'"));
+  const bool handedOver = WaitForStage("push handed over");
+  server.Signal(SIGCONT);
+  pid_t pid = 0;
+  std::ifstream(pidFile) >> pid;
+  if (handedOver) {
+    EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size());
+    EXPECT_EQ(first, NameOf(server.Device(0))) << "the search named the devices as before";
+    EXPECT_EQ(named, StoredModel()) << "found first: " << first;
+  }
+  EXPECT_TRUE(handedOver) << "the push reached the program";
+  ASSERT_GT(pid, 0);
+  kill(pid, SIGTERM);
+  EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, 20)) << "SIGTERM ended the program the push started";
+}
+
 // A push at a first start whose search never ends (a host that never answers): the copy waits
 // for it, and a SIGTERM meanwhile ends the program with nothing scanned.
 TEST_F(Scanners, AQuitWhileAScanWaitsForTheSearchEndsTheProgram) {
