@@ -1,9 +1,13 @@
 #include "paginor/PageCorrection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "paginor/PreparedEngines.h"
 #include "toolbox/MacErrors.h"
@@ -21,6 +25,8 @@ constexpr l_float32 kMinSkewConfidence = 3.0f;
 constexpr double kMaxShear = 3.4;
 // Leptonica leaves a page as it is below this turn in radians.
 constexpr float kMinRotation = 0.001f;
+// Threads that turn one page at most.
+constexpr unsigned kMostBands = 8;
 
 // One channel of Leptonica's area mapping: the four neighbours weighted in sixteenths;
 // `step` bytes from a pixel to the next.
@@ -115,24 +121,17 @@ PixPtr CorrectPix(PIX* pix, SInt32 orientation, double skew) {
   return PixPtr(lept.pixRotate(turned.get(), float(skew * M_PI / 180.0), method, L_BRING_IN_WHITE, 0, 0));
 }
 
-OSErr SkewPage(const PATIMG& page, double skew, PATIMG* out) {
-  const SInt32 width = page.width, height = page.height, length = PageRowLength(page.type, width);
+namespace {
+
+// Rows [first, last) of `page` turned by the angle whose sine and cosine, in sixteenths, are
+// given, into `out`'s rows.
+void SkewRows(const PATIMG& page, float sine, float cosine, const PATIMG& out, l_int32 first, l_int32 last) {
+  const SInt32 width = page.width, height = page.height;
   const int channels = page.type == kPATIMGColour ? 3 : 1;
-  auto* data = static_cast<UInt8*>(std::malloc(size_t(length) * size_t(height)));
-  if (!data) return memFullErr;
-  *out = PATIMG{data, length, width, height, page.xResolution, page.yResolution, page.type, 0, 0};
-  const float angle = float(skew * M_PI / 180.0);
-  if (std::fabs(angle) < kMinRotation) {
-    for (SInt32 y = 0; y < height; ++y)
-      std::memcpy(data + size_t(y) * length, page.data + size_t(y) * page.rowBytes, size_t(length));
-    return noErr;
-  }
-  // Leptonica's arithmetic to the bit: single-precision products of sixteenths, truncated.
-  const float sine = float(16.0 * std::sin(double(angle))), cosine = float(16.0 * std::cos(double(angle)));
   const l_int32 xcen = width / 2, ycen = height / 2;
-  for (l_int32 i = 0; i < height; ++i) {
+  for (l_int32 i = first; i < last; ++i) {
     const l_int32 ydif = ycen - i;
-    UInt8* dst = data + size_t(i) * length;
+    UInt8* dst = out.data + size_t(i) * size_t(out.rowBytes);
     for (l_int32 j = 0; j < width; ++j, dst += channels) {
       const l_int32 xdif = xcen - j;
       const auto xpm = l_int32(float(-xdif) * cosine - float(ydif) * sine);
@@ -147,5 +146,37 @@ OSErr SkewPage(const PATIMG& page, double skew, PATIMG* out) {
       for (int c = 0; c < channels; ++c) dst[c] = Blend(top + c, bottom + c, channels, xpm & 15, ypm & 15);
     }
   }
+}
+
+}  // namespace
+
+OSErr SkewPage(const PATIMG& page, double skew, PATIMG* out) {
+  const SInt32 width = page.width, height = page.height, length = PageRowLength(page.type, width);
+  auto* data = static_cast<UInt8*>(std::malloc(size_t(length) * size_t(height)));
+  if (!data) return memFullErr;
+  *out = PATIMG{data, length, width, height, page.xResolution, page.yResolution, page.type, 0, 0};
+  const float angle = float(skew * M_PI / 180.0);
+  if (std::fabs(angle) < kMinRotation) {
+    for (SInt32 y = 0; y < height; ++y)
+      std::memcpy(data + size_t(y) * length, page.data + size_t(y) * page.rowBytes, size_t(length));
+    return noErr;
+  }
+  // Leptonica's arithmetic to the bit: single-precision products of sixteenths, truncated.
+  const float sine = float(16.0 * std::sin(double(angle))), cosine = float(16.0 * std::cos(double(angle)));
+  // Each row stands alone: bands of rows on as many threads as the machine runs at once.
+  const auto bands = l_int32(std::clamp(std::thread::hardware_concurrency(), 1u, kMostBands));
+  const l_int32 step = (height + bands - 1) / bands;
+  std::vector<std::thread> helpers;
+  helpers.reserve(size_t(bands));
+  for (l_int32 first = step; first < height; first += step) {
+    const l_int32 last = std::min(first + step, height);
+    try {
+      helpers.emplace_back([&page, out, sine, cosine, first, last] { SkewRows(page, sine, cosine, *out, first, last); });
+    } catch (const std::system_error&) {
+      SkewRows(page, sine, cosine, *out, first, last);
+    }
+  }
+  SkewRows(page, sine, cosine, *out, 0, std::min(step, height));
+  for (std::thread& helper : helpers) helper.join();
   return noErr;
 }
