@@ -126,12 +126,23 @@ program = Program(profile)
 time.sleep(1)
 before = peak_kib(program.pid)
 
+raw = [0]
+
+
+def see_raw_page():
+    """Keeps the size of the largest raw page in the temporary folder now."""
+    for entry in os.scandir(temp) if os.path.isdir(temp) else []:
+        raw[0] = max(raw[0], entry.stat().st_size)
+
+
 button = os.path.join(build, "bin/wendrix-button")
 if function.startswith("file"):
     wait(lambda: run(button, "--button", "4").returncode == 0, 30, "push of the fourth button")
     notice = wait(lambda: window_sized(422, 152), 60, "notice of the seventh button")
     click(notice[0], 422 - 61, 152 - 25)
     wait(lambda: window_sized(422, 134), 300, "prompt for the next page")
+    # The page is whole while the prompt waits; once the note is answered it can be gone at once.
+    see_raw_page()
     wait(lambda: run(button, "--button", "7").returncode == 0, 30, "push of the seventh button")
     if function == "file":
         note = wait(lambda: window_sized(342, 112), 600, "note of the straightened page")
@@ -144,13 +155,11 @@ else:
     click(dialog, 8, 404)
     click(dialog, 391, 379)
     ending = ".JPG"
-raw = [0]
 
 
 def page_written():
     """The written file, once there; meanwhile the largest raw page seen in the temporary folder."""
-    for entry in os.scandir(temp) if os.path.isdir(temp) else []:
-        raw[0] = max(raw[0], entry.stat().st_size)
+    see_raw_page()
     return written(ending)
 
 
