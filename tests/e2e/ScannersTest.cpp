@@ -273,6 +273,29 @@ TEST_F(Scanners, AFirstStartKeepsTheScannerItsPushNamed) {
   EXPECT_TRUE(WaitUntil([&] { return kill(pid, 0) != 0; }, 20)) << "SIGTERM ended the program the push started";
 }
 
+// A start whose stored scanner is a network one that no longer answers (saned frozen): the
+// start's check of the scanner gives up on it, the main window shows, and a quit ends the
+// program.
+TEST_F(Scanners, AStoredNetworkScannerThatDoesNotAnswerHoldsUpNeitherTheStartNorTheQuit) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return !NameOf(server.Device(0)).empty() && StoredModel() == NameOf(server.Device(0)); }, 60))
+      << "the network scanner is stored";
+  ASSERT_TRUE(Stop(20));
+  // Preferences made afresh from the devices the bridge already knows: the network scanner,
+  // not yet checked.
+  fs::remove(PreferencesFile());
+  server.Signal(SIGSTOP);
+  const double start = Launch();
+  server.Signal(SIGCONT);
+  if (HasFatalFailure()) return;
+  EXPECT_LT(start, 45) << "the main window showed after " << start << " s";
+  EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+}
+
 // A push at a first start whose search never ends (a host that never answers): the copy waits
 // for it, and a SIGTERM meanwhile ends the program with nothing scanned.
 TEST_F(Scanners, AQuitWhileAScanWaitsForTheSearchEndsTheProgram) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,14 +78,12 @@ TW_UINT16 sbOpen(int index) {
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
   SANE_Handle h = nullptr;
   const bool noneOpen = sbWorkerAwaitLetGo();
-  std::unique_lock<std::mutex> hold(sbSaneLock());
-  const char* name = gDevices[index].saneName.c_str();
-  SANE_Status opened = sane_open(name, &h);
+  const std::string& name = gDevices[index].saneName;
+  std::optional<SANE_Status> opened = sbWorkerOpenDevice(name, false, &h);
   // A network backend fails every open on a connection that broke (its server switched off
   // or frozen, then back): SANE started again connects anew.
-  if (opened != SANE_STATUS_GOOD && noneOpen && sbRestartSane()) opened = sane_open(name, &h);
+  if (opened && *opened != SANE_STATUS_GOOD && noneOpen) opened = sbWorkerOpenDevice(name, true, &h);
   if (opened != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
-  hold.unlock();
   gSession = SbSession{};
   gSession.handle = h;
   sbWorkerOpen(h);

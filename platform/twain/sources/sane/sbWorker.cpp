@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "sbDevices.h"
@@ -15,6 +16,8 @@ namespace {
 
 // How long ending a page or closing the device may hold the program before the device is let go.
 constexpr std::chrono::milliseconds kLetGo{1000};
+// How long an open may hold the program: longer than a scanner takes to load its firmware.
+constexpr std::chrono::seconds kOpenLimit{30};
 // How long an open waits for the devices let go to be closed by their threads: a network
 // scanner that answers again serves the old device and the new one on one connection.
 constexpr std::chrono::milliseconds kLetGoClosing{2000};
@@ -40,13 +43,17 @@ bool gLost = false;
 // The devices let go whose threads may still be closing them.
 std::vector<std::weak_ptr<SbWorker>> gLetGo;
 
-void sbWorkerLoop(std::shared_ptr<SbWorker> w) {
-  // A network device that went away makes the backend write to a dropped socket: the write
-  // fails with its error instead of the signal ending the program.
+// A network device that went away makes the backend write to a dropped socket: the write
+// fails with its error instead of the signal ending the program.
+void BlockBrokenPipes() {
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+void sbWorkerLoop(std::shared_ptr<SbWorker> w) {
+  BlockBrokenPipes();
   std::unique_lock<std::mutex> hold(w->lock);
   for (;;) {
     w->changed.wait(hold, [&] { return w->asked || w->closing; });
@@ -99,6 +106,43 @@ bool sbWorkerAwaitLetGo() {
     return !w || w->closed;
   });
   return gLetGo.empty();
+}
+
+std::optional<SANE_Status> sbWorkerOpenDevice(const std::string& name, bool restart, SANE_Handle* handle) {
+  struct Opening {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool answered = false, letGo = false;
+    SANE_Status status = SANE_STATUS_IO_ERROR;
+    SANE_Handle handle = nullptr;
+  };
+  auto o = std::make_shared<Opening>();
+  try {
+    std::thread([o, name, restart] {
+      BlockBrokenPipes();
+      std::lock_guard<std::mutex> sane(sbSaneLock());
+      SANE_Handle h = nullptr;
+      const SANE_Status status = !restart || sbRestartSane() ? sane_open(name.c_str(), &h) : SANE_STATUS_IO_ERROR;
+      std::lock_guard<std::mutex> hold(o->lock);
+      if (o->letGo) {
+        if (status == SANE_STATUS_GOOD) sane_close(h);
+        return;
+      }
+      o->answered = true;
+      o->status = status;
+      o->handle = h;
+      o->ended.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    return SANE_STATUS_NO_MEM;
+  }
+  std::unique_lock<std::mutex> hold(o->lock);
+  if (!o->ended.wait_for(hold, kOpenLimit, [&] { return o->answered; })) {
+    o->letGo = true;
+    return std::nullopt;
+  }
+  *handle = o->handle;
+  return o->status;
 }
 
 void sbWorkerOpen(SANE_Handle handle) {

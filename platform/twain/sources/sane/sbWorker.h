@@ -7,6 +7,8 @@
 #include <sane/sane.h>
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 // A call on the device's thread; `bytes` is the thread's own buffer, handed back with the status.
@@ -19,6 +21,12 @@ enum class SbCallKind { kStart, kRead, kDrain, kCancel };
 // device opened next does not share its scanner with them meanwhile. True when none is
 // left open.
 bool sbWorkerAwaitLetGo();
+
+// Opens the device `name` on a thread of its own, SANE started again first when `restart`,
+// and waits a while at most: a device that has not answered by then (a network scanner frozen,
+// or a host that drops the connection's packets) is let go, and the thread closes it if its
+// open ever ends. The open's status, none when it did not answer.
+std::optional<SANE_Status> sbWorkerOpenDevice(const std::string& name, bool restart, SANE_Handle* handle);
 
 // Gives the thread the device just opened.
 void sbWorkerOpen(SANE_Handle handle);
