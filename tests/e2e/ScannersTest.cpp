@@ -101,6 +101,11 @@ class Scanners : public UserSession {
       if (line.rfind(device + "=", 0) == 0) return line.substr(device.size() + 1);
     return "";
   }
+  // Whether the search has named the server's first device and it is the scanner stored.
+  bool FirstOfServerStored(const wxtest::SaneServer& server) const {
+    const std::string name = NameOf(server.Device(0));
+    return !name.empty() && StoredModel() == name;
+  }
   // The scanner model the preferences file holds.
   std::string StoredModel() const {
     std::string out;
@@ -164,7 +169,7 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   if (HasFatalFailure()) return;
   EXPECT_GE(LogCount("add_backend: adding backend `net'"), 1u) << Log();
 
-  EXPECT_TRUE(WaitUntil([&] { return !NameOf(server.Device(0)).empty() && StoredModel() == NameOf(server.Device(0)); }, 60))
+  EXPECT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60))
       << "stored: " << StoredModel() << "; " << server.Device(0) << " is named " << NameOf(server.Device(0));
   const std::string names[] = {NameOf(server.Device(0)), NameOf(server.Device(1)), NameOf("test:0")};
   for (const std::string& name : names) EXPECT_EQ(name.rfind("Dremlo Model ", 0), 0u) << name;
@@ -282,7 +287,7 @@ TEST_F(Scanners, AStoredNetworkScannerThatDoesNotAnswerHoldsUpNeitherTheStartNor
   wxtest::WriteNetClientConfig(SystemSane(), server.Host());
   Launch();
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitUntil([&] { return !NameOf(server.Device(0)).empty() && StoredModel() == NameOf(server.Device(0)); }, 60))
+  ASSERT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60))
       << "the network scanner is stored";
   ASSERT_TRUE(Stop(20));
   // Preferences made afresh from the devices the bridge already knows: the network scanner,
