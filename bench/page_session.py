@@ -18,18 +18,16 @@ import subprocess
 import sys
 import time
 
+from wxsession import Session
+
 build, root, display, function, item = sys.argv[1:6]
 program = None
 profile = sys.argv[7] if len(sys.argv) > 7 and sys.argv[6] == "heaptrack" else None
 env = dict(os.environ, DISPLAY=display, WENDRIX_ROOT=root, WX_PRINT_FOLDER=os.path.join(root, "printed"),
            CUPS_SERVER=os.path.join(root, "no-cups.sock"))
-prefs = os.path.join(root, ".config/wendrix/DRWX5011E.pref")
 temp = os.path.join(root, ".config/wendrix/Dremlo Wendrix 5.0/WX50Temp")
-pictures = os.path.join(root, "Pictures")
-
-
-def run(*args):
-    return subprocess.run(args, env=env, capture_output=True, text=True)
+session = Session(build, root, env)
+run, windows, window_sized, prefs, pictures = session.run, session.windows, session.window_sized, session.prefs, session.pictures
 
 
 def wait(done, seconds, what, every=0.2):
@@ -44,25 +42,9 @@ def wait(done, seconds, what, every=0.2):
     sys.exit(f"page_session: no {what} after {seconds} s")
 
 
-def windows():
-    """The program's visible windows as (id, width, height)."""
-    found = []
-    for wid in run("xdotool", "search", "--onlyvisible", "--class", "wendrix").stdout.split():
-        geometry = run("xdotool", "getwindowgeometry", wid).stdout
-        for line in geometry.splitlines():
-            if "Geometry:" in line:
-                w, h = line.split()[-1].split("x")
-                found.append((wid, int(w), int(h)))
-    return found
-
-
-def window_sized(width, height):
-    return next((w for w in windows() if w[1:] == (width, height)), None)
-
-
 def written(ending):
     """The one finished file below the pictures folder, once the program has let go of it."""
-    files = [os.path.join(d, f) for d, _, fs in os.walk(pictures) for f in fs if f.endswith(ending)]
+    files = session.pictures_ending(ending)
     busy = any(os.scandir(temp)) if os.path.isdir(temp) else False
     busy = busy or any(f.endswith((".new", ".part")) for _, _, fs in os.walk(pictures) for f in fs)
     return files[0] if len(files) == 1 and not busy else None
@@ -80,8 +62,7 @@ def peak_kib(pid):
 
 
 def model_found():
-    out = run(os.path.join(build, "bin/prefs-dump"), prefs).stdout if os.path.exists(prefs) else ""
-    return any(line.startswith("PREF_SETTING.kModelName") and not line.endswith('""') for line in out.splitlines())
+    return session.stored_model() != ""
 
 
 class Program:

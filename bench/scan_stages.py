@@ -26,16 +26,15 @@ import subprocess
 import sys
 import time
 
+from wxsession import Session
+
 build, root, display, sane, function = sys.argv[1:6]
 env = dict(os.environ, DISPLAY=display, WENDRIX_ROOT=root, WX_OPENER="true", SANE_CONFIG_DIR=sane,
            CUPS_SERVER=os.path.join(root, "no-cups.sock"), WX_STAGE_LOG=os.path.join(root, "stages.log"))
-prefs = os.path.join(root, ".config/wendrix/DRWX5011E.pref")
-pictures = os.path.join(root, "Pictures")
+session = Session(build, root, env)
+run, windows, window_sized, stored_model = session.run, session.windows, session.window_sized, session.stored_model
+prefs, pictures = session.prefs, session.pictures
 program = None
-
-
-def run(*args):
-    return subprocess.run(args, env=env, capture_output=True, text=True)
 
 
 def push(button):
@@ -56,23 +55,8 @@ def wait(done, seconds, what, every=0.005):
     sys.exit(f"scan_stages: no {what} after {seconds} s (windows: {shown})")
 
 
-def windows():
-    """The program's visible windows as (id, width, height)."""
-    found = []
-    for wid in run("xdotool", "search", "--onlyvisible", "--class", "wendrix").stdout.split():
-        for line in run("xdotool", "getwindowgeometry", wid).stdout.splitlines():
-            if "Geometry:" in line:
-                w, h = line.split()[-1].split("x")
-                found.append((wid, int(w), int(h)))
-    return found
-
-
-def window_sized(width, height):
-    return next((w for w in windows() if w[1:] == (width, height)), None)
-
-
 def written(ending):
-    files = [os.path.join(d, f) for d, _, fs in os.walk(pictures) for f in fs if f.endswith(ending)]
+    files = session.pictures_ending(ending)
     return files[0] if len(files) == 1 else None
 
 
@@ -101,12 +85,6 @@ def stop():
             program.kill()
             program.wait()
     program = None
-
-
-def stored_model():
-    out = run(os.path.join(build, "bin/prefs-dump"), prefs).stdout if os.path.exists(prefs) else ""
-    line = next((line for line in out.splitlines() if line.startswith("PREF_SETTING.kModelName")), '""')
-    return line[line.find('"') + 1:line.rfind('"')]
 
 
 def device_stored(device):
