@@ -21,7 +21,8 @@ namespace {
 constexpr long kSliceMs = 50;
 // How long the next sheet of a feeder may take to start before the transfer of the last ends.
 constexpr long kNextSheetMs = 1000;
-// How long the device's thread rests after a read that brought nothing, so such reads never spin.
+// How long the device's thread waits for data after a read that brought nothing, so such
+// reads never spin.
 constexpr std::chrono::milliseconds kEmptyReadRest{20};
 
 // A jam and an open cover are told apart: the user acts on each differently.
@@ -90,15 +91,21 @@ void sbApplyFlavour(unsigned char* rows, long count, long bytesPerRow) {
   }
 }
 
-// Whether the device's data channel has ended with nothing left in it: a network scanner
-// gone mid-page answers every read at once with nothing, its connection closed.
-bool sbChannelEnded(SANE_Handle h) {
+// After a read that brought nothing: false when the device's data channel has ended with
+// nothing left in it (a network scanner gone mid-page answers every read at once with
+// nothing, its connection closed); else true once data is there, or the rest is over. A
+// device without a channel to wait on rests the whole while.
+bool sbAwaitData(SANE_Handle h) {
   SANE_Int fd = -1;
-  if (sane_get_select_fd(h, &fd) != SANE_STATUS_GOOD || fd < 0) return false;
+  if (sane_get_select_fd(h, &fd) != SANE_STATUS_GOOD || fd < 0) {
+    std::this_thread::sleep_for(kEmptyReadRest);
+    return true;
+  }
   char next = 0;
-  if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return true;
+  if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return false;
   pollfd channel{fd, POLLIN, 0};
-  return poll(&channel, 1, 0) == 1 && (channel.revents & POLLHUP) && !(channel.revents & POLLIN);
+  const int ready = poll(&channel, 1, int(kEmptyReadRest.count()));
+  return !(ready == 1 && (channel.revents & POLLHUP) && !(channel.revents & POLLIN));
 }
 
 // One read on the device's thread; a read that brings nothing from a channel that ended is
@@ -107,10 +114,7 @@ SANE_Status sbReadOnDevice(SANE_Handle h, size_t asked, std::vector<unsigned cha
   bytes.resize(asked);
   SANE_Int got = 0;
   SANE_Status status = sane_read(h, bytes.data(), static_cast<SANE_Int>(asked), &got);
-  if (status == SANE_STATUS_GOOD && got == 0) {
-    if (sbChannelEnded(h)) status = SANE_STATUS_IO_ERROR;
-    else std::this_thread::sleep_for(kEmptyReadRest);
-  }
+  if (status == SANE_STATUS_GOOD && got == 0 && !sbAwaitData(h)) status = SANE_STATUS_IO_ERROR;
   bytes.resize(status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
   return status;
 }
