@@ -303,9 +303,9 @@ long CFileExporter::Failed() {
     FSpDelete(&mDestination->GetSpecifier());
   }
   // Asked once what was written is gone: whether the page fits in what the disk has free.
-  if (!mQuiet && mDestination)
+  if (!mWorkingCopy && mDestination)
     CWXUtility::Show_WriteError(LCommander::GetTarget(), mDestination->GetSpecifier(), PageBytes());
-  else if (!mQuiet)
+  else if (!mWorkingCopy)
     CWXUtility::Show_Error(CWXUtility::kAlertLayout, LCommander::GetTarget(), 400, 3, 0, 1, nullptr, 0);
   return 0;
 }
@@ -386,7 +386,7 @@ long CFileExporter::ExportToTIFF() {
   try {
     std::string path;
     ThrowIfOSErr_(FSpGetPOSIXPath(&mDestination->GetSpecifier(), &path));
-    tiff = MTOpen(path.c_str(), "w");
+    tiff = MTOpen(path.c_str(), mWorkingCopy ? "wt" : "w");
     ThrowIfNil_(tiff);
     const bool color = mBits == 32;
     const unsigned long dpi = unsigned(mResolution >> 16);

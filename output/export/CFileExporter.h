@@ -68,8 +68,9 @@ class CFileExporter {
   UInt64 PageBytes() const;
   // The Exif thumbnail sampled from the JPEG the last DoExport wrote; null after any other.
   const CThumbnailSampler* Thumbnail() const { return mThumbnail.Complete() ? &mThumbnail : nullptr; }
-  // A working copy's failure is no failure of the user's file: the caller goes on quietly.
-  void SetQuiet(bool quiet) { mQuiet = quiet; }
+  // A working copy: its failure is no failure of the user's file (the caller goes on
+  // quietly), and it never outlives the page it is made from, so it waits for no disk.
+  void SetWorkingCopy(bool working) { mWorkingCopy = working; }
 
  private:
   long CorrectionOpen(long languageItem, long skew, long orientation, unsigned char flag);
@@ -98,6 +99,6 @@ class CFileExporter {
   FSSpec mPDFFile{};        // the file the open PDF job writes
   bool mPDFShared = false;  // all pages in one file: a failing page leaves it in place
   bool mCorrectionOpen = false;
-  bool mQuiet = false;
+  bool mWorkingCopy = false;
   CThumbnailSampler mThumbnail;
 };

@@ -377,7 +377,7 @@ long EditPage(const FSSpec& raw, FSSpec* out, long bits, long width, long height
   FSSpec tiff{};
   if (FreeDateTimeName(&tiff) != noErr) return 0;
   CFileExporter exporter;
-  exporter.SetQuiet(true);
+  exporter.SetWorkingCopy(true);
   exporter.SetParam('TIFF', raw, tiff, bits, width, height, resolution, 0, creator, 0);
   if (exporter.DoExport() != 1) return 0;
   if (!rotate) exporter.SlantCorrectTIFF(format, skew, orientation, languageItem);

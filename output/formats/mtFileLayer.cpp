@@ -90,7 +90,7 @@ int Failed(MTFileHandle file, int result = 0) {
 
 }  // namespace
 
-MTFileHandle CreateFile(const char* name, uint32_t, uint32_t, void*, uint32_t creation, uint32_t, MTFileHandle) {
+MTFileHandle CreateFile(const char* name, uint32_t, uint32_t, void*, uint32_t creation, uint32_t flags, MTFileHandle) {
   if (!name || !*name || (creation != kMTCreateAlways && creation != kMTOpenExisting)) return nullptr;
   FSSpec spec{};
   OSErr err = SpecFor(name, &spec);
@@ -99,6 +99,7 @@ MTFileHandle CreateFile(const char* name, uint32_t, uint32_t, void*, uint32_t cr
   if (creation == kMTCreateAlways) {
     FSSpec target = spec;
     err = FSpBeginReplacement(&target, kCreator, kType, &cell->replacement, &spec);
+    cell->replacement.durable = !(flags & kMTTemporary);
   }
   if (err == noErr || err == fnfErr) err = FSpOpenDF(&spec, fsRdWrPerm, &cell->refNum);
   if (err != noErr) {

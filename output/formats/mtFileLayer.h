@@ -18,6 +18,8 @@ typedef MTFileCell* MTFileHandle;
 
 // How CreateFile treats an existing file.
 enum : uint32_t { kMTCreateAlways = 2, kMTOpenExisting = 3 };
+// CreateFile's flag for a working copy: it need not outlast a power loss.
+enum : uint32_t { kMTTemporary = 0x100 };
 // SetFilePointer's starting points.
 enum : uint32_t { kMTFromStart = 1, kMTFromEnd = 2 };
 // What a buffer holds, so that it is written big-endian: one 16-bit value, one 32-bit
@@ -35,7 +37,8 @@ struct MTDirEntry {
 
 // `name` is a full POSIX path, or a name in the user's Preferences folder. kMTCreateAlways
 // makes a new file (creator 'DR65', type 'Calb') that replaces an existing one when it
-// closes; a folder or a locked file of that name is refused. kMTOpenExisting opens it.
+// closes (without waiting for the disk with kMTTemporary); a folder or a locked file of that
+// name is refused. kMTOpenExisting opens it.
 // Either way the data fork is open for reading and writing. Null on failure.
 MTFileHandle CreateFile(const char* name, uint32_t access, uint32_t share, void* security, uint32_t creation,
                         uint32_t flags, MTFileHandle templateFile);

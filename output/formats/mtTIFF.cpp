@@ -121,8 +121,9 @@ long Kept(MTHandle f, bool ok) {
 
 MTHandle MTOpen(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
-  const bool create = std::strcmp(mode, "w") == 0;
-  MTHandle f = CreateFile(path, 0, 0, nullptr, create ? kMTCreateAlways : kMTOpenExisting, 0, nullptr);
+  const bool working = std::strcmp(mode, "wt") == 0, create = working || std::strcmp(mode, "w") == 0;
+  MTHandle f =
+      CreateFile(path, 0, 0, nullptr, create ? kMTCreateAlways : kMTOpenExisting, working ? uint32_t(kMTTemporary) : 0u, nullptr);
   if (!f || !create) return f;
   const uint16_t magic = 42, entries = 14;
   const uint32_t directory = kEntryCountAt;

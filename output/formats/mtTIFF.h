@@ -1,7 +1,8 @@
 // The TIFF writer: uncompressed, big-endian, one strip, one directory of fourteen entries
 // in a fixed order with the values at fixed offsets and the pixel rows from byte 204.
 //
-// Order of calls: MTOpen(path, "w"); MTSetField for 256, 257, 258, 259, 262, 274, 277,
+// Order of calls: MTOpen(path, "w", or "wt" for a working copy that need not outlast a power
+// loss); MTSetField for 256, 257, 258, 259, 262, 274, 277,
 // 278, 282, 283, 284 and 296, in that order (the writer adds StripOffsets and
 // StripByteCounts); MTWriteScanline for rows 0 to height - 1; MTClose.
 #pragma once
@@ -30,7 +31,9 @@ enum : unsigned long {
 constexpr long kMTStripOffset = 204;
 
 // "w" creates the file and writes the header and the entry count; the file takes its name
-// (replacing one that exists) only when it closes. Any other mode opens an existing file.
+// (replacing one that exists) only when it closes, once its data is on the disk. "wt" does
+// the same for a working copy, without waiting for the disk. Any other mode opens an
+// existing file.
 // Null on failure, and then nothing is left on disk.
 MTHandle MTOpen(const char* path, const char* mode);
 // Writes the entry of `tag` at the current position. A RATIONAL tag takes numerator and

@@ -11,6 +11,9 @@
 struct FSReplacement {
   std::string target;  // Linux paths
   std::string temp;
+  // False for a working copy that never outlives what it is made from: it takes the target's
+  // place without waiting for the disk.
+  bool durable = true;
 };
 
 // Every writer's temporary file is hidden and named after the writer's process

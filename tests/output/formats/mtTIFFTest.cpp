@@ -1,7 +1,9 @@
 #include "output/formats/mtTIFF.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "output/formats/tiffRecognition.h"
@@ -12,6 +14,17 @@
 #include "toolbox/RecordAccess.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+std::atomic<int> gSyncs{0};
+}  // namespace
+
+// Counts the writers' waits for the disk.
+extern "C" int fsync(int fd) {
+  static const auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+  ++gSyncs;
+  return real(fd);
+}
 
 namespace {
 
@@ -49,8 +62,8 @@ bool WriteHeader(MTHandle h, const Image& im, unsigned long dpi) {
          MTSetField(h, kMTPlanarConfig, 1) && MTSetField(h, kMTResolutionUnit, 2);
 }
 
-bool WriteImage(const fs::path& file, const Image& im) {
-  MTHandle h = MTOpen(file.c_str(), "w");
+bool WriteImage(const fs::path& file, const Image& im, const char* mode = "w") {
+  MTHandle h = MTOpen(file.c_str(), mode);
   if (!h) return false;
   bool ok = WriteHeader(h, im, 300);
   for (uint32_t y = 0; ok && y < im.height; ++y) ok = MTWriteScanline(h, Row(im, y).data(), y) == 1;
@@ -83,6 +96,17 @@ TEST_F(MTTIFF, WritesTheFixedLayoutForEveryDepth) {
     EXPECT_EQ(info.XResolutionNumerator, 300u);
     EXPECT_EQ(info.XResolutionDenominator, 1u);
   }
+}
+
+// A working copy is the same file, put in its place without waiting for the disk.
+TEST_F(MTTIFF, AWorkingCopyIsTheSameFileAndWaitsForNoDisk) {
+  const Image im{37, 5, 24};
+  gSyncs = 0;
+  ASSERT_TRUE(WriteImage(dir / "working.tif", im, "wt"));
+  EXPECT_EQ(gSyncs, 0);
+  ASSERT_TRUE(WriteImage(dir / "kept.tif", im, "w"));
+  EXPECT_GT(gSyncs, 0) << "a file the user keeps is on the disk before it takes its name";
+  EXPECT_EQ(wxtest::ReadBytes(dir / "working.tif"), wxtest::ReadBytes(dir / "kept.tif"));
 }
 
 // The files open in TIFF tools nobody here wrote, without a warning.
