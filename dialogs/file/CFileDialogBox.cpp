@@ -958,6 +958,15 @@ void CFileDialogBox::OnStart() {
     StartScan();
 }
 
+void CFileDialogBox::PrepareEngines() {
+  // The engines the pages want start while the page is scanned, the user answers the prompt
+  // and the pages are written, not when the page is wanted; a pass after the first starts
+  // them as it ends.
+  StPDFDialog pdf;
+  PDFOf(TabRecord()).getBytes(0, pdf.bytes.data(), StPDFDialog::kSize);
+  pdf_prepare(&pdf, IsStitch() ? 1 : 0);
+}
+
 void CFileDialogBox::StartStitch() {
   RecordBytes setting = PREF_ALL::kSetting.in(PrefAll());
   RecordBytes r = Working();
@@ -1004,7 +1013,10 @@ void CFileDialogBox::StartScan() {
   ShowScanInfo();
   const bool started = StartWatchedScan(this, PrefAll(), request);
   PREF_ALL::kLastButton.set(PrefAll(), 0);
-  if (started) return;
+  if (started) {
+    PrepareEngines();
+    return;
+  }
   CloseScanInfo();
   SetScanRunning(this, mBusy, 0);
   UncoverAfterScan(this);
@@ -1155,13 +1167,7 @@ void CFileDialogBox::OnScanEnded(CThreadChecker* checker) {
   }
   const bool pagesCame = (twain && twain->GetResult() != kTransferFailed && twain->GetImageCount() > 0) ||
                          (scanner && scanner->GetImageCount() > 0);
-  if (!mRunFailed && pagesCame) {
-    // The engines the pages want start now, while the user answers the prompt and the pages
-    // are written, not when the page is wanted.
-    StPDFDialog pdf;
-    PDFOf(tab).getBytes(0, pdf.bytes.data(), StPDFDialog::kSize);
-    pdf_prepare(&pdf, IsStitch() ? 1 : 0);
-  }
+  if (!mRunFailed && pagesCame) PrepareEngines();
   bool morePages = false;
   if (!IsStitch() && StPDFDialog::kUnused4.get(PDFOf(tab)) == 1) {
     if (twain && twain->GetResult() != kTransferFailed) mPageCount += UInt32(twain->GetImageCount());

@@ -126,6 +126,7 @@ class CFileDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   bool BothDisksSuffice();
   void StartStitch();
   void StartScan();
+  void PrepareEngines();
   void ShowScanInfo();
   void CloseScanInfo();
   void OnScanEnded(CThreadChecker* checker);

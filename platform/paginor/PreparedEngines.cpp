@@ -94,6 +94,9 @@ ReadPage Read(TessBaseAPI* engine, PATIMG page) {
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language) {
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
+  const bool textWaits =
+      language.empty() || (started.text.valid() && started.dataFolder == dataFolder && started.language == language);
+  if (textWaits && (!orientation || started.detector.valid())) return;
   started.LetEnd();
   started.readAhead = std::future<ReadPage>();
   std::promise<TessPtr> detector, text;
@@ -117,7 +120,9 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
 void ReadAhead(const PATIMG& page) {
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
-  if (!started.text.valid()) return;
+  // One page an engine: the pages of a preview, corrected one after the other, never wait
+  // for each other's reading.
+  if (!started.text.valid() || started.readAhead.valid()) return;
   const SInt32 length = PageRowLength(page.type, page.width);
   PATIMG copy = page;
   copy.rowBytes = length;

@@ -13,11 +13,12 @@
 
 // Starts, one after the other, the orientation detector (when `orientation`) and, when
 // `language` is not empty, the text engine for it with its data in `dataFolder`
-// (TextDataFolder's answer). The libraries must be loaded. A start still under way is let end.
+// (TextDataFolder's answer). The libraries must be loaded. Engines started so and not yet
+// taken are kept; otherwise a start still under way is let end.
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language);
 // Reads a copy of `page` with the text engine started ahead, on a thread of its own, so that a
 // straightened page is read while its note waits for the user; nothing when no text engine
-// waits. The engine is taken once it has read.
+// waits, or when it has read a page already. The engine is taken once it has read.
 void ReadAhead(const PATIMG& page);
 // The detector started ahead, once its start has ended; null when none was (or it failed).
 TessPtr TakePreparedDetector();
