@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "paginor/PageCorrection.h"
@@ -118,34 +120,55 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
 }
 
 void ReadAhead(const PATIMG& page) {
+  // Shared with the reading's thread, so that a thread that cannot start gives the engine back.
+  struct Reading {
+    std::future<TessPtr> starting;
+    std::promise<TessPtr> engine;
+    std::promise<ReadPage> read;
+    PATIMG copy{};
+    std::string dataFolder, language;
+  };
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
   // One page an engine: the pages of a preview, corrected one after the other, never wait
   // for each other's reading.
   if (!started.text.valid() || started.readAhead.valid()) return;
-  const SInt32 length = PageRowLength(page.type, page.width);
-  PATIMG copy = page;
-  copy.rowBytes = length;
-  copy.data = static_cast<UInt8*>(std::malloc(size_t(length) * size_t(page.height)));
   // Without memory for a copy the page is read when its job wants it, as it would be anyway.
-  if (!copy.data) return;
+  std::shared_ptr<Reading> r;
+  try {
+    r = std::make_shared<Reading>();
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  const SInt32 length = PageRowLength(page.type, page.width);
+  r->copy = page;
+  r->copy.rowBytes = length;
+  r->copy.data = static_cast<UInt8*>(std::malloc(size_t(length) * size_t(page.height)));
+  if (!r->copy.data) return;
   for (SInt32 y = 0; y < page.height; ++y)
-    std::memcpy(copy.data + size_t(y) * length, page.data + size_t(y) * page.rowBytes, size_t(length));
+    std::memcpy(r->copy.data + size_t(y) * length, page.data + size_t(y) * page.rowBytes, size_t(length));
   if (started.reader.joinable()) started.reader.join();
-  std::promise<TessPtr> engine;
-  std::promise<ReadPage> read;
-  std::future<TessPtr> starting = std::move(started.text);
-  started.text = engine.get_future();
-  started.readAhead = read.get_future();
-  started.reader = std::thread([starting = std::move(starting), engine = std::move(engine), read = std::move(read),
-                                copy, dataFolder = started.dataFolder, language = started.language]() mutable {
-    TessPtr api = starting.get();
-    ReadPage page = Read(api.get(), copy);
-    page.dataFolder = dataFolder;
-    page.language = language;
-    read.set_value(std::move(page));
-    engine.set_value(std::move(api));
-  });
+  r->starting = std::move(started.text);
+  r->dataFolder = started.dataFolder;
+  r->language = started.language;
+  std::future<TessPtr> engine = r->engine.get_future();
+  std::future<ReadPage> read = r->read.get_future();
+  try {
+    started.reader = std::thread([r] {
+      TessPtr api = r->starting.get();
+      ReadPage page = Read(api.get(), r->copy);
+      page.dataFolder = r->dataFolder;
+      page.language = r->language;
+      r->read.set_value(std::move(page));
+      r->engine.set_value(std::move(api));
+    });
+  } catch (const std::system_error&) {
+    started.text = std::move(r->starting);
+    std::free(r->copy.data);
+    return;
+  }
+  started.text = std::move(engine);
+  started.readAhead = std::move(read);
 }
 
 TessPtr TakePreparedDetector() {
