@@ -96,9 +96,10 @@ std::vector<PDFTextLine> PageLines(const std::vector<RecognizedLine>& lines, con
 // is encoded and copied for the text engine, so the engine's work never finds it still held.
 OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
   PDFImage image;
-  // Encoded beside the text engine's copy, which takes about as long.
-  std::future<OSErr> encoded =
-      std::async(std::launch::async, [&] { return EncodePage(page, job.mode.mode, gEncoder, &image); });
+  // Encoded beside the text engine's copy, which takes about as long; here, when no thread
+  // can start.
+  std::future<OSErr> encoded = std::async(std::launch::async | std::launch::deferred,
+                                          [&] { return EncodePage(page, job.mode.mode, gEncoder, &image); });
   std::vector<RecognizedLine> recognized;
   const bool readAhead = job.text && job.text->TakeReadAhead(page, &recognized);
   PixPtr pix = job.text && !readAhead ? PageToPix(page) : nullptr;
