@@ -94,14 +94,15 @@ std::vector<PDFTextLine> PageLines(const std::vector<RecognizedLine>& lines, con
 
 // `ownCopy`, when given, is the page itself, made for this call: it goes as soon as the page
 // is encoded and copied for the text engine, so the engine's work never finds it still held.
-OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr) {
+// `key`, when given, is the page's PageKey, made already.
+OSErr AddPage(Job& job, const PATIMG& page, PATIMG* ownCopy = nullptr, std::optional<UInt64> key = std::nullopt) {
   PDFImage image;
   // Encoded beside the text engine's copy, which takes about as long; here, when no thread
   // can start.
   std::future<OSErr> encoded = std::async(std::launch::async | std::launch::deferred,
                                           [&] { return EncodePage(page, job.mode.mode, gEncoder, &image); });
   std::vector<RecognizedLine> recognized;
-  const bool readAhead = job.text && job.text->TakeReadAhead(page, &recognized);
+  const bool readAhead = job.text && job.text->TakeReadAhead(page, key, &recognized);
   PixPtr pix = job.text && !readAhead ? PageToPix(page) : nullptr;
   OSErr err = encoded.get();
   if (ownCopy) QSRF_spfreeimage(ownCopy);
@@ -189,9 +190,14 @@ OSErr QSRC_spmake(const PATIMG* image, SInt32) {
     if (!job) return kPaginorSequenceErr;
     if (!PageIsValid(image)) return kPaginorBadImageErr;
     const bool skew = job->flags & kPaginorFlagSkew, orientation = job->flags & kPaginorFlagOrientation;
-    const bool upright = gCorrectedPage && (skew || orientation) && PageKey(*image) == *gCorrectedPage;
-    if (upright) gCorrectedPage.reset();
-    if (upright || (!skew && !orientation)) return AddPage(*job, *image);
+    if (!skew && !orientation) return AddPage(*job, *image);
+    if (gCorrectedPage) {
+      const UInt64 key = PageKey(*image);
+      if (key == *gCorrectedPage) {
+        gCorrectedPage.reset();
+        return AddPage(*job, *image, nullptr, key);
+      }
+    }
 
     SInt32 turn = 0;
     double angle = 0.0;

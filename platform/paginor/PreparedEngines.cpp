@@ -183,13 +183,14 @@ TessPtr TakePreparedText(const std::string& dataFolder, const std::string& langu
   return Take(started, started.text, started.dataFolder == dataFolder && started.language == language);
 }
 
-bool TakeReadAhead(const PATIMG& page, const std::string& dataFolder, const std::string& language,
-                   std::vector<RecognizedLine>* lines) {
+bool TakeReadAhead(const PATIMG& page, std::optional<UInt64> key, const std::string& dataFolder,
+                   const std::string& language, std::vector<RecognizedLine>* lines) {
   std::lock_guard<std::mutex> hold(gLock);
   Started& started = Pending();
   if (!started.readAhead.valid()) return false;
   ReadPage read = started.readAhead.get();
-  if (read.err != noErr || read.dataFolder != dataFolder || read.language != language || read.key != PageKey(page))
+  if (read.err != noErr || read.dataFolder != dataFolder || read.language != language ||
+      read.key != (key ? *key : PageKey(page)))
     return false;
   *lines = std::move(read.lines);
   return true;

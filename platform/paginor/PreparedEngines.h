@@ -4,6 +4,7 @@
 // next-page prompt and the writing of the page before the engine is wanted.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ TessPtr TakePreparedDetector();
 // The text engine started ahead for that folder and language, once its start has ended; null
 // when none was (or it failed).
 TessPtr TakePreparedText(const std::string& dataFolder, const std::string& language);
-// The lines read ahead, once read, when they are of a page the same as `page` and read in that
-// folder and language; false, and none, otherwise. The lines are taken once.
-bool TakeReadAhead(const PATIMG& page, const std::string& dataFolder, const std::string& language,
-                   std::vector<RecognizedLine>* lines);
+// The lines read ahead, once read, when they are of a page the same as `page` (whose PageKey,
+// when given, is `key`) and read in that folder and language; false, and none, otherwise. The
+// lines are taken once.
+bool TakeReadAhead(const PATIMG& page, std::optional<UInt64> key, const std::string& dataFolder,
+                   const std::string& language, std::vector<RecognizedLine>* lines);

@@ -81,8 +81,9 @@ OSErr TextRecognizer::Recognize(PixPtr page, std::vector<RecognizedLine>* lines)
   return err;
 }
 
-bool TextRecognizer::TakeReadAhead(const PATIMG& page, std::vector<RecognizedLine>* lines) const {
-  return mApi && ::TakeReadAhead(page, mDataFolder, mLanguage, lines);
+bool TextRecognizer::TakeReadAhead(const PATIMG& page, std::optional<UInt64> key,
+                                   std::vector<RecognizedLine>* lines) const {
+  return mApi && ::TakeReadAhead(page, key, mDataFolder, mLanguage, lines);
 }
 
 OSErr ReadLines(TessBaseAPI* engine, PixPtr page, std::vector<RecognizedLine>* lines) {

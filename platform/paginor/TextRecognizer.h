@@ -1,6 +1,7 @@
 // The words on a page, through Tesseract, for the PDF's invisible text layer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,9 @@ class TextRecognizer {
   // The lines of `page` in reading order; kPaginorEngineErr when recognition fails. The page
   // goes as soon as the engine holds its own copy.
   OSErr Recognize(PixPtr page, std::vector<RecognizedLine>* lines);
-  // The lines this engine's language read ahead of the job (ReadAhead), when they are of `page`.
-  bool TakeReadAhead(const PATIMG& page, std::vector<RecognizedLine>* lines) const;
+  // The lines this engine's language read ahead of the job (ReadAhead), when they are of
+  // `page` (whose PageKey, when given, is `key`).
+  bool TakeReadAhead(const PATIMG& page, std::optional<UInt64> key, std::vector<RecognizedLine>* lines) const;
   // The glyph-less font program that ships with the language data (empty when it does not).
   std::vector<UInt8> FontProgram() const;
 

@@ -186,10 +186,10 @@ OSErr FSDurableRename(const std::string& from, const std::string& to) {
 
 OSErr FSCommitReplacement(FSReplacement* replacement) {
   OSErr err = FSCheckReplaceable(replacement->target);
-  if (err == noErr)
-    err = replacement->durable ? FSDurableRename(replacement->temp, replacement->target)
-          : rename(replacement->temp.c_str(), replacement->target.c_str()) == 0 ? OSErr(noErr)
-                                                                                : FpErrno(errno);
+  if (err == noErr && replacement->durable)
+    err = FSDurableRename(replacement->temp, replacement->target);
+  else if (err == noErr && rename(replacement->temp.c_str(), replacement->target.c_str()) != 0)
+    err = FpErrno(errno);
   if (err != noErr) {
     FSAbandonReplacement(replacement);
     return err;
