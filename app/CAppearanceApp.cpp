@@ -325,6 +325,8 @@ void CAppearanceApp::OpenMainWindow() {
     SInt32 folder = 0;
     if (!CWXUtility::FindTempFolder(&volume, &folder)) Throw_(err_AssertFailed);
   }
+  // Once the window shows: a scanner slow to answer holds up no part of it.
+  if (created) sMainWindow->FAUCheckAndSetToPreferences();
 }
 
 void CAppearanceApp::MakeMenuBar() {

@@ -608,12 +608,9 @@ void CCustomScanDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
-  if (fault != 0) {
-    Alert(this, fault);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const long mode = mPopups.CodeForScan();
   FormatOptions options(r);

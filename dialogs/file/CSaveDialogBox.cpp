@@ -684,10 +684,7 @@ void CSaveDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  if (const SInt32 fault = CWXUtility::SourceOpenFault(model)) {
-    Alert(this, fault);
-    return;
-  }
+  if (!CWXUtility::SourceOpens(this, model)) return;
   if (IsVisible()) Hide();
   RecordBytes pdf = PREF_SAVE::kPDF.in(r);
   const FSSpec destination =

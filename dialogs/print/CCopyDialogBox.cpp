@@ -534,13 +534,10 @@ void CCopyDialogBox::StartStitch(long imageMode, long inputResolution) {
   RecordBytes setting = Setting();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
   RedrawMainWindow();
-  if (fault != 0) {
-    ShowAlert(fault);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const FSSpec temp = PREF_SETTING::kTempFolder.get(setting);
   // The wizard may report that it closed before it returns.

@@ -378,12 +378,9 @@ void CPrintDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
-  if (fault != 0) {
-    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, fault, 0, 1, nullptr, 0);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_PRINT::kCustomSize);
   const long mode = ScanImageModeCode(int32_t(GetImageMode(mImage->GetValue())), int32_t(Source()),

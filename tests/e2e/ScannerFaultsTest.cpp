@@ -247,30 +247,59 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
 
 enum class Quit { kTerm, kInt, kCloseBox };
 
-class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {};
+class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {
+ protected:
+  // File by the fourth button scanning a slow page, its notice answered: its text engines are
+  // started as the scan starts.
+  void StartSlowFilePage() {
+    ScanFrom("test:0", "");
+    std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
+    AddEnvironment("WX_STAGE_LOG=" + (Root() / "stages.log").string());
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+    Rect notice;
+    ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
+    EXPECT_TRUE(WaitForStillScreen());
+    Key("Return");
+    ASSERT_TRUE(WaitForWindowGone(notice));
+  }
+  std::string Stages() const {
+    std::ifstream in(Root() / "stages.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // The quit the row asks for; the program ends within five seconds with status 0 and its log
+  // clean (no sanitizer report of the engines' threads meeting the exit).
+  void QuitAndExpectTheEnd() {
+    int signal = 0;
+    switch (GetParam()) {
+      case Quit::kTerm: signal = SIGTERM; break;
+      case Quit::kInt: signal = SIGINT; break;
+      case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+    }
+    const int status = EndProgram(signal, 5);
+    ASSERT_NE(status, -1) << "the program did not end within 5 s";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  }
+};
 
 // A quit request three seconds into a slow page ends the program within five seconds.
 TEST_P(QuitMidPage, EndsTheProgramWithinFiveSeconds) {
-  ScanFrom("test:0", "");
-  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
-  StartProgram();
+  StartSlowFilePage();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
-  Rect notice;
-  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
-  EXPECT_TRUE(WaitForStillScreen());
-  Key("Return");
-  ASSERT_TRUE(WaitForWindowGone(notice));
   std::this_thread::sleep_for(std::chrono::seconds(3));
-  int signal = 0;
-  switch (GetParam()) {
-    case Quit::kTerm: signal = SIGTERM; break;
-    case Quit::kInt: signal = SIGINT; break;
-    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
-  }
-  const int status = EndProgram(signal, 5);
-  ASSERT_NE(status, -1) << "the program did not end within 5 s";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  QuitAndExpectTheEnd();
+}
+
+// A quit as the page starts, while the text engines started with the scan still load their
+// data: the program ends as cleanly.
+TEST_P(QuitMidPage, EndsCleanlyWhileTheTextEnginesLoad) {
+  StartSlowFilePage();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return Stages().find("first line") != std::string::npos; }, 60)) << Stages();
+  const bool loading = Stages().find("text engine started ahead") == std::string::npos;
+  QuitAndExpectTheEnd();
+  if (!loading) GTEST_SKIP() << "the engines had loaded before the quit";
 }
 
 std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {

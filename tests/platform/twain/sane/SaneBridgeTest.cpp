@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "display/Display.h"
@@ -239,6 +247,72 @@ TEST_F(SaneBridgeTest, AConfiguredFeederGivesEverySheetInOneScan) {
   TearDown();
   wxsane::UseSaneDocumentSource("Dremlo Model A", "");
   SetUp();
+}
+
+// The open device's driver programs, children of this process.
+std::vector<pid_t> Drivers() {
+  std::vector<pid_t> drivers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    if (line.find("(wendrix-sane-dr") == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && state != 'Z') drivers.push_back(pid);
+  }
+  return drivers;
+}
+
+// Scanning runs SANE in a program of its own: no scanner library (and no thread of one, which
+// may end inside the C library with its locks held) ever enters this process.
+TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  Page page = Transfer();
+  EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
+  EXPECT_EQ(1u, Drivers().size());
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  EXPECT_EQ(mapped.find("libsane"), std::string::npos);
+}
+
+// A driver that ends in the middle of a page (a backend that crashed) fails the page as the
+// device's fault instead of holding the scan; the device opened again scans.
+TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  TW_USERINTERFACE ui{0, 1, nullptr};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+  TW_UINT16 message = 0;
+  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
+  TW_IMAGEINFO info{};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info));
+  const std::vector<pid_t> drivers = Drivers();
+  ASSERT_EQ(1u, drivers.size());
+  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+  std::vector<char> buffer(1000);
+  TW_UINT16 rc = TWRC_BUSY;
+  for (int tries = 0; rc == TWRC_BUSY && tries < 1000; ++tries) {
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
+    rc = Send(&mSource, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+  }
+  EXPECT_EQ(TWRC_FAILURE, rc);
+  TW_STATUS status{};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_STATUS, MSG_GET, &status));
+  EXPECT_EQ(TWCC_OPERATIONERROR, status.ConditionCode);
+  TW_PENDINGXFERS pending{};
+  Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+
+  TearDown();
+  SetUp();
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  Page page = Transfer();
+  EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
 }
 
 TEST_F(SaneBridgeTest, TheSourcesOwnWindowChoosesTheKindAndStartsOrCancelsTheScan) {
