@@ -245,6 +245,38 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
 }
 
+// A driver call that never returns (a source that hangs as the scan enables it) holds the
+// loop's thread for good: SIGTERM ends the program within five seconds all the same, with a
+// failure and one line saying where it was stuck.
+TEST_F(ScannerFaults, ADriverCallThatNeverReturnsIsEndedBySigterm) {
+  ScanFrom("test:0", "");
+  const fs::path script = Root() / "fake.txt", log = Root() / "fake.log";
+  std::ofstream(script) << "name=Dremlo Model C\nhang_on_enable=1\nlog=" << log.string() << "\n";
+  AddEnvironment("WX_TWAIN_SOURCES=" WX_E2E_FAKE_SOURCES);
+  AddEnvironment("WX_FAKE_TWAIN=" + script.string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton("--device 'Dremlo Model C' --button 4"));
+  Rect notice;
+  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("hangs") != std::string::npos;
+      },
+      60))
+      << "the source hangs";
+  const auto quit = std::chrono::steady_clock::now();
+  const int status = EndProgram(SIGTERM, 10);
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(5));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+  EXPECT_EQ(1u, Count(Log(), "a quit request was not answered within four seconds while away from its event loop"))
+      << Log();
+}
+
 enum class Quit { kTerm, kInt, kCloseBox };
 
 class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {

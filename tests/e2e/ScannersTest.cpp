@@ -43,6 +43,7 @@ constexpr Point kSaveBlank = {8, 402};
 constexpr Point kSaveFileType = {260, 137};
 constexpr Point kSaveAsTiff = {220, 155};
 constexpr Point kSaveScan = {391, 379};
+constexpr Point kSaveClose = {302, 380};
 
 // A search of the net backend as its log tells it (SANE_DEBUG_NET=3): one per listing of
 // every backend, the program's and its search program's alike.
@@ -154,6 +155,12 @@ class Scanners : public UserSession {
         60);
   }
 
+  // Whether the program runs a scanner driver: it has a scanner open, or opening.
+  bool DriverRuns() const {
+    std::string out;
+    wxtest::Run("ps -o stat=,comm= --ppid " + std::to_string(Program()) + " | grep -v '^Z' | grep -c wendrix-sane-dr", &out);
+    return std::atoi(out.c_str()) > 0;
+  }
   // A first start that stores the server's first scanner, then ended: the next start takes it
   // for the scanner to check and scan.
   void StoreScanner(const wxtest::SaneServer& server) {
@@ -325,10 +332,11 @@ TEST_F(Scanners, AFrozenScannerLeavesTheMainWindowAtOnceAndIsToldAtTheLimit) {
     server.Signal(SIGCONT);
     return;
   }
-  // Far below the limit the check waits for: the window did not wait for the scanner.
+  // Far below the limit the check waits for: the window did not wait for the scanner, and is
+  // drawn while the check waits.
   EXPECT_LT(start, 25) << "the main window showed after " << start << " s";
-  EXPECT_GT(ColoursIn(mMain), 2u) << "the main window is drawn";
-  const std::string said = AlertSaying("Wendrix", "stopped answering");
+  EXPECT_TRUE(WaitUntil([&] { return ColoursIn(mMain) > 2; }, 20)) << "the main window is drawn";
+  const std::string said = AlertSaying("", "stopped answering");
   EXPECT_NE(said.find("nothing came from it for 30 seconds"), std::string::npos) << said;
   server.Signal(SIGCONT);
   EXPECT_TRUE(Stop(5)) << "SIGTERM did not end the program";
@@ -368,7 +376,8 @@ TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
 }
 
 // A scan whose scanner froze since the start: Escape stops the wait for it with nothing to
-// say and the dialog stays usable; a quit while it waits ends the program within five seconds.
+// say, and the dialog answers at once (its Close closes it); a quit while the open waits ends
+// the program within five seconds.
 TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
   wxtest::SaneServer server(1);
   ASSERT_TRUE(server.Running()) << "saned did not start";
@@ -379,19 +388,21 @@ TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
   Launch();
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
+  ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
   server.Signal(SIGSTOP);
   Rect save;
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
   ClickAt(save, kSaveScan);
-  // Long enough for the open to be under way: the scan's open is what waits.
-  ASSERT_TRUE(WaitForStage("dialog shown"));
-  EXPECT_TRUE(WaitForStillScreen());
+  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
   Key("Escape");
+  ClickAt(save, kSaveClose);
+  EXPECT_TRUE(WaitForWindowGone("Save", 10)) << "the Save dialog did not answer its Close";
   Rect alert;
-  EXPECT_FALSE(WaitForAlert("Save", &alert, 10)) << "a stopped wait told something";
-  EXPECT_FALSE(WindowsTitled("Save").empty()) << "the Save dialog went";
+  EXPECT_FALSE(WaitForAlert("Save", &alert, 5)) << "a stopped wait told something";
+
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save));
   ClickAt(save, kSaveScan);
-  EXPECT_TRUE(WaitForStillScreen());
+  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
   const auto quit = std::chrono::steady_clock::now();
   const int status = EndProgram(SIGTERM, 10);
   server.Signal(SIGCONT);
