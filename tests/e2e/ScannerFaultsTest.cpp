@@ -54,10 +54,11 @@ class ScannerFaults : public UserSession {
   }
   fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
   fs::path StageLog() const { return Root() / "stages.log"; }
-  size_t PagesUnderWay() const {
+  std::string Stages() const {
     std::ifstream in(StageLog());
-    return Count(std::string(std::istreambuf_iterator<char>(in), {}), kFirstRows);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  size_t PagesUnderWay() const { return Count(Stages(), kFirstRows); }
 
   // The program's SANE sees `device` alone, named as the model the pushes name.
   void ScanFrom(const std::string& device, const std::string& host) {
@@ -101,7 +102,7 @@ class ScannerFaults : public UserSession {
     ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 10));
     ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
     ASSERT_TRUE(WaitForWindowGone(note));
-    ASSERT_TRUE(WaitUntil([&] { return PagesUnderWay() > started; }, 60)) << "page 2 starts";
+    ASSERT_TRUE(WaitUntil([&] { return PagesUnderWay() > started; }, 60)) << "page 2 starts:\n" << Stages() << Log();
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -203,7 +204,7 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   ASSERT_TRUE(server.SwitchOn()) << "saned did not start again";
   EXPECT_TRUE(FirstPageScanned(&prompt)) << "switched on again, the scanner scans at the next push";
   // The page just scanned is written before the program ends.
-  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
 // Frozen in the middle of page 2: after the limit the alert says page 2 was not scanned since
@@ -242,7 +243,7 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
 
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "the next push scans";
   // The page just scanned is written before the program ends.
-  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
 // A driver call that never returns (a source that hangs as the scan enables it) holds the
@@ -286,7 +287,6 @@ class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Q
   void StartSlowFilePage() {
     ScanFrom("test:0", "");
     std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
-    AddEnvironment("WX_STAGE_LOG=" + (Root() / "stages.log").string());
     StartProgram();
     if (HasFatalFailure()) return;
     EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
@@ -295,10 +295,6 @@ class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Q
     EXPECT_TRUE(WaitForStillScreen());
     Key("Return");
     ASSERT_TRUE(WaitForWindowGone(notice));
-  }
-  std::string Stages() const {
-    std::ifstream in(Root() / "stages.log");
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   // The quit the row asks for; the program ends within five seconds with status 0 and its log
   // clean (no sanitizer report of the engines' threads meeting the exit).

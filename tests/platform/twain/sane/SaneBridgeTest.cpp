@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,6 +51,14 @@ class SaneBridgeTest : public ::testing::Test {
   }
   TW_UINT16 Send(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
     return DSM_Entry(&mApp, dest, dg, dat, msg, static_cast<TW_MEMREF>(data));
+  }
+  // A page's message sent again while the source answers that the device is busy, as the
+  // application does (a busy machine keeps the driver waiting).
+  TW_UINT16 SendToPage(TW_UINT16 dat, void* data) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    TW_UINT16 rc = TWRC_BUSY;
+    while (rc == TWRC_BUSY && std::chrono::steady_clock::now() < end) rc = Send(&mSource, DG_IMAGE, dat, MSG_GET, data);
+    return rc;
   }
   TW_UINT16 SetOne(TW_UINT16 capability, TW_UINT16 type, const void* item, size_t size) {
     Handle h = NewHandleClear(offsetof(TW_ONEVALUE, Item) + std::max<size_t>(size, 4));
@@ -100,14 +109,14 @@ class SaneBridgeTest : public ::testing::Test {
   // `pagesLeft` the page must be the last.
   Page ReadPage(TW_UINT16* pagesLeft = nullptr) {
     Page page;
-    EXPECT_EQ(TWRC_SUCCESS, Send(&mSource, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &page.info));
+    EXPECT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &page.info));
     size_t dataBytes = (size_t(page.info.ImageWidth) * page.info.BitsPerPixel + 7) / 8;
     std::vector<char> buffer(1000);  // small, so a page takes several blocks
     TW_UINT16 rc = TWRC_SUCCESS;
     for (int blocks = 0; rc == TWRC_SUCCESS && blocks < 10000; ++blocks) {
       TW_IMAGEMEMXFER xfer{};
       xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
-      rc = Send(&mSource, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+      rc = SendToPage(DAT_IMAGEMEMXFER, &xfer);
       if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) break;
       page.bytesPerRow = xfer.BytesPerRow;
       for (TW_UINT32 r = 0; r < xfer.Rows; ++r) {
@@ -289,18 +298,14 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
   TW_UINT16 message = 0;
   ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
   TW_IMAGEINFO info{};
-  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info));
+  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
   const std::vector<pid_t> drivers = Drivers();
   ASSERT_EQ(1u, drivers.size());
   ASSERT_EQ(0, kill(drivers[0], SIGKILL));
   std::vector<char> buffer(1000);
-  TW_UINT16 rc = TWRC_BUSY;
-  for (int tries = 0; rc == TWRC_BUSY && tries < 1000; ++tries) {
-    TW_IMAGEMEMXFER xfer{};
-    xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
-    rc = Send(&mSource, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
-  }
-  EXPECT_EQ(TWRC_FAILURE, rc);
+  TW_IMAGEMEMXFER xfer{};
+  xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
+  EXPECT_EQ(TWRC_FAILURE, SendToPage(DAT_IMAGEMEMXFER, &xfer));
   TW_STATUS status{};
   ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_STATUS, MSG_GET, &status));
   EXPECT_EQ(TWCC_OPERATIONERROR, status.ConditionCode);
