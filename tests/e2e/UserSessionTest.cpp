@@ -586,5 +586,45 @@ TEST_F(PdfToAddTo, AGigabyteDamagedPdfIsRefusedSoonAndSigtermEndsTheLook) {
   }
   EXPECT_EQ(fs::file_size(damaged), fs::file_size(shipped) + (uintmax_t(1) << 30));
 }
+
+// A sound PDF in a folder mounted read-only (a writable folder bound there): the pages would go
+// into a new copy beside it, so the alert says the folder's disk is read-only, naming the
+// folder, and not that the PDF is protected or damaged; the PDF stays as it was.
+class PdfOnAReadOnlyMount : public PdfToAddTo {
+ protected:
+  void TearDown() override {
+    PdfToAddTo::TearDown();
+    if (mMounted) umount2(Mounted().c_str(), MNT_DETACH);
+  }
+  fs::path Mounted() const { return PicturesFolder() / "Shared"; }
+  bool mMounted = false;
+};
+
+TEST_F(PdfOnAReadOnlyMount, IsRefusedNamingTheFolder) {
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  const fs::path writable = Root() / "shared";
+  fs::create_directories(writable);
+  fs::create_directories(Mounted());
+  fs::copy_file(shipped, writable / "testpage.pdf");
+  if (mount(writable.c_str(), Mounted().c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "cannot mount here";
+  mMounted = true;
+  if (mount(nullptr, Mounted().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    GTEST_SKIP() << "cannot mount read-only here";
+  Choose((Mounted() / "testpage.pdf").string(), false);
+  if (HasFatalFailure()) return;
+  Rect alert;
+  ASSERT_TRUE(WaitForAlert("Save", &alert, 30)) << "an alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("alert");
+  std::string text = TextIn(alert);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+  EXPECT_NE(text.find("~/Pictures/Shared"), std::string::npos) << text;
+  EXPECT_EQ(text.find("protected"), std::string::npos) << text;
+  Key("Return");
+  EXPECT_TRUE(WaitForWindowGone(alert));
+  EXPECT_EQ(wxtest::ReadBytes(writable / "testpage.pdf"), wxtest::ReadBytes(shipped));
+}
 }  // namespace
 }  // namespace wxe2e
