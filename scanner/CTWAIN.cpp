@@ -340,10 +340,13 @@ void CTWAIN::EndCancelled(short fileRef, const FSSpec& spec) {
   mDone = 1;
 }
 
-// A page that failed keeps its file for the temporary-file clean-up; the source is taken
-// out of the transfer before the scan is reported done.
-void CTWAIN::EndWithError(short fileRef) {
-  if (fileRef != 0) FSClose(fileRef);
+// A page that failed is given up: its file goes at once, and the source is taken out of the
+// transfer before the scan is reported done.
+void CTWAIN::EndWithError(short fileRef, const FSSpec& spec) {
+  if (fileRef != 0) {
+    FSClose(fileRef);
+    FSpDelete(&spec);
+  }
   ResetPendingTransfers();
   mResult = 1;
   mDone = 1;
@@ -352,12 +355,12 @@ void CTWAIN::EndWithError(short fileRef) {
 void CTWAIN::Thread() {
   StCurResFile saved;
   short fileRef = 0;
+  FSSpec spec{};
   try {
     for (;;) {
-      FSSpec spec{};
       if (RawScanFile_Create(mTempFolder, &spec, &fileRef) != noErr) {
         fileRef = 0;
-        EndWithError(0);
+        EndWithError(0, spec);
         return;
       }
       TW_IMAGEINFO info{};
@@ -367,18 +370,20 @@ void CTWAIN::Thread() {
         return;
       }
       if ((code != 0 && mDeepImage) || (code != TWRC_SUCCESS && code != TWRC_XFERDONE && code != TWRC_CANCEL)) {
-        EndWithError(fileRef);
+        EndWithError(fileRef, spec);
         return;
       }
-      if (code != TWRC_CANCEL) {
+      // Closed first: only the page under way is given up when something throws.
+      FSClose(fileRef);
+      fileRef = 0;
+      if (code == TWRC_CANCEL) {
+        FSpDelete(&spec);
+      } else {
         mImageInfoList.AddItem(info);
         mFileList.AddItem(spec);
         unsigned char model[256] = {0};
         if (_TWGetStringCapabilityOneValue(kCapModelString, TWTY_STR255, model) == 0) mModelString = model;
       }
-      FSClose(fileRef);
-      fileRef = 0;
-      if (code == TWRC_CANCEL) FSpDelete(&spec);
       TW_PENDINGXFERS pending{};
       short endCode = TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       // A cancelled page keeps its cancel code: the dialogs keep the source's window open on it.
@@ -392,7 +397,7 @@ void CTWAIN::Thread() {
                      : 0;
     mDone = 1;
   } catch (...) {
-    EndWithError(fileRef);
+    EndWithError(fileRef, spec);
   }
 }
 

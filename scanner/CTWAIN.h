@@ -95,7 +95,7 @@ class CTWAIN : public LAttachment {
   void EndCancelled(short fileRef, const FSSpec& spec);
   void ClearForScan();
   void ResetPendingTransfers();
-  void EndWithError(short fileRef);
+  void EndWithError(short fileRef, const FSSpec& spec);
   short SourceFailed(short rc);
   unsigned short NegotiateSource1(unsigned short rc);
 

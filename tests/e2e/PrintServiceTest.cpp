@@ -1,8 +1,10 @@
 // A Copy printed through a print server of the test's own: a cups-pdf queue whose default
 // paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
-// before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
-// middle of the job is said to be lost, and one held so that it takes connections but never
-// answers is said not to answer, the main window answering and a quit taken while Copy waits.
+// before the Copy is said not to run, a job cut by the server stopping while the Copy scans,
+// hanging up or falling silent in the middle of the job is said to be lost (naming the print
+// service only where it does not answer then), and one held so that it takes connections but
+// never answers is said not to answer, the main window answering and a quit taken while Copy
+// waits.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -190,6 +192,7 @@ TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
   mCupsd->Stop();
   const std::string text = AlertText();
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_NE(std::string::npos, text.find("print service is not running")) << text;
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
@@ -201,23 +204,43 @@ namespace {
 
 using Past = wxtest::CuttingProxy::Past;
 
-class BrokenJob : public PrintService, public ::testing::WithParamInterface<Past> {};
+// A job broken on its way: the server hangs up in the middle of it, or the connection falls
+// silent there, the server itself answering on or frozen from then on (stopped, as with
+// SIGSTOP, until the alert has come). The alert says the connection was lost, and names the
+// print service only when the service does not answer.
+struct BrokenJobRow {
+  const char* name;
+  Past past;
+  bool serverFrozen;
+  const char* said;
+  const char* notSaid;
+};
 
-// A server that hangs up in the middle of the job, or falls silent there (it stops, as with
-// SIGSTOP, until the alert has come): the page is said to be lost, the program lives, and
-// nothing is left behind, at the server either once it goes on.
+const BrokenJobRow kBrokenJobs[] = {
+    {"HangsUp", Past::kHangUp, false, "Print it again.", "print service"},
+    {"FallsSilent", Past::kFallSilent, false, "Print it again.", "print service"},
+    {"FallsSilentWithTheServerFrozen", Past::kFallSilent, true, "the print service does not answer", "Print it again."},
+};
+
+void PrintTo(const BrokenJobRow& row, std::ostream* out) { *out << row.name; }
+
+class BrokenJob : public PrintService, public ::testing::WithParamInterface<BrokenJobRow> {};
+
+// The page is said to be lost as the row says, the program lives, and nothing is left behind,
+// at the server either once it goes on.
 TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
+  const BrokenJobRow& row = GetParam();
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
   wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-cut-" + std::to_string(getpid()) + ".sock"),
-                             mCupsd->Socket(), kCutAfter, GetParam());
+                             mCupsd->Socket(), kCutAfter, row.past);
   ASSERT_TRUE(proxy.Started());
   UseCupsServer(proxy.Socket());
   StartProgram();
   if (HasFatalFailure()) return;
   std::atomic<bool> ended{false};
   std::thread stopper([&] {
-    while (GetParam() == Past::kFallSilent && proxy.Cuts() == 0 && !ended) usleep(10000);
-    if (GetParam() == Past::kFallSilent) mCupsd->Hold();
+    while (row.serverFrozen && proxy.Cuts() == 0 && !ended) usleep(10000);
+    if (row.serverFrozen) mCupsd->Hold();
   });
   StartCopy();
   const std::string text = HasFatalFailure() ? std::string() : AlertText();
@@ -226,6 +249,8 @@ TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   mCupsd->Release();
   if (HasFatalFailure()) return;
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_NE(std::string::npos, text.find(row.said)) << text;
+  EXPECT_EQ(std::string::npos, text.find(row.notSaid)) << text;
   EXPECT_GT(proxy.Cuts(), 0) << "the job reached the cut";
   ASSERT_TRUE(ProgramRuns());
   // After a scan, which put the default action of a broken pipe back in the scanner library.
@@ -235,10 +260,8 @@ TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Past::kFallSilent),
-                         [](const ::testing::TestParamInfo<Past>& info) {
-                           return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
-                         });
+INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::ValuesIn(kBrokenJobs),
+                         [](const ::testing::TestParamInfo<BrokenJobRow>& info) { return std::string(info.param.name); });
 
 // A function that waits for the held server: its button in the main window (or the scanner
 // button pushed, which opens the dialog and starts it), its dialog and the dialog's button

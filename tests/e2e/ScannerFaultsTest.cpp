@@ -155,8 +155,21 @@ class ScannerFaults : public UserSession {
     return text;
   }
 
-  // The PDF files written, once `count` are there, each a whole file of one page. (The page
-  // that failed stays among the temporary files until the program ends.)
+  // The raw pages in the temporary folder.
+  std::vector<fs::path> RawPages() const { return FilesIn(ScanTemporaryFolder(), ".dat"); }
+  // Once a window comes over the run after the scanner failed, and before it is answered: the
+  // raw page of the page under way, one of `scanning` that was not among `kept`, is gone.
+  void ExpectPageUnderWayGone(const std::vector<fs::path>& kept, const std::vector<fs::path>& scanning) {
+    std::vector<fs::path> underWay;
+    for (const fs::path& page : scanning)
+      if (std::find(kept.begin(), kept.end(), page) == kept.end()) underWay.push_back(page);
+    ASSERT_FALSE(underWay.empty()) << "the page under way has a raw file";
+    Rect alert;
+    ASSERT_TRUE(WaitForProgramAlert(&alert, 90)) << "a window tells of the failure";
+    for (const fs::path& page : underWay) EXPECT_FALSE(fs::exists(page)) << page << " stays while the alert waits";
+  }
+
+  // The PDF files written, once `count` are there, each a whole file of one page.
   void ExpectOnePagePdfs(size_t count) {
     std::vector<fs::path> files;
     const auto onePage = [](const fs::path& file) {
@@ -173,8 +186,8 @@ class ScannerFaults : public UserSession {
   }
 };
 
-// Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
-// why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
+// Switched off after page 1 of a run, in the middle of page 2: page 2's raw page is gone by the
+// time the alert shows, which names page 2 and why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
 // PDF; the next push is served (the scanner is told not to open); switched on again, the
 // scanner scans at the push after.
 TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
@@ -186,9 +199,13 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   if (HasFatalFailure()) return;
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  const std::vector<fs::path> kept = RawPages();
   ScanNext(prompt);
   if (HasFatalFailure()) return;
+  const std::vector<fs::path> scanning = RawPages();
   server.Signal(SIGKILL);
+  ExpectPageUnderWayGone(kept, scanning);
+  if (HasFatalFailure()) return;
   // The backend tells a failed read, or says nothing more: the limit tells it then.
   const std::string text = AlertSaying("Page 2 was not scanned", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner"), std::string::npos) << text << Log();
@@ -207,8 +224,8 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
-// Frozen in the middle of page 2: after the limit the alert says page 2 was not scanned since
-// the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
+// Frozen in the middle of page 2: after the limit page 2's raw page is gone and the alert says
+// page 2 was not scanned since the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
 // Escape cancels it at once. The scanner back, the next push scans.
 TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) {
   WX_REQUIRE_SANED();
@@ -219,9 +236,13 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   if (HasFatalFailure()) return;
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  const std::vector<fs::path> kept = RawPages();
   ScanNext(prompt);
   if (HasFatalFailure()) return;
+  const std::vector<fs::path> scanning = RawPages();
   server.Signal(SIGSTOP);
+  ExpectPageUnderWayGone(kept, scanning);
+  if (HasFatalFailure()) return;
   const std::string text = AlertSaying("stopped answering", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;
   Finish();

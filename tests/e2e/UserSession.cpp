@@ -378,9 +378,13 @@ std::vector<fs::path> UserSession::WaitForFiles(const fs::path& folder, const st
         std::vector<fs::path> now = FilesIn(folder, ending);
         std::vector<uintmax_t> nowSizes;
         for (const fs::path& file : now) nowSizes.push_back(fs::file_size(file));
-        // Temporary files of a writer still at work: ".new" and ".part", and the scanned pages
-        // the program has not yet written out.
-        const bool busy = !FilesIn(folder, ".new").empty() || !FilesIn(folder, ".part").empty() ||
+        // Files of a writer still at work: the program's hidden working files, a stand-in's
+        // ".part" files, and the scanned pages the program has not yet written out.
+        const std::vector<fs::path> all = FilesIn(folder, "");
+        const bool working = std::any_of(all.begin(), all.end(), [](const fs::path& file) {
+          return file.filename().string().starts_with(".wx-new-");
+        });
+        const bool busy = working || !FilesIn(folder, ".part").empty() ||
                           !FilesIn(ScanTemporaryFolder(), "").empty();
         const bool steady = now.size() == count && now == files && nowSizes == sizes && !busy;
         files = now;

@@ -70,7 +70,7 @@ strings 400 "Messages" {
     # printing and languages
     "The print service does not answer, so no printer can be reached. Wait a moment or restart the print service (CUPS), then try again."  # 61
     "The print service is not running, so no printer can be reached. Start the print service (CUPS) and try again."  # 62
-    "The connection to the print service was lost while printing, so the page was not printed. Start the print service (CUPS) and print again."  # 63
+    "The connection was lost while printing, so the page was not printed. Print it again."  # 63
     # preferences and signals
     "Wendrix's settings file was damaged, so the factory settings are used. The damaged file was kept as %s" # 64
     ""                                                                          # 65 (not used)
@@ -80,6 +80,9 @@ strings 400 "Messages" {
     "You may not write in the folder \"%s\". Choose another folder."            # 68
     "The disk that holds the folder \"%s\" is read-only. Choose a folder on another disk." # 69
     "The folder to save in is no longer there. Choose another folder."          # 70
+    # printing, continued
+    "The connection was lost while printing and the print service does not answer. Wait a moment or restart the print service (CUPS), then print again."  # 71
+    "The connection was lost while printing and the print service is not running. Start the print service (CUPS) and print again."  # 72
 }
 
 # Texts around the document size and the choosers.
