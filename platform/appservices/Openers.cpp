@@ -1,7 +1,6 @@
 #include "appservices/Openers.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "appservices/Processes.h"
+#include "toolbox/ChildSignals.h"
 
 extern char** environ;
 
@@ -60,18 +60,11 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  // In a session of its own, reading nothing of ours: a browser it starts outlives it. No
-  // signal is blocked in it, though the program blocks its quit signals and broken pipes, and
-  // a broken pipe ends it as it ends other programs, though the program ignores it.
+  // In a session of its own, reading nothing of ours: a browser it starts outlives it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  sigset_t none, brokenPipe;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigemptyset(&brokenPipe);
-  sigaddset(&brokenPipe, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &brokenPipe);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  CSFreeSpawned(&attributes);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);

@@ -1,7 +1,6 @@
 #include "appservices/Processes.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include "appservices/LaunchServices.h"
 #include "appservices/DesktopApps.h"
 #include "appservices/MailHandOn.h"
+#include "toolbox/ChildSignals.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
@@ -218,12 +218,7 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
     close(report[0]);
     if (fork() == 0) {
       setsid();
-      // The program blocks and ignores broken pipes; the application it starts need not.
-      sigset_t brokenPipe;
-      sigemptyset(&brokenPipe);
-      sigaddset(&brokenPipe, SIGPIPE);
-      sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
-      signal(SIGPIPE, SIG_DFL);
+      CSFreeChild();
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);
       execvpe(args[0], args.data(), env.data());
