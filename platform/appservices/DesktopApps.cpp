@@ -10,6 +10,7 @@
 #include "appservices/AppleEvents.h"
 #include "appservices/MailHandOn.h"
 #include "toolbox/ChildSignals.h"
+#include "toolbox/SessionBus.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/LazyLibrary.h"
 #include "toolbox/MacErrors.h"
@@ -106,7 +107,8 @@ class AppInfo {
   GDesktopAppInfo* mInfo;
 };
 
-// A launch context whose programs get `environment` added and the user's own folders.
+// A launch context whose programs get `environment` added, and the user's own folders and
+// session bus address.
 class LaunchContext {
  public:
   LaunchContext(const GioCalls& gio, const std::vector<std::string>& environment)
@@ -118,6 +120,7 @@ class LaunchContext {
       else
         gio.g_app_launch_context_unsetenv(mContext, kFolderVariables[i]);
     }
+    if (SBAddressSetHere()) gio.g_app_launch_context_unsetenv(mContext, kSBAddressVariable);
     for (const std::string& variable : environment) {
       const size_t eq = variable.find('=');
       if (eq != std::string::npos)

@@ -11,8 +11,7 @@
 
 #include "appservices/Processes.h"
 #include "toolbox/ChildSignals.h"
-
-extern char** environ;
+#include "toolbox/SessionBus.h"
 
 namespace {
 
@@ -60,6 +59,10 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
+  std::vector<std::string> environment = SBProgramEnvironment();
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
   // In a session of its own, reading nothing of ours: a browser it starts outlives it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -69,7 +72,7 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  const int err = posix_spawnp(&pid, opener.c_str(), &actions, &attributes, argv, environ);
+  const int err = posix_spawnp(&pid, opener.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (err != 0) {

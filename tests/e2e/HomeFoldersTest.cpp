@@ -252,5 +252,25 @@ TEST_F(HomeFolders, ALongerPreferencesFileIsReadForItsRecordAndKept) {
   EXPECT_EQ(caption, std::string("\x06" "Kopie!", 7)) << "the settings it held are kept";
 }
 
+// Bare X with no session bus: a start and a quit start none (nothing of the session's runs on
+// after the program, nothing is written into ~/.dbus).
+TEST_F(HomeFolders, AStartAndQuitWithNoSessionBusLeaveNothingRunning) {
+  AddEnvironment("HOME=" + Root().string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  ASSERT_GT(mMain.width, 0) << "the main window opens";
+  EXPECT_EQ(0, EndProgram(SIGTERM, 20)) << "the program quits";
+  std::vector<pid_t> left;
+  EXPECT_TRUE(WaitUntil([&] { return (left = SessionProcesses()).empty(); }, 20)) << left.size() << " processes left";
+  for (pid_t pid : left) {
+    std::string command;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/cmdline"), command);
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    ADD_FAILURE() << "left running: " << pid << " " << command;
+  }
+  EXPECT_FALSE(fs::exists(Root() / ".dbus")) << "written into ~/.dbus";
+}
+
 }  // namespace
 }  // namespace wxe2e
