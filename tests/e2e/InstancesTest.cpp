@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -134,6 +135,25 @@ TEST_F(Instances, ThePushToolsStatusTellsWhetherAProgramTookThePush) {
   kill(pid, SIGCONT);
   EXPECT_EQ(status, 1) << said;
   EXPECT_NE(said.find("did not take the push in time"), std::string::npos) << said;
+}
+
+// `out=$(wendrix-button --button 4)` with no program running: the push starts the program, and
+// whoever reads the tool's output to its end hears the end of the tool, not of the program.
+TEST_F(Instances, ThePushToolsOutputEndsWithTheToolNotWithTheProgramItStarts) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  const std::string display = wxtest::Xvfb::Get().name();
+  std::string command = "env -i";
+  for (const std::string& var : On(display)) command += " '" + var + "'";
+  std::future<int> pushed = std::async(std::launch::async, [command] {
+    std::string said;
+    return wxtest::Run(command + " '" WX_E2E_BUTTON_TOOL "' --button 4", &said);
+  });
+  const bool returned = pushed.wait_for(std::chrono::seconds(180)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the tool's output still open while the program it started runs";
+  EXPECT_TRUE(HasMainWindow(display)) << "the program it started runs on";
+  if (!returned)
+    for (pid_t pid : SessionProcesses()) kill(pid, SIGTERM);
+  EXPECT_EQ(pushed.get(), 0) << "the program took the push";
 }
 
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but
