@@ -156,6 +156,34 @@ TEST_F(Instances, ThePushToolsOutputEndsWithTheToolNotWithTheProgramItStarts) {
   EXPECT_EQ(pushed.get(), 0) << "the program took the push";
 }
 
+// Every clean end (Ctrl+Q, the close box, SIGTERM, SIGINT) takes the display's lock and socket
+// with it.
+TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
+  for (const char* end : {"Ctrl+Q", "the close box", "SIGTERM", "SIGINT"}) {
+    SCOPED_TRACE(end);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil([&] { return RuntimeFiles(".sock").size() == 1 && RuntimeFiles(".lock").size() == 1; }, 60));
+    ASSERT_TRUE(WaitForStillScreen());
+    const std::string how = end;
+    if (how == "Ctrl+Q") {
+      MovePointer(MainWindow().x + 200, MainWindow().y + 60);
+      Key("ctrl+q");
+    } else if (how == "the close box") {
+      ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+    } else {
+      Signal(how == "SIGTERM" ? SIGTERM : SIGINT);
+    }
+    int status = -1;
+    ASSERT_TRUE(WaitForEnd(&status)) << "the program ends";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_TRUE(RuntimeFiles(".lock").empty()) << "the lock stays";
+    EXPECT_TRUE(RuntimeFiles(".sock").empty()) << "the socket stays";
+  }
+}
+
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but
 // turns every push and start away, then ends.
 pid_t StartQuittingProgram(const fs::path& socketPath, const fs::path& lock, bool holdsLock) {
