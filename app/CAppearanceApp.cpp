@@ -109,11 +109,18 @@ void SettingsNotKept(OSErr) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
 }
 
-// A damaged settings file made way for the factory settings: the user hears where it was kept.
-void SettingsReset(const std::string& asidePath) {
+// A settings file was set aside: a damaged one made way for the factory settings, a longer one
+// for the settings it began with. The user hears where it was kept.
+void SettingsSetAside(CPreferences::SetAside why, const std::string& asidePath) {
+  LApplication* app = LApplication::GetApplication();
+  if (!app) return;
+  if (why == CPreferences::SetAside::kLonger) {
+    CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsLongerKept, asidePath);
+    return;
+  }
   Str255 path;
   if (!UTF8ToPString(asidePath, path, sizeof path)) PStrFromString(asidePath, path);
-  if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsReset, path);
+  ShowAlert(app, kItemSettingsReset, path);
 }
 
 // The settings cannot live in their file this run: the user hears where, and why.
@@ -156,7 +163,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   // The alert needs its classes, so they are registered before the version check.
   RegisterClasses();
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
-  CPreferences::SetSetAsideHandler(&SettingsReset);
+  CPreferences::SetSetAsideHandler(&SettingsSetAside);
   CPreferences::SetInMemoryHandler(&SettingsInMemory);
   CPreferences::SetResetHandler(&SettingsOutOfRangeReset);
   SInt32 version = 0;

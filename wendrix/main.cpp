@@ -27,6 +27,7 @@
 #include "toolbox/FolderLocations.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
+#include "toolbox/SessionBus.h"
 #include "toolbox/UserLanguage.h"
 #include "twain/twManager.h"
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
+  // Before the display's libraries ask for a session bus.
+  SBTellLibrariesThereIsNone();
   const std::string resources = LanguageResourceFile(argc, argv);
   if (resources.empty()) {
     std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "toolbox/ChildSignals.h"
+
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
@@ -89,12 +91,13 @@ void SetAction(int sig, void (*handler)(int)) {
   RealSigaction(sig, &action, nullptr);
 }
 
-// A forked child runs as a program of its own (or execs one): the signals act as by default.
+// A forked child runs as a program of its own (or execs one): the signals act as by default,
+// and none is blocked or ignored.
 void FreeChild() {
   if (sigisemptyset(&sTaken)) return;
   for (int sig : kQuitSignals)
     if (sigismember(&sTaken, sig) == 1) SetAction(sig, SIG_DFL);
-  RealSigmask(SIG_UNBLOCK, &sTaken, nullptr);
+  CSFreeChild();
 }
 
 bool Untaken() {

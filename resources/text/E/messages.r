@@ -111,7 +111,7 @@ strings 410 "Scanner faults" {
     "Page %s was not scanned. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix cannot use the folder \"%s\" for the scanned pictures: %s. Copy and Print work; to save files, choose another folder in the function's dialog."  # 1: the pictures folder, why
     "Wendrix cannot keep its settings in the folder \"%s\": %s. The settings are used until Wendrix quits, and not kept."  # 2: the preferences folder, why
@@ -123,4 +123,5 @@ strings 420 "Folders and settings" {
     "it is not a folder"  # 8: why: not a folder
     "it belongs to another user"  # 9: why: another user's
     "it is a link"  # 10: why: a link
+    "Wendrix's settings file was too long: its settings were read, and the whole file kept as \"%s\"."  # 11: a longer preferences file, where it was kept
 }

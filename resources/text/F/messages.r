@@ -111,7 +111,7 @@ strings 410 "Scanner faults" {
     "La page %s n'a pas été numérisée. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
     "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
@@ -123,4 +123,5 @@ strings 420 "Folders and settings" {
     "ce n'est pas un dossier"  # 8: why: not a folder
     "il appartient à un autre utilisateur"  # 9: why: another user's
     "c'est un lien"  # 10: why: a link
+    "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
 }

@@ -111,7 +111,7 @@ strings 410 "Scanner faults" {
     "Seite %s wurde nicht gescannt. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix kann den Ordner „%s“ nicht für die gescannten Bilder verwenden: %s. Kopieren und Drucken funktionieren; zum Sichern wählen Sie in der Funktion einen anderen Ordner."  # 1: the pictures folder, why
     "Wendrix kann seine Einstellungen nicht im Ordner „%s“ sichern: %s. Die Einstellungen gelten, bis Wendrix beendet wird, und werden nicht behalten."  # 2: the preferences folder, why
@@ -123,4 +123,5 @@ strings 420 "Folders and settings" {
     "er ist kein Ordner"  # 8: why: not a folder
     "er gehört einem anderen Benutzer"  # 9: why: another user's
     "er ist ein Verweis"  # 10: why: a link
+    "Einstellungsdatei zu lang: Ihre Einstellungen sind gelesen, die ganze Datei als „%s“ behalten."  # 11: a longer preferences file, where it was kept
 }

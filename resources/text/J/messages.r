@@ -111,7 +111,7 @@ strings 410 "Scanner faults" {
     "%s ページ目はスキャンされませんでした。%s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "スキャンした画像用のフォルダ「%s」を使用できません：%s。コピーとプリントは使えます。ファイルを保存するには、機能のダイアログで別のフォルダを選んでください。"  # 1: the pictures folder, why
     "設定をフォルダ「%s」に保存できません：%s。設定はWendrixを終了するまで使われ、保持されません。"  # 2: the preferences folder, why
@@ -123,4 +123,5 @@ strings 420 "Folders and settings" {
     "フォルダではありません"  # 8: why: not a folder
     "ほかのユーザのものです"  # 9: why: another user's
     "リンクです"  # 10: why: a link
+    "設定ファイルが長すぎたため、設定を読み込み、ファイル全体を「%s」として保存しました。"  # 11: a longer preferences file, where it was kept
 }
