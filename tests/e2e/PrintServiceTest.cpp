@@ -153,29 +153,29 @@ TEST_F(PrintService, PageSetupTicksEachQueuesOwnDefaultPaper) {
   ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
   EXPECT_TRUE(WaitForStillScreen());
   const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
-  const std::string letterQueue = TextIn(field);
-  EXPECT_NE(std::string::npos, letterQueue.find("US Letter")) << "the Letter queue's default: " << letterQueue;
-  EXPECT_EQ(std::string::npos, letterQueue.find("Borderless")) << letterQueue;
+  // The Paper field shows `paper`, not marked borderless.
+  const auto paperShown = [&](const std::string& paper) {
+    const std::string shown = TextIn(field);
+    EXPECT_NE(std::string::npos, shown.find(paper)) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Borderless")) << shown;
+  };
+  // The menu of the popup at (x, y) of Page Setup, held open.
+  const auto openMenu = [&](int x, int y, const std::string& shot) {
+    Press(setup.x + x, setup.y + y);
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot(shot);
+    const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+    return shown.empty() ? wxtest::XTopWindow{} : shown.back();
+  };
+  paperShown("US Letter");
 
-  Press(setup.x + kPrinterX, setup.y + kPrinterY);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("printers");
-  std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
-  ASSERT_FALSE(shown.empty());
-  const wxtest::XTopWindow printers = shown.back();
+  const wxtest::XTopWindow printers = openMenu(kPrinterX, kPrinterY, "printers");
   EXPECT_EQ(printers.height, 2 * kMenuItemHeight + 2) << "the two queues and nothing else";
   Release(printers.left + printers.width / 2, printers.top + 1 + kMenuItemHeight + kMenuItemHeight / 2);
   EXPECT_TRUE(WaitForStillScreen());
-  const std::string a4Queue = TextIn(field);
-  EXPECT_NE(std::string::npos, a4Queue.find("A4")) << "the A4 queue's default: " << a4Queue;
-  EXPECT_EQ(std::string::npos, a4Queue.find("Borderless")) << a4Queue;
+  paperShown("A4");
 
-  Press(setup.x + kPaperX, setup.y + kPaperY);
-  EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("papers");
-  shown = wxtest::XMappedWindows(Display());
-  ASSERT_FALSE(shown.empty());
-  const wxtest::XTopWindow& menu = shown.back();
+  const wxtest::XTopWindow menu = openMenu(kPaperX, kPaperY, "papers");
   // The queue's default heads the menu; Letter comes among the first twenty sizes (the
   // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
   MovePointer(menu.left - 40, menu.top + 100);
@@ -196,7 +196,7 @@ TEST_F(PrintService, PageSetupTicksEachQueuesOwnDefaultPaper) {
   Release(x, y);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("chosen");
-  EXPECT_NE(std::string::npos, TextIn(field).find("Letter")) << TextIn(field);
+  paperShown("US Letter");
 }
 
 TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {
