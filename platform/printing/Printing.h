@@ -1,9 +1,7 @@
 // The Printing Manager: sessions, page formats, print settings and printers as counted
 // objects. Printers are CUPS's destinations (its default server, or the one CUPS_SERVER
-// names), the current one being CUPS's default, and last a folder printer that writes each
-// job as a PDF file into a folder: the documents folder, or the folder WX_PRINT_FOLDER
-// names. Where CUPS has no printer, the folder printer is there only when WX_PRINT_FOLDER
-// names its folder.
+// names), the current one being CUPS's default, and last, where WX_PRINT_FOLDER names a
+// folder, a folder printer that writes each job there as a PDF file.
 //
 // Geometry is in pixels at the page format's resolution: the page rectangle (the printable
 // area) starts at (0, 0) and the paper rectangle around it reaches into negative coordinates

@@ -36,7 +36,7 @@ constexpr Point kMainSave = {288, 92};
 constexpr Point kMainSettings = {536, 92};
 // The Settings dialog's scanner popup and Cancel button.
 constexpr Rect kSettingsScanner = {150, 20, 280, 20};
-constexpr Point kSettingsCancel = {304, 320};
+constexpr Point kSettingsCancel = {304, 332};
 // The Save dialog: a blank spot at its bottom, the file-type popup (the menu opens over it
 // with JPEG, the chosen type, there) and the Scan button.
 constexpr Point kSaveBlank = {8, 402};
