@@ -61,7 +61,7 @@ UWaiting::Answer UWaiting::Serve(bool stoppable) {
   }
   EventRecord event;
   if (!(stoppable && ActedOnAtOnce()))
-    while (app && GetNextEvent(updateMask, &event)) app->DispatchEvent(event);
+    while (app && GetNextEvent(updateMask, &event)) app->DrawUpdate(event);
   return QSQuitRequested() || (app && app->GetState() == programState_Quitting) ? kQuitting : kGoOn;
 }
 
