@@ -216,8 +216,6 @@ bool TakeLock(int fd) {
 
 std::string AEInstanceSocketPath() { return PathIn(FolderRuntimeDir(nullptr), ".sock"); }
 
-std::string AEInstanceLockPath() { return PathIn(FolderRuntimeDir(nullptr), ".lock"); }
-
 bool AEInstanceRunning() {
   const std::string folder = FolderRuntimeDir(nullptr);
   if (folder.empty()) return false;

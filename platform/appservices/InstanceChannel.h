@@ -31,10 +31,9 @@ InstanceRole AEClaimSingleInstance(std::string* message);
 OSErr AESendReopenToRunningInstance(OSType senderSignature);
 // True when this display's instance holds its lock and its socket is there.
 bool AEInstanceRunning();
-// The socket's and the lock's paths in the runtime folder (a longer path than a socket
-// address holds is reached through the folder's descriptor).
+// The socket's path in the runtime folder (a longer path than a socket address holds is
+// reached through the folder's descriptor).
 std::string AEInstanceSocketPath();
-std::string AEInstanceLockPath();
 // Stops listening, removes the socket and lets the lock go (also done at exit).
 void AEStopListening();
 // Takes the events waiting on the socket into this process's queue (the Event Manager
