@@ -48,7 +48,7 @@
 #include "output/hub/WXFolders.h"
 #include "output/hub/WXText.h"
 #include "output/hub/WXDialogFlags.h"
-#include "output/hubdialogs/WXPrompts.h"
+#include "output/hubdialogs/WXCheckBoxPrompt.h"
 #include "output/hubdialogs/WXScan.h"
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"

@@ -105,7 +105,6 @@ OSStatus PMSessionGetDestinationType(PMPrintSession session, PMPrintSettings set
 
 // The printer's resolution: its default (300 dpi when it reports none) for both tags.
 OSStatus PMPrinterGetPrinterResolution(PMPrinter printer, PMTag tag, PMResolution* res);
-OSStatus PMPrinterGetPrinterResolutionCount(PMPrinter printer, UInt32* count);
 // Index from 1.
 OSStatus PMPrinterGetIndexedPrinterResolution(PMPrinter printer, UInt32 index, PMResolution* res);
 // The printer's paper names (PWG media names; a new array the caller releases), its default first.
@@ -138,7 +137,6 @@ OSStatus PMSessionSetPaper(PMPrintSession session, PMPageFormat format, CFString
 
 OSStatus PMCreatePrintSettings(PMPrintSettings* settings);
 OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings);
-OSStatus PMSessionValidatePrintSettings(PMPrintSession session, PMPrintSettings settings, Boolean* changed);
 OSStatus PMSetCopies(PMPrintSettings settings, UInt32 copies, Boolean lock);
 OSStatus PMGetCopies(PMPrintSettings settings, UInt32* copies);
 OSStatus PMSetCollate(PMPrintSettings settings, Boolean collate);
