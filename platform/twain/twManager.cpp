@@ -333,6 +333,4 @@ void TWStartSourceSearch() {
   }).detach();
 }
 
-bool TWSourceSearchRunning() { return gSearchRunning; }
-
 int TWSourceSearchesEnded() { return gSearchesEnded; }

@@ -432,8 +432,10 @@ class EveryToolTip : public InLanguage, public testing::WithParamInterface<char>
 
 // The help tag shown now.
 WindowRef ShownTag() {
-  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w))
-    if (GetWindowClassOf(w) == kHelpWindowClass) return w;
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) {
+    WindowClass windowClass = 0;
+    if (GetWindowClass(w, &windowClass) == noErr && windowClass == kHelpWindowClass) return w;
+  }
   return nullptr;
 }
 
