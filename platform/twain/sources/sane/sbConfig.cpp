@@ -84,7 +84,7 @@ std::string sbConfigFolder() {
 
 void sbPrepareProductNames() { sbWriteIfMissing(fs::path(sbConfigFolder()) / "sources.conf", "test:0=Dremlo Model A\n"); }
 
-void sbPrepareSaneConfig() {
+std::string sbPrepareSaneConfig() {
   fs::path folder = sbConfigFolder();
   std::error_code ec;
   fs::create_directories(folder, ec);
@@ -96,8 +96,7 @@ void sbPrepareSaneConfig() {
   sbWriteIfMissing(folder / "test.conf", "number_of_devices 1\ntest-picture \"Color pattern\"\n");
   sbPrepareProductNames();
   const char* existing = std::getenv("SANE_CONFIG_DIR");
-  std::string dirs = folder.string() + ":" + (existing ? existing : "");
-  setenv("SANE_CONFIG_DIR", dirs.c_str(), 1);
+  return folder.string() + ":" + (existing ? existing : "");
 }
 
 // The value of the first "<key>=value" line of sources.conf, or `fallback`.

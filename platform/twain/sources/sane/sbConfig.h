@@ -12,10 +12,11 @@ std::string sbConfigFolder();
 
 // Writes the folder's dll.conf (every backend of the folders SANE reads after it, their
 // dll.conf and dll.d entries, and the test backend) and the files that are missing (the test
-// device's settings, the product-name table), and puts the folder first in SANE_CONFIG_DIR,
-// keeping what was there (or, when nothing was, SANE's own folders through a trailing ':').
-// Call before sane_init.
-void sbPrepareSaneConfig();
+// device's settings, the product-name table). Answers the SANE_CONFIG_DIR the programs that
+// run SANE are given: the folder first, then what was there (or, when nothing was, SANE's own
+// folders through a trailing ':'). This process's environment stays as it is, as other threads
+// read it.
+std::string sbPrepareSaneConfig();
 
 // Writes the product-name table when the folder has none: the folder can change while SANE
 // keeps the configuration it started with.

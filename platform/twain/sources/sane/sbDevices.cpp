@@ -26,6 +26,7 @@ struct SbFoundList {
   std::vector<SbFound> devices;
   bool searched = false;  // a search has listed them
   std::once_flag prepared;
+  std::string configDirs;
 };
 SbFoundList& sbFound() {
   static auto* list = new SbFoundList;
@@ -45,7 +46,7 @@ void sbKeep(std::vector<SbFound> devices) {
 bool sbRunSearchProgram(const std::string& program, std::string* out) {
   int pipe[2];
   if (program.empty() || pipe2(pipe, O_CLOEXEC) != 0) return false;
-  const pid_t child = sbStartProgram(program, pipe[1], STDOUT_FILENO);
+  const pid_t child = sbStartProgram(program, sbPrepareSane(), pipe[1], STDOUT_FILENO);
   close(pipe[1]);
   if (child < 0) {
     close(pipe[0]);
@@ -69,12 +70,12 @@ bool sbContains(const std::vector<std::string>& list, const std::string& s) {
 
 }  // namespace
 
-void sbPrepareSane() {
-  std::call_once(sbFound().prepared, sbPrepareSaneConfig);
+const std::string& sbPrepareSane() {
+  std::call_once(sbFound().prepared, [] { sbFound().configDirs = sbPrepareSaneConfig(); });
+  return sbFound().configDirs;
 }
 
 void sbSearchDevices() {
-  sbPrepareSane();
   std::string out;
   const std::string program = sbProgramBeside("wendrix-sane-search");
   if (!sbRunSearchProgram(program, &out)) {

@@ -13,8 +13,9 @@ struct SbDevice {
   std::string vendor, model;  // as SANE lists the device; "" until a search has
 };
 
-// Readies SANE's configuration (sbPrepareSaneConfig) for the programs that run SANE, once.
-void sbPrepareSane();
+// Readies SANE's configuration (sbPrepareSaneConfig) for the programs that run SANE, once;
+// the SANE_CONFIG_DIR they are given.
+const std::string& sbPrepareSane();
 
 // Lists the devices of every backend, the network's included, and keeps that list. The
 // listing runs in a program of its own (wendrix-sane-search, beside this module), so the

@@ -55,9 +55,8 @@ bool sbServe(bool ended) {
 bool sbStartDriver() {
   int channel[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return false;
-  sbPrepareSane();
   const std::string program = sbProgramBeside("wendrix-sane-driver");
-  const pid_t pid = program.empty() ? -1 : sbStartProgram(program, channel[1], 3);
+  const pid_t pid = program.empty() ? -1 : sbStartProgram(program, sbPrepareSane(), channel[1], 3);
   close(channel[1]);
   if (pid < 0) {
     close(channel[0]);

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -13,8 +14,8 @@ std::string sbProgramBeside(const char* name) {
   return path.substr(0, path.rfind('/') + 1) + name;
 }
 
-pid_t sbStartProgram(const std::string& path, int fd, int as) {
-  char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
+pid_t sbStartProgram(const std::string& path, const std::string& configDirs, int fd, int as) {
+  char* const argv[] = {const_cast<char*>(path.c_str()), const_cast<char*>(configDirs.c_str()), nullptr};
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
@@ -28,4 +29,8 @@ pid_t sbStartProgram(const std::string& path, int fd, int as) {
   close_range(static_cast<unsigned>(as > STDERR_FILENO ? as : STDERR_FILENO) + 1, ~0U, 0);
   execv(argv[0], argv);
   _exit(127);
+}
+
+void sbTakeConfigDirs(int argc, char** argv) {
+  if (argc > 1) setenv("SANE_CONFIG_DIR", argv[1], 1);
 }

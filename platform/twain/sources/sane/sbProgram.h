@@ -8,7 +8,11 @@
 // The path of the program `name` beside this module, "" when it cannot be told.
 std::string sbProgramBeside(const char* name);
 
-// Starts `path` with `fd` as its descriptor `as` (the rest closed but the standard ones), its
-// signals as a new program's and its end tied to this thread's: a program left running when
-// the application ends is killed. The child's pid, or -1.
-pid_t sbStartProgram(const std::string& path, int fd, int as);
+// Starts `path` with SANE's configuration folders `configDirs` as its argument, `fd` as its
+// descriptor `as` (the rest closed but the standard ones), its signals as a new program's and
+// its end tied to this thread's: a program left running when the application ends is killed.
+// The child's pid, or -1.
+pid_t sbStartProgram(const std::string& path, const std::string& configDirs, int fd, int as);
+
+// In a program so started, before sane_init: SANE reads the folders it was given.
+void sbTakeConfigDirs(int argc, char** argv);

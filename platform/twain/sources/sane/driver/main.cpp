@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "../sbProgram.h"
 #include "../sbWire.h"
 #include "sdOptions.h"
 
@@ -161,7 +162,8 @@ bool sdAnswer(SbFrame& request, SbOp* op, SbFrame* reply) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  sbTakeConfigDirs(argc, argv);
   SANE_Int version = 0;
   gStarted = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
   for (;;) {

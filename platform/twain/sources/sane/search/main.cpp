@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "../sbProgram.h"
+
 // Read by the leak checker of a sanitizer build only: the backends keep blocks until the end.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\n"; }
 
@@ -19,7 +21,8 @@ static std::string sbField(const char* text) {
   return field;
 }
 
-int main() {
+int main(int argc, char** argv) {
+  sbTakeConfigDirs(argc, argv);
   // A program that stops reading fails the print below instead of ending the search unheard.
   std::signal(SIGPIPE, SIG_IGN);
   SANE_Int version = 0;
