@@ -8,6 +8,7 @@
 #include "framework/LException.h"
 #include "framework/LThread.h"
 #include "framework/LWindow.h"
+#include "framework/StDialogHandler.h"
 #include "framework/UEnvironment.h"
 #include "printing/Printing.h"
 #include "toolbox/MacMemory.h"
@@ -15,6 +16,7 @@
 #include "toolbox/Resources.h"
 
 LApplication* LApplication::sApplication = nullptr;
+bool LApplication::sQuitAsked = false;
 
 namespace {
 
@@ -36,10 +38,24 @@ bool DrawWhileWaiting() {
 
 void LApplication::InstallQuitSignalHandlers() { QSTakeQuitSignals(); }
 
-bool LApplication::QuitRequested() { return QSQuitRequested(); }
+bool LApplication::QuitRequested() { return QSQuitRequested() || sQuitAsked; }
+
+void LApplication::UserQuit() {
+  if (StDialogHandler* modal = StDialogHandler::Running()) {
+    if (!modal->AnswersQuit()) {
+      modal->GetDialog()->Select();
+      return;
+    }
+    ProcessRefuseLaunches();
+    sQuitAsked = true;
+    return;
+  }
+  ProcessCommand(cmd_Quit);
+}
 
 void LApplication::ProcessNextEvent(UInt32 sleepTicks) {
-  if (QSQuitRequested()) {
+  if (QuitRequested()) {
+    sQuitAsked = false;
     QSQuitObeyed();
     ProcessRefuseLaunches();
     ProcessCommand(cmd_Quit);
