@@ -450,6 +450,7 @@ void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   // Copy asks the print service as its dialog is made: it is made once the service has
   // answered (or stayed silent for its limit), while the loop serves every window and quit.
   const auto openLater = [this, message, pushed = param != nullptr] { ListenToMessage(message, pushed ? this : nullptr); };
+  CAppearanceApp::PushActedOn(true);
   if (message == 'COPY' && !mPrintServiceWait.Ready(openLater)) return;
   ResIDT layout = kSettingLayout;
   bool withButton = message == 'FILE';

@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 
+#include "appservices/InstanceChannel.h"
 #include "appservices/Processes.h"
 #include "framework/LDataStream.h"
 #include "framework/LException.h"
@@ -167,6 +168,13 @@ void LApplication::EventHighLevel(const EventRecord& event) {
   UInt32 eventID = (static_cast<UInt32>(static_cast<UInt16>(event.where.v)) << 16) | static_cast<UInt16>(event.where.h);
   SInt32 number = EventNumberFor(event.message, eventID);
   const AppleEvent* received = AECurrentEventOf(CurrentHighLevelEventPayload());
+  // A sender that waits hears whether the event was acted on: where the handler said nothing
+  // (a push's handler answers before the function it starts), it was once it returned.
+  struct Answer {
+    SInt32 ticket;
+    bool acted = false;
+    ~Answer() { AEAnswerSender(ticket, acted); }
+  } answer{received ? AEAnswerTicket(*received) : 0};
   if (number == 0) return;
   AppleEvent made, reply, result;
   AEInitializeDesc(&made);
@@ -183,6 +191,7 @@ void LApplication::EventHighLevel(const EventRecord& event) {
     }
   } disposer{{&made, &reply, &result}};
   HandleAppleEvent(*received, reply, result, number);
+  answer.acted = true;
 }
 
 bool LApplication::ExecuteCommanderAttachments(MessageT message, void* param) {
