@@ -49,7 +49,7 @@
 #include "output/hub/WXFolders.h"
 #include "output/hub/WXText.h"
 #include "output/hub/WXDialogFlags.h"
-#include "output/hubdialogs/WXPrompts.h"
+#include "output/hubdialogs/WXCheckBoxPrompt.h"
 #include "output/hubdialogs/WXScan.h"
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
@@ -111,11 +111,18 @@ void SettingsNotKept(OSErr) {
   if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
 }
 
-// A damaged settings file made way for the factory settings: the user hears where it was kept.
-void SettingsReset(const std::string& asidePath) {
+// A settings file was set aside: a damaged one made way for the factory settings, a longer one
+// for the settings it began with. The user hears where it was kept.
+void SettingsSetAside(CPreferences::SetAside why, const std::string& asidePath) {
+  LApplication* app = LApplication::GetApplication();
+  if (!app) return;
+  if (why == CPreferences::SetAside::kLonger) {
+    CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsLongerKept, asidePath);
+    return;
+  }
   Str255 path;
   if (!UTF8ToPString(asidePath, path, sizeof path)) PStrFromString(asidePath, path);
-  if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsReset, path);
+  ShowAlert(app, kItemSettingsReset, path);
 }
 
 // The settings cannot live in their file this run: the user hears where, and why.
@@ -175,7 +182,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   // The alert needs its classes, so they are registered before the version check.
   RegisterClasses();
   CPreferences::SetWriteFailureHandler(&SettingsNotKept);
-  CPreferences::SetSetAsideHandler(&SettingsReset);
+  CPreferences::SetSetAsideHandler(&SettingsSetAside);
   CPreferences::SetInMemoryHandler(&SettingsInMemory);
   CPreferences::SetResetHandler(&SettingsOutOfRangeReset);
   SInt32 version = 0;
@@ -344,6 +351,8 @@ void CAppearanceApp::OpenMainWindow() {
     SInt32 folder = 0;
     if (!CWXUtility::FindTempFolder(&volume, &folder)) Throw_(err_AssertFailed);
   }
+  // Once the window shows: a scanner slow to answer holds up no part of it.
+  if (created) sMainWindow->FAUCheckAndSetToPreferences();
 }
 
 void CAppearanceApp::MakeMenuBar() {

@@ -189,7 +189,6 @@ void CMainWindow::FinishCreateSelf() {
     CreateButtons(prefs.PrefAll(), productID);
   }
   SearchHelpAlias();
-  FAUCheckAndSetToPreferences();
 }
 
 void CMainWindow::CreateBackground(UInt16 productID) {
@@ -358,11 +357,13 @@ void CMainWindow::FAUCheckAndSetToPreferences() {
   RecordBytes setting = PREF_ALL::kSetting.in(prefs.PrefAll());
   if (PREF_SETTING::kCheckDone.get(setting) != 0) return;
   short result = 1;
+  bool noAnswer = false;
   {
     CTWAIN twain;
     Str255 model;
     PREF_SETTING::kModelName.get(setting, model);
     if (twain.SetDriverAndOpen(model) == 1) result = twain.SetLightPath();
+    else noAnswer = twain.GetOpenFault() == CTWAIN::OpenFault::kNoAnswer;
   }
   Refresh();
   if (result == 0) {
@@ -371,6 +372,7 @@ void CMainWindow::FAUCheckAndSetToPreferences() {
   } else {
     PREF_SETTING::kFilmAdapter.set(setting, 0);
   }
+  if (noAnswer) CWXUtility::ShowNoAnswer(this);
 }
 
 CAppButton* CMainWindow::AppButtonFor(MessageT message) const {

@@ -4,12 +4,14 @@
 #include "app/CMainWindow.h"
 #include "framework/LCommander.h"
 #include "framework/LWindow.h"
+#include "framework/UMenus.h"
 #include "output/hub/WXDialogFlags.h"
 #include "toolbox/Gestalt.h"
 
 namespace {
 
 constexpr SInt32 kLastCoveringSystem = 0x102F;
+constexpr MenuID kApplicationMenu = 128;
 
 }  // namespace
 
@@ -41,4 +43,16 @@ void SetScanRunning(LCommander* dialog, UInt8& flag, UInt8 running) {
   CWXUtility::sIsQuellaneOpened = running;
   if (running) LCommander::SwitchTarget(dialog);
   LCommander::SetUpdateCommandStatus(true);
+}
+
+bool DecideCommandWhileScanning(CommandT command, UInt8 busy, bool& outEnabled) {
+  if (CWXUtility::sIsQuellaneOpened == 1) {
+    outEnabled = false;
+    return true;
+  }
+  if (command == cmd_About || command == cmd_Quit || command == UMenus::WholeMenuCommand(kApplicationMenu)) {
+    outEnabled = busy == 0;
+    return true;
+  }
+  return false;
 }

@@ -19,3 +19,7 @@ void UncoverAfterScan(LWindow* dialog);
 // The dialog's running flag and the application's scanning state; a running dialog takes
 // the target, and the menus are brought up to date.
 void SetScanRunning(LCommander* dialog, UInt8& flag, UInt8 running);
+
+// While a scan runs every command is off, and About, Quit and the application menu itself
+// wait for the end of the dialog's own scan (`busy`); true when the command was decided here.
+bool DecideCommandWhileScanning(CommandT command, UInt8 busy, bool& outEnabled);

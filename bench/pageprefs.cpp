@@ -1,10 +1,10 @@
 // Sets, in a preferences file, what the bench scripts need, as a user choosing it in the
 // dialogs would: ITEM, the scan resolution of the Save function and of every File record (the
 // resolution menus' item: 5 is 300 dpi, 6 is 400 dpi); "plain", File's PDF options without
-// skew correction, orientation or text recognition; "quit", the program quitting after a
-// scanner button's run, with no notice pending before a File run.
+// skew correction, orientation or text recognition; "noticed", no notice pending before a File
+// run by a scanner button; "quit", the program quitting after such a run (and "noticed").
 //
-//   pageprefs FILE.pref [ITEM] [plain] [quit]
+//   pageprefs FILE.pref [ITEM] [plain] [noticed] [quit]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,17 +17,19 @@
 
 int main(int argc, char** argv) {
   uint32_t item = 0;
-  bool plain = false, quit = false, understood = argc >= 2;
+  bool plain = false, noticed = false, quit = false, understood = argc >= 2;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "plain") == 0)
       plain = true;
+    else if (std::strcmp(argv[i], "noticed") == 0)
+      noticed = true;
     else if (std::strcmp(argv[i], "quit") == 0)
-      quit = true;
+      quit = noticed = true;
     else if ((item = static_cast<uint32_t>(std::atoi(argv[i]))) == 0)
       understood = false;
   }
   if (!understood) {
-    std::fprintf(stderr, "usage: pageprefs FILE.pref [ITEM] [plain] [quit]\n");
+    std::fprintf(stderr, "usage: pageprefs FILE.pref [ITEM] [plain] [noticed] [quit]\n");
     return 2;
   }
   FSSpec spec{};
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
   for (uint32_t k = 0; k < PREF_ALL::kFileRecords; ++k) {
     const RecordBytes file = PREF_ALL::File(k).in(all);
     if (item) PREF_FILE::kSetting8.set(file, item);
-    if (quit) PREF_FILE::kButtonPending.set(file, 0);
+    if (noticed) PREF_FILE::kButtonPending.set(file, 0);
     if (!plain) continue;
     const RecordBytes pdf = PREF_FILE::kPDF.in(file);
     StPDFDialog::kLanguageOption.set(pdf, 0);

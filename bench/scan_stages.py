@@ -5,15 +5,16 @@
 
 ROOT holds a settings folder whose first start has stored the scanner DEVICE (see prepare).
 save: starts the program, clicks Save on the main window and Scan in the dialog (300 dpi
-JPEG with Exif), waits for the written file. file: pushes the scanner's fourth button with no
+JPEG with Exif), waits for the page written. file: pushes the scanner's fourth button with no
 program running (File, one page to PDF), answers the next-page prompt with the seventh button
-once it shows, and the note of a straightened page with its button as a user does (File's
-factory setting straightens and recognises text), waits for the written file. The program
-writes its stages to WX_STAGE_LOG. Prints "stage MILLISECONDS" lines, counted from the click on
-Scan or the push: the program's stages, "prompt shown"/"prompt answered" and "note shown"/
-"note answered" for file (the waits between them are the user's), and "done" when the file is
-there; and "wall MILLISECONDS", from the click or push to the file less the time the prompt and
-the note stood waiting for the user.
+once it shows, and the note of a straightened page with a click once it shows (File's factory
+setting straightens and recognises text), waits for the page written. The program writes its
+stages to WX_STAGE_LOG. Prints "stage MILLISECONDS" lines, counted from the click on Scan or
+the push: the program's stages, "prompt shown"/"prompt answered" and "note shown"/"note
+answered" for file, and "done" when the file last changed, once it is whole (no working file
+beside it, djpeg or qpdf reads all of it, and it did not change while they did); and "wall MILLISECONDS", from the
+click or push to done with nothing left out: the program goes on working while the prompt and
+the note stand, and the bench answers them at once.
 
     scan_stages.py BUILD ROOT DISPLAY SANE_CONFIG prepare DEVICE ITEM [plain]
 
@@ -56,13 +57,30 @@ def wait(done, seconds, what, every=0.005):
 
 
 def written(ending):
+    """The one file so ending, once it is whole, and the time it last changed (its last write
+    or its rename into place), on the monotonic clock: the checks' own time is not counted."""
     files = session.pictures_ending(ending)
-    return files[0] if len(files) == 1 else None
+    if len(files) != 1:
+        return None
+    folder = os.path.dirname(files[0])
+    if any(name.startswith(".wx-new-") for name in os.listdir(folder)):
+        return None
+    before = os.stat(files[0])
+    reader = ["djpeg", "-outfile", os.devnull, files[0]] if ending == ".JPG" else ["qpdf", "--check", files[0]]
+    # djpeg ends 2 on a warning such as a file cut short.
+    if subprocess.run(reader, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+        return None
+    after = os.stat(files[0]) if os.path.exists(files[0]) else None
+    if not after or (after.st_size, after.st_ctime_ns) != (before.st_size, before.st_ctime_ns):
+        return None
+    return files[0], after.st_ctime_ns - (time.time_ns() - time.monotonic_ns())
 
 
-def click(window, x, y):
-    """A press held as a hand holds it; the time of the release, when the program acts."""
-    run("xdotool", "mousemove", "--window", window, str(x), str(y), "sleep", "0.1", "mousedown", "1", "sleep", "0.15")
+def click(window, x, y, held=True):
+    """A press held as a hand holds it, or a click at once; the time of the release, when the
+    program acts."""
+    hold = ["sleep", "0.1", "mousedown", "1", "sleep", "0.15"] if held else ["mousedown", "1"]
+    run("xdotool", "mousemove", "--window", window, str(x), str(y), *hold)
     released = time.monotonic_ns()
     run("xdotool", "mouseup", "1")
     return released
@@ -109,7 +127,6 @@ for entry in os.scandir(pictures) if os.path.isdir(pictures) else []:
 if os.path.exists(env["WX_STAGE_LOG"]):
     os.remove(env["WX_STAGE_LOG"])
 marks = []
-user_wait = 0
 if function == "save":
     main = start()[0]
     click(main, 288, 92)
@@ -118,8 +135,7 @@ if function == "save":
     click(dialog, 8, 404)
     time.sleep(0.3)
     t0 = click(dialog, 391, 379)
-    wait(lambda: written(".JPG"), 120, "JPEG")
-    done = time.monotonic_ns()
+    done = wait(lambda: written(".JPG"), 120, "JPEG")[1]
 else:
     t0 = time.monotonic_ns()
     push("4")
@@ -136,20 +152,15 @@ else:
         if not window_sized(422, 134):
             break
     marks.append(("prompt answered", answered))
-    user_wait = answered - shown
     # A straightened page is said so in a note the writing waits on; answered once seen.
-    note = wait(lambda: written(".PDF") or window_sized(342, 112), 300, "PDF or note")
-    if isinstance(note, tuple):
-        shown = time.monotonic_ns()
-        marks.append(("note shown", shown))
-        answered = click(note[0], 342 - 56, 112 - 25)
-        marks.append(("note answered", answered))
-        user_wait += answered - shown
-    wait(lambda: written(".PDF"), 300, "PDF")
-    done = time.monotonic_ns()
+    note = wait(lambda: window_sized(342, 112) or written(".PDF"), 300, "PDF or note")
+    if len(note) == 3:
+        marks.append(("note shown", time.monotonic_ns()))
+        marks.append(("note answered", click(note[0], 342 - 56, 112 - 25, held=False)))
+    done = wait(lambda: written(".PDF"), 300, "PDF")[1]
     late = window_sized(342, 112)
     if late:
-        click(late[0], 342 - 56, 112 - 25)
+        click(late[0], 342 - 56, 112 - 25, held=False)
 # The file is there; the stage log may still get its hand-on line.
 time.sleep(0.3)
 seen = {}
@@ -163,7 +174,7 @@ with open(env["WX_STAGE_LOG"]) as log:
 marks.append(("done", done))
 for stage, ns in sorted(marks, key=lambda m: m[1]):
     print(f"{stage}\t{(ns - t0) / 1e6:.0f}")
-print(f"wall\t{(done - t0 - user_wait) / 1e6:.0f}")
+print(f"wall\t{(done - t0) / 1e6:.0f}")
 stop()
 if function == "file":
     wait(lambda: not windows(), 60, "program to quit", 0.05)

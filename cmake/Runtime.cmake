@@ -7,6 +7,28 @@ foreach(letter IN LISTS WX_APP_LANGUAGES)
   file(MAKE_DIRECTORY ${WX_RUNTIME_DIR}/share/wendrix/${letter})
 endforeach()
 
+# wx_runtime_outputs_in_place(<dir>): the programs and modules of <dir> and the folders below
+# it that the runtime tree holds stay where their folders say. A multi-config generator
+# (Ninja Multi-Config, an IDE's) would put each in a folder of its configuration
+# (bin/Debug/wendrix), where nothing finds it, unless the folder is a generator expression.
+function(wx_runtime_outputs_in_place dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    foreach(kind RUNTIME LIBRARY)
+      get_target_property(out ${target} ${kind}_OUTPUT_DIRECTORY)
+      string(FIND "${out}" "${WX_RUNTIME_DIR}/" at)
+      if(out AND at EQUAL 0)
+        set_target_properties(${target} PROPERTIES ${kind}_OUTPUT_DIRECTORY "$<1:${out}>")
+      endif()
+    endforeach()
+  endforeach()
+  get_property(folders DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(folder IN LISTS folders)
+    wx_runtime_outputs_in_place(${folder})
+  endforeach()
+endfunction()
+wx_runtime_outputs_in_place(${CMAKE_SOURCE_DIR})
+
 # wx_runtime_files(<target> <from> <pattern> <to>): a target that copies the files below <from>
 # matching <pattern> into the runtime tree's <to>, each keeping its path below <from>.
 function(wx_runtime_files target from pattern to)

@@ -22,7 +22,7 @@ namespace {
 
 void (*sWriteFailureHandler)(OSErr) = nullptr;
 bool sWriteFailureReported = false;
-void (*sSetAsideHandler)(const std::string&) = nullptr;
+void (*sSetAsideHandler)(CPreferences::SetAside, const std::string&) = nullptr;
 bool sSetAsideReported = false;
 void (*sInMemoryHandler)(CPreferences::InMemory, const std::string&) = nullptr;
 bool sInMemoryReported = false;
@@ -41,10 +41,10 @@ void ReportWriteFailure(OSErr err) {
   sWriteFailureHandler(err);
 }
 
-void ReportSetAside(const std::string& path) {
+void ReportSetAside(CPreferences::SetAside why, const std::string& path) {
   if (sSetAsideReported || !sSetAsideHandler) return;
   sSetAsideReported = true;
-  sSetAsideHandler(path);
+  sSetAsideHandler(why, path);
 }
 
 void ReportInMemory(CPreferences::InMemory why, const std::string& path) {
@@ -83,7 +83,7 @@ void CPreferences::SetWriteFailureHandler(void (*handler)(OSErr)) {
   sWriteFailureReported = false;
 }
 
-void CPreferences::SetSetAsideHandler(void (*handler)(const std::string& asidePath)) {
+void CPreferences::SetSetAsideHandler(void (*handler)(SetAside why, const std::string& asidePath)) {
   sSetAsideHandler = handler;
   sSetAsideReported = false;
 }
@@ -147,7 +147,15 @@ void CPreferences::Load_Setting() {
     return;
   }
   std::vector<uint8_t> data;
-  OSErr err = PFRead(mSpec, &data);
+  OSErr writeErr = noErr;
+  long size = 0;
+  OSErr err = PFRead(mSpec, &data, &writeErr, &size);
+  // The first write would cut what follows the record: the whole file is kept first. A file
+  // that may not be written is never cut.
+  if (err == noErr && size_t(size) > PREF_ALL::kSize && !PFIsPermissionError(writeErr) && !CutLongerFile(data)) {
+    sMemoryPath = mPath;
+    sMemoryRecord = data;
+  }
   if (err == noErr) {
     std::memcpy(mPrefAll.get(), data.data(), PREF_ALL::kSize);
     mBase = std::move(data);
@@ -178,10 +186,22 @@ void CPreferences::Load_Setting() {
       return;
     }
     Rebuild(true);
-    ReportSetAside(aside);
+    ReportSetAside(SetAside::kDamaged, aside);
     return;
   }
   Rebuild(true);
+}
+
+bool CPreferences::CutLongerFile(const std::vector<uint8_t>& record) {
+  std::string aside;
+  OSErr err = PFKeepAside(mSpec, &aside);
+  if (err == noErr) err = PFWrite(mSpec, record.data(), record.size());
+  if (err != noErr) {
+    ReportWriteFailure(err);
+    return false;
+  }
+  ReportSetAside(SetAside::kLonger, aside);
+  return true;
 }
 
 void CPreferences::KeepInMemory(InMemory why, const std::string& shown) {

@@ -20,13 +20,17 @@ class CPreferences {
   // Every caller passes PREFS_FILE_NAME and 0; the Preferences folder is created when missing
   // whatever the flag. A missing or damaged file (a data fork shorter than 58,084 bytes, one
   // that fails to read) is rebuilt with the defaults and written at once; a longer one gives
-  // its first 58,084 bytes. A damaged one is kept beside it as "<name>.damaged-<date and time>"
-  // (PFMoveAside) and the set-aside handler hears where. Where it cannot be moved aside or the
-  // defaults cannot be written, the object holds the defaults and the write-failure handler
-  // hears it. A file the user may not read, something else at the path (a folder) and a
-  // Preferences folder that cannot be made are never touched: the run keeps the defaults, and
-  // every change, in memory, and the write-failure or in-memory handler hears it. A file that
-  // may be read but not written loads. Values out of their range are repaired as the record loads.
+  // its first 58,084 bytes, which are written at once in its place once the whole file is kept
+  // aside (PFKeepAside; where it cannot be, the run keeps the settings read in memory and the
+  // write-failure handler hears it). A damaged one is kept beside it as
+  // "<name>.damaged-<date and time>" (PFMoveAside). Either way the set-aside handler hears where.
+  // A link to a file at the path stays a link: the file it leads to is read and replaced. Where
+  // a damaged file cannot be moved aside or the defaults cannot be written, the object holds the
+  // defaults and the write-failure handler hears it. A file the user may not read, something
+  // else at the path (a folder, a link to one or to nothing) and a Preferences folder that cannot
+  // be made are never touched: the run keeps the defaults, and every change, in memory, and the
+  // write-failure or in-memory handler hears it. A file that may be read but not written loads.
+  // Values out of their range are repaired as the record loads.
   CPreferences(ConstStr255Param fileName, Boolean createFolder);
   // Writes what this object changed; never throws. A failed write goes to the write-failure
   // handler (once per process); call Save() first to see the result.
@@ -77,9 +81,11 @@ class CPreferences {
   // Called once per run with the first error that keeps the settings from being kept: a write
   // that fails in a destructor, or a file that can be neither read nor set aside.
   static void SetWriteFailureHandler(void (*handler)(OSErr));
-  // Called once per run with the path a damaged file was set aside at, once the defaults
-  // took its place.
-  static void SetSetAsideHandler(void (*handler)(const std::string& asidePath));
+  // Why a file was set aside: damaged, its place taken by the defaults; or longer than the
+  // record, its place taken by the record it began with.
+  enum class SetAside { kDamaged, kLonger };
+  // Called once per run with the path a file was set aside at, once its place was taken.
+  static void SetSetAsideHandler(void (*handler)(SetAside why, const std::string& asidePath));
   // Called once per run when fields of the file out of their range took their factory values.
   static void SetResetHandler(void (*handler)());
   // Why the run keeps its settings in memory, not in the file: something other than a file at
@@ -92,6 +98,9 @@ class CPreferences {
   void Rebuild(bool write);
   // The defaults, kept for the run in memory in place of the file at mPath.
   void KeepInMemory(InMemory why, const std::string& shown);
+  // Keeps the whole of a longer file aside and writes `record`, its beginning, in its place:
+  // false where either fails, the run then keeping `record` in memory.
+  bool CutLongerFile(const std::vector<uint8_t>& record);
 
   std::unique_ptr<uint8_t[]> mPrefAll;
   std::unique_ptr<uint8_t[]> mExifBlock;

@@ -1,10 +1,12 @@
 #include "prefs/PrefFile.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "prefs/PrefRecords.h"
 #include "toolbox/Clock.h"
+#include "toolbox/FilePaths.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
@@ -44,6 +47,26 @@ OSErr WriteAll(const FSSpec& spec, const uint8_t* data, size_t size) {
   return err;
 }
 
+bool IsPlainFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file a write at `spec` replaces: the one a link there leads to (a link kept among
+// dotfiles stays a link, and its file changes), else the path itself.
+OSErr WrittenPath(const FSSpec& spec, std::string* path) {
+  const OSErr err = FSpGetPOSIXPath(&spec, path);
+  struct stat st;
+  if (err != noErr || lstat(path->c_str(), &st) != 0 || !S_ISLNK(st.st_mode) || stat(path->c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode))
+    return err;
+  char* file = realpath(path->c_str(), nullptr);
+  if (!file) return FpErrno(errno);
+  *path = file;
+  std::free(file);
+  return noErr;
+}
+
 }  // namespace
 
 FSSpec PFWithSuffix(const FSSpec& spec, const char* suffix) {
@@ -70,7 +93,7 @@ bool PFIsPermissionError(OSErr err) {
   }
 }
 
-OSErr PFRead(const FSSpec& spec, std::vector<uint8_t>* data, OSErr* writeErr) {
+OSErr PFRead(const FSSpec& spec, std::vector<uint8_t>* data, OSErr* writeErr, long* fileSize) {
   SInt16 ref = 0;
   OSErr err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
   if (writeErr) *writeErr = err;
@@ -81,6 +104,7 @@ OSErr PFRead(const FSSpec& spec, std::vector<uint8_t>* data, OSErr* writeErr) {
   long size = 0;
   err = GetEOF(ref, &size);
   if (err != noErr) return err;
+  if (fileSize) *fileSize = size;
   if (size_t(size) < PREF_ALL::kSize) return eofErr;
   // Whatever follows the record is not read: a huge file at the path costs nothing.
   data->assign(PREF_ALL::kSize, 0);
@@ -100,7 +124,7 @@ OSErr PFWriteTemp(const FSSpec& target, const uint8_t* data, size_t size, FSSpec
     info.fdCreator = old.fdCreator;
   }
   std::string path, made;
-  OSErr err = FSpGetPOSIXPath(&target, &path);
+  OSErr err = WrittenPath(target, &path);
   if (err != noErr) return err;
   err = FSCreateTempBeside(
       path,
@@ -118,7 +142,7 @@ OSErr PFWriteTemp(const FSSpec& target, const uint8_t* data, size_t size, FSSpec
 OSErr PFReplace(const FSSpec& temp, const FSSpec& target) {
   std::string from, to;
   OSErr err = FSpGetPOSIXPath(&temp, &from);
-  if (err == noErr) err = FSpGetPOSIXPath(&target, &to);
+  if (err == noErr) err = WrittenPath(target, &to);
   return err == noErr ? FSDurableRename(from, to) : err;
 }
 
@@ -132,11 +156,6 @@ OSErr PFWrite(const FSSpec& target, const uint8_t* data, size_t size) {
 }
 
 namespace {
-
-bool IsPlainFile(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 // "<file>.damaged-YYYY-MM-DD-HHMMSS", with "-N" after it or not: a name PFMoveAside gives.
 bool IsDamagedCopyName(const std::string& name, const std::string& file) {
@@ -162,30 +181,28 @@ bool PFOtherThanAFile(const FSSpec& spec) {
   return !(stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode));
 }
 
-OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
+namespace {
+
+// A name for a copy of `target` that is not taken yet: "<name>.damaged-<date and time>", then
+// with -2, -3, ... after it.
+OSErr FreeAsideName(const FSSpec& target, FSSpec* spot, std::string* aside) {
   DateTimeRec now{};
   GetTime(&now);
   char stamp[64];
   std::snprintf(stamp, sizeof stamp, ".damaged-%04d-%02d-%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
                 now.minute, now.second);
-  std::string path, aside;
-  OSErr err = FSpGetPOSIXPath(&target, &path);
-  // Only a file goes aside: a folder at the path may hold anything of the user's.
-  if (err == noErr && !IsPlainFile(path)) return notAFileErr;
-  // A name not taken yet: the stamp, then the stamp and -2, -3, ...
-  FSSpec spot = PFWithSuffix(target, stamp);
-  for (int n = 2; err == noErr; ++n) {
-    err = FSpGetPOSIXPath(&spot, &aside);
-    if (err != noErr || !fs::exists(fs::symlink_status(aside))) break;
+  *spot = PFWithSuffix(target, stamp);
+  for (int n = 2;; ++n) {
+    const OSErr err = FSpGetPOSIXPath(spot, aside);
+    if (err != noErr || !fs::exists(fs::symlink_status(*aside))) return err;
     const std::string numbered = std::string(stamp) + "-" + std::to_string(n);
-    spot = PFWithSuffix(target, numbered.c_str());
+    *spot = PFWithSuffix(target, numbered.c_str());
   }
-  if (err == noErr) err = FSpRename(&target, spot.name);
-  if (err != noErr) return err;
-  *asidePath = aside;
+}
 
-  // The names sort as their dates do: all but the newest few of the copies made here go, and
-  // nothing else.
+// The names sort as their dates do: all but the newest few of the copies made beside `path`
+// go, and nothing else.
+void KeepNewestCopies(const std::string& path) {
   const std::string file = fs::path(path).filename().string();
   std::vector<std::string> copies;
   std::error_code ec;
@@ -194,5 +211,49 @@ OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) {
       copies.push_back(entry.path().string());
   std::sort(copies.begin(), copies.end(), std::greater<>());
   for (size_t i = kPrefDamagedKept; i < copies.size(); ++i) fs::remove(copies[i], ec);
+}
+
+// The whole file at `from` under the name `aside` as well: a second name for it, which costs
+// nothing however long it is, or where the file system has none, a copy that takes the name
+// only once complete.
+OSErr KeepAs(const std::string& from, const std::string& aside) {
+  if (link(from.c_str(), aside.c_str()) == 0) return FSSyncFolderOf(aside);
+  std::string made;
+  OSErr err = FSCreateTempBeside(
+      aside,
+      [&](const std::string& candidate) {
+        std::error_code ec;
+        if (fs::copy_file(from, candidate, ec)) return OSErr(noErr);
+        if (ec == std::errc::file_exists) return OSErr(dupFNErr);
+        fs::remove(candidate);
+        return FpErrno(ec.value());
+      },
+      &made);
+  if (err == noErr) err = FSDurableRename(made, aside);
+  if (err != noErr && !made.empty()) unlink(made.c_str());
+  return err;
+}
+
+// Sets the file at `target` (or the one a link there leads to) aside: under its new name
+// alone where `move` and it is a plain file, else under both.
+OSErr SetAside(const FSSpec& target, bool move, std::string* asidePath) {
+  std::string path, file, aside;
+  OSErr err = FSpGetPOSIXPath(&target, &path);
+  if (err == noErr) err = WrittenPath(target, &file);
+  if (err != noErr) return err;
+  // Only a file goes aside: a folder at the path may hold anything of the user's.
+  if (!IsPlainFile(file)) return notAFileErr;
+  FSSpec spot{};
+  err = FreeAsideName(target, &spot, &aside);
+  if (err == noErr) err = move && file == path ? FSpRename(&target, spot.name) : KeepAs(file, aside);
+  if (err != noErr) return err;
+  *asidePath = aside;
+  KeepNewestCopies(path);
   return noErr;
 }
+
+}  // namespace
+
+OSErr PFMoveAside(const FSSpec& target, std::string* asidePath) { return SetAside(target, true, asidePath); }
+
+OSErr PFKeepAside(const FSSpec& target, std::string* asidePath) { return SetAside(target, false, asidePath); }

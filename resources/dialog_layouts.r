@@ -13,7 +13,7 @@ layout 300 "PDF options" {
             cbox { id 'CBXP' size 360 18 at 20 122 title "${SKIP_BLANK}" message 'CBXP' max 1 }
             capt { id 'LTXC' size 100 16 at 20 158 text "${COMPRESSION}" }
             rdbt { id 'RDNR' size 90 18 at 120 156 title "${COMPRESSION_NORMAL}" message 'RDNR' max 1 }
-            rdbt { id 'RDHI' size 170 18 at 214 156 title "${COMPRESSION_HIGH}" message 'RDHI' max 1 }
+            rdbt { id 'RDHI' size 166 18 at 214 156 title "${COMPRESSION_HIGH}" message 'RDHI' max 1 }
             radg { radios 'RDNR' 'RDHI' }
             push { id 901 size 80 20 at 204 200 title "${CANCEL}" message 901 }
             push { id 900 size 80 20 at 300 200 title "${OK}" message 900 default 1 }

@@ -26,13 +26,13 @@ layout 5000 "File" {
             CEtx { id 'FNAM' size 200 22 at 170 238 text "" maxChars 31 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 239 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 274 text "" }
-            capt { id 'FOLD' size 200 32 at 170 274 text "" }
-            push { id 'SCT1' size 72 20 at 376 271 title "${SAVE_CHOOSE}" message 'SCT1' }
+            capt { id 'FOLD' size 184 32 at 170 274 text "" }
+            push { id 'SCT1' size 72 20 at 360 271 title "${SAVE_CHOOSE}" message 'SCT1' }
             capt { id 'LAPP' size 140 16 at 20 324 text "${SCAN_OPEN_WITH}" }
             Ccib { id 'FICN' size 32 32 at 170 316 icon 410 pushedIcon 410 }
-            capt { id 'SCNA' size 168 32 at 206 316 text "" }
-            push { id 'SCT2' size 72 20 at 376 312 title "${SAVE_CHOOSE}" message 'SCT2' }
-            push { id 'LKDL' size 72 20 at 376 338 title "${APP_FORGET}" message 'LKDL' }
+            capt { id 'SCNA' size 148 32 at 206 316 text "" }
+            push { id 'SCT2' size 72 20 at 360 312 title "${SAVE_CHOOSE}" message 'SCT2' }
+            push { id 'LKDL' size 72 20 at 360 338 title "${APP_FORGET}" message 'LKDL' }
             push { id 'DFLT' size 80 20 at 20 384 title "${SAVE_DEFAULTS}" message 'DFLT' }
             push { id 'APLY' size 80 20 at 110 384 title "${SAVE_APPLY}" message 'APLY' }
             push { id 'CNCL' size 80 20 at 262 384 title "${SAVE_CLOSE}" message 901 }
@@ -64,13 +64,13 @@ layout 5050 "File with tabs" {
             CEtx { id 'FNAM' size 200 22 at 170 274 text "" maxChars 31 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 275 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 310 text "" }
-            capt { id 'FOLD' size 200 32 at 170 310 text "" }
-            push { id 'SCT1' size 72 20 at 376 307 title "${SAVE_CHOOSE}" message 'SCT1' }
+            capt { id 'FOLD' size 184 32 at 170 310 text "" }
+            push { id 'SCT1' size 72 20 at 360 307 title "${SAVE_CHOOSE}" message 'SCT1' }
             capt { id 'LAPP' size 140 16 at 20 360 text "${SCAN_OPEN_WITH}" }
             Ccib { id 'FICN' size 32 32 at 170 352 icon 410 pushedIcon 410 }
-            capt { id 'SCNA' size 168 32 at 206 352 text "" }
-            push { id 'SCT2' size 72 20 at 376 348 title "${SAVE_CHOOSE}" message 'SCT2' }
-            push { id 'LKDL' size 72 20 at 376 374 title "${APP_FORGET}" message 'LKDL' }
+            capt { id 'SCNA' size 148 32 at 206 352 text "" }
+            push { id 'SCT2' size 72 20 at 360 348 title "${SAVE_CHOOSE}" message 'SCT2' }
+            push { id 'LKDL' size 72 20 at 360 374 title "${APP_FORGET}" message 'LKDL' }
             push { id 'DFLT' size 80 20 at 20 420 title "${SAVE_DEFAULTS}" message 'DFLT' }
             push { id 'APLY' size 80 20 at 110 420 title "${SAVE_APPLY}" message 'APLY' }
             push { id 'CNCL' size 80 20 at 262 420 title "${SAVE_CLOSE}" message 901 }

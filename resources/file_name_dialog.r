@@ -11,7 +11,7 @@ layout 700 "File name" {
         {
             capt { id 'TxFN' size 340 16 at 20 16 text "${FILE_NAME_PROMPT}" }
             etxt { id 'EtFN' size 250 22 at 20 40 text "" maxChars 255 message 'EtFN' }
-            popb 'FApu' { id 'PuFN' size 90 22 at 276 40 title "" menu 700 message 'PuFN' }
+            popb 'FApu' { id 'PuFN' size 84 22 at 276 40 title "" menu 700 message 'PuFN' }
             push { id 901 size 80 20 at 184 90 title "${CANCEL}" message 901 }
             push { id 900 size 80 20 at 280 90 title "${OK}" message 900 default 1 }
         }

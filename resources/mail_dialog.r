@@ -26,12 +26,12 @@ layout 2000 "Mail" {
             CEtx { id 'FNAM' size 200 22 at 170 266 text "" maxChars 31 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 267 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 302 text "" }
-            capt { id 'FOLD' size 200 32 at 170 302 text "" }
-            push { id 'SCT1' size 72 20 at 376 299 title "${SAVE_CHOOSE}" message 'SCT1' }
+            capt { id 'FOLD' size 184 32 at 170 302 text "" }
+            push { id 'SCT1' size 72 20 at 360 299 title "${SAVE_CHOOSE}" message 'SCT1' }
             capt { id 'LAPP' size 148 16 at 20 352 text "${MAIL_APPLICATION}" }
             Ccib { id 'AICN' size 32 32 at 170 344 icon 480 pushedIcon 480 }
-            capt { id 'SCNA' size 168 32 at 206 344 text "" }
-            push { id 'SCT2' size 72 20 at 376 340 title "${SAVE_CHOOSE}" message 'SCT2' }
+            capt { id 'SCNA' size 148 32 at 206 344 text "" }
+            push { id 'SCT2' size 72 20 at 360 340 title "${SAVE_CHOOSE}" message 'SCT2' }
             push { id 'DFLT' size 80 20 at 20 396 title "${SAVE_DEFAULTS}" message 'DFLT' }
             push { id 'APLY' size 80 20 at 110 396 title "${SAVE_APPLY}" message 'APLY' }
             push { id 'CNCL' size 80 20 at 262 396 title "${SAVE_CLOSE}" message 901 }

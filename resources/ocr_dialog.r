@@ -21,13 +21,13 @@ layout 3000 "OCR" {
             CEtx { id 'FNAM' size 200 22 at 170 190 text "" maxChars 31 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 191 title "" menu 0 message 'PuFN' }
             capt { id 'LFOL' size 140 16 at 20 226 text "${INFO_FOLDER}" }
-            capt { id 'FOLD' size 200 32 at 170 226 text "" }
-            push { id 'SCT1' size 72 20 at 376 223 title "${SAVE_CHOOSE}" message 'SCT1' }
+            capt { id 'FOLD' size 184 32 at 170 226 text "" }
+            push { id 'SCT1' size 72 20 at 360 223 title "${SAVE_CHOOSE}" message 'SCT1' }
             capt { id 'LAPP' size 140 16 at 20 276 text "${OCR_APPLICATION}" }
             Ccib { id 'AICN' size 32 32 at 170 268 icon 450 pushedIcon 450 }
-            capt { id 'SCNA' size 168 32 at 206 268 text "" }
-            push { id 'SCT2' size 72 20 at 376 264 title "${SAVE_CHOOSE}" message 'SCT2' }
-            push { id 'LKDL' size 72 20 at 376 290 title "${APP_FORGET}" message 'LKDL' }
+            capt { id 'SCNA' size 148 32 at 206 268 text "" }
+            push { id 'SCT2' size 72 20 at 360 264 title "${SAVE_CHOOSE}" message 'SCT2' }
+            push { id 'LKDL' size 72 20 at 360 290 title "${APP_FORGET}" message 'LKDL' }
             push { id 'DFLT' size 80 20 at 20 340 title "${SAVE_DEFAULTS}" message 'DFLT' }
             push { id 'APLY' size 80 20 at 110 340 title "${SAVE_APPLY}" message 'APLY' }
             push { id 'CNCL' size 80 20 at 262 340 title "${SAVE_CLOSE}" message 901 }

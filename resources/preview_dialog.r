@@ -7,21 +7,21 @@ layout 500 "Preview" {
     dlog 'DPRE' {
         title "${PREVIEW_TITLE}"  windowClass 4  bounds 0 0 330 660  defaultButton 'SEND'  cancelButton 'BTCN'
         {
-            scrl { id 'SCRL' size 530 175 at 20 20 bind 1 1 0 1 scrollingView 'THUV'
+            scrl { id 'SCRL' size 516 175 at 20 20 bind 1 1 0 1 scrollingView 'THUV'
                 {
-                    view 'PREV' { id 'THUV' size 515 160 at 0 0 bind 1 1 0 1 }
+                    view 'PREV' { id 'THUV' size 501 160 at 0 0 bind 1 1 0 1 }
                 }
             }
-            push { id 'R270' size 98 20 at 556 20 title "${PREVIEW_TURN_LEFT}" message 'R270' }
-            push { id 'R090' size 98 20 at 556 48 title "${PREVIEW_TURN_RIGHT}" message 'R090' }
-            push { id 'SETE' size 98 20 at 556 86 title "${PREVIEW_EXIF}" message 'SETE' }
-            capt { id 'TXFT' size 90 16 at 20 214 bind 0 0 0 1 text "${PREVIEW_FILE_TYPE}" }
-            Cpop { id 'FTYP' size 190 20 at 112 210 bind 0 0 0 1 title "" menu 503 message 'FTYP' value 1 }
+            push { id 'R270' size 98 20 at 542 20 title "${PREVIEW_TURN_LEFT}" message 'R270' }
+            push { id 'R090' size 98 20 at 542 48 title "${PREVIEW_TURN_RIGHT}" message 'R090' }
+            push { id 'SETE' size 98 20 at 542 86 title "${PREVIEW_EXIF}" message 'SETE' }
+            capt { id 'TXFT' size 114 16 at 20 214 bind 0 0 0 1 text "${PREVIEW_FILE_TYPE}" }
+            Cpop { id 'FTYP' size 170 20 at 140 210 bind 0 0 0 1 title "" menu 503 message 'FTYP' value 1 }
             push { id 'SETI' size 110 20 at 316 210 bind 0 0 0 1 title "${PREVIEW_SETTINGS}" message 'SETI' }
-            capt { id 'TOTX' size 90 16 at 20 246 bind 0 0 0 1 text "" }
-            capt { id 'FOLD' size 330 16 at 112 246 bind 0 0 0 1 text "" }
+            capt { id 'TOTX' size 114 16 at 20 246 bind 0 0 0 1 text "" }
+            capt { id 'FOLD' size 302 16 at 140 246 bind 0 0 0 1 text "" }
             push { id 'SANS' size 90 20 at 452 242 bind 0 0 0 1 title "${PREVIEW_BROWSE}" message 'SANS' }
-            cbox { id 'DYIN' size 300 18 at 112 270 bind 0 0 0 1 title "${PREVIEW_DAY_FOLDER}" message 'DYIN' max 1 }
+            cbox { id 'DYIN' size 300 18 at 140 270 bind 0 0 0 1 title "${PREVIEW_DAY_FOLDER}" message 'DYIN' max 1 }
             push { id 'RTUN' size 110 20 at 20 298 bind 0 0 0 1 title "${PREVIEW_SCAN_MORE}" message 'RTUN' }
             push { id 'BTCN' size 90 20 at 450 298 bind 0 0 0 1 title "${CANCEL}" message 901 }
             push { id 'SEND' size 90 20 at 550 298 bind 0 0 0 1 title "${PREVIEW_SEND}" message 'SEND' default 1 }

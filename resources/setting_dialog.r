@@ -3,7 +3,7 @@
 
 layout 8000 "Settings" {
     dlog 'STlg' {
-        title "${SETTINGS_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 340 460  visible 1
+        title "${SETTINGS_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 352 460  visible 1
         defaultButton 900  cancelButton 901
         {
             capt { id 'LDRV' size 120 16 at 20 22 text "${SETTINGS_SCANNER}" }
@@ -24,10 +24,10 @@ layout 8000 "Settings" {
             cbox { id 'ECCB' size 420 18 at 20 240 title "${SETTINGS_QUIT}" message 'ECCB' max 1 }
             capt { id 'LTMP' size 300 16 at 20 270 text "${SETTINGS_TEMP}" }
             push { id 'TPBT' size 100 20 at 340 266 title "${SETTINGS_CHOOSE}" message 'TPBT' }
-            capt { id 'TPTX' size 400 16 at 40 290 text "" }
-            push { id 'DFLT' size 100 20 at 20 310 title "${SETTINGS_DEFAULTS}" message 'DFLT' }
-            push { id 901 size 80 20 at 264 310 title "${CANCEL}" message 901 }
-            push { id 900 size 80 20 at 360 310 title "${OK}" message 900 default 1 }
+            capt { id 'TPTX' size 400 16 at 40 292 text "" }
+            push { id 'DFLT' size 100 20 at 20 322 title "${SETTINGS_DEFAULTS}" message 'DFLT' }
+            push { id 901 size 80 20 at 264 322 title "${CANCEL}" message 901 }
+            push { id 900 size 80 20 at 360 322 title "${OK}" message 900 default 1 }
         }
     }
 }

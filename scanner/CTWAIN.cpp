@@ -7,6 +7,7 @@
 
 #include "framework/LAttachable.h"
 #include "framework/LDialogBox.h"
+#include "framework/UWaiting.h"
 #include "framework/LSimpleThread.h"
 #include "scanner/RawScanFile.h"
 #include "scanner/RawScanPage.h"
@@ -48,23 +49,6 @@ TW_IDENTITY AppIdentity() {
   CopyPstr(id.ProductFamily, sizeof id.ProductFamily, "Wendrix");
   CopyPstr(id.ProductName, sizeof id.ProductName, "Dremlo Wendrix5.0");
   return id;
-}
-
-bool IsCancelKey(const EventRecord& event) {
-  const char c = static_cast<char>(event.message & charCodeMask);
-  return event.what == keyDown && (c == kEscapeCharCode || ((event.modifiers & cmdKey) && c == '.'));
-}
-
-// A click on the Cancel button of the dialog the scan runs for, which stands disabled meanwhile.
-bool IsCancelClick(const EventRecord& event) {
-  WindowRef window = nullptr;
-  if (event.what != mouseDown || FindWindow(event.where, &window) != inContent) return false;
-  auto* dialog = dynamic_cast<LDialogBox*>(LWindow::FetchWindowObject(window));
-  LPane* cancel = dialog ? dialog->FindPaneByID(dialog->GetCancelButtonID()) : nullptr;
-  if (!cancel || !cancel->IsVisible()) return false;
-  Point where = event.where;
-  dialog->GlobalToPortPoint(where);
-  return cancel->PointIsInFrame(where.h, where.v);
 }
 
 bool SamePstr(const unsigned char* a, const unsigned char* b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
@@ -134,6 +118,7 @@ TArray<TW_IDENTITY>* CTWAIN::Get_DataSources() {
 }
 
 long CTWAIN::SetDriverAndOpen(const unsigned char* productName) {
+  mOpenFault = OpenFault::kCannotOpen;
   std::unique_ptr<TArray<TW_IDENTITY>> list(Get_DataSources());
   if (!list) return 0;
   InitializeTWAIN();
@@ -144,7 +129,15 @@ long CTWAIN::SetDriverAndOpen(const unsigned char* productName) {
     found = SamePstr(chosen.ProductName, productName);
   }
   list.reset();
-  if (!found || TWSetDS(&chosen) != 0 || TWOpenDS() != 0) return 0;
+  if (!found || TWSetDS(&chosen) != 0) return 0;
+  if (const short rc = TWOpenDS(); rc != 0) {
+    TW_STATUS why{};
+    if (rc == TWRC_CANCEL) mOpenFault = OpenFault::kStopped;
+    else if (TWMessageDSM(DG_CONTROL, DAT_STATUS, MSG_GET, &why) == 0 && why.ConditionCode == TWCC_CHECKDEVICEONLINE)
+      mOpenFault = OpenFault::kNoAnswer;
+    return 0;
+  }
+  mOpenFault = OpenFault::kNone;
   StageLog("device opened");
   // Colour matching asked before the source was open is sent now.
   if (mColorMatching >= 0) _TWSetCapabilityOneValue(kCapColorMatching, TWTY_UINT16, mColorMatching);
@@ -304,7 +297,7 @@ void CTWAIN::ExecuteSelf(MessageT message, void* param) {
   SetExecuteHost(true);
   if (message != msg_Event || !param) return;
   const auto* event = static_cast<const EventRecord*>(param);
-  if (mThread && !mDone && (IsCancelKey(*event) || IsCancelClick(*event))) {
+  if (mThread && !mDone && (UWaiting::IsCancelKey(*event) || UWaiting::IsCancelClick(*event))) {
     CancelScan();
     SetExecuteHost(false);
     return;
@@ -347,10 +340,13 @@ void CTWAIN::EndCancelled(short fileRef, const FSSpec& spec) {
   mDone = 1;
 }
 
-// A page that failed keeps its file for the temporary-file clean-up; the source is taken
-// out of the transfer before the scan is reported done.
-void CTWAIN::EndWithError(short fileRef) {
-  if (fileRef != 0) FSClose(fileRef);
+// A page that failed is given up: its file goes at once, and the source is taken out of the
+// transfer before the scan is reported done.
+void CTWAIN::EndWithError(short fileRef, const FSSpec& spec) {
+  if (fileRef != 0) {
+    FSClose(fileRef);
+    FSpDelete(&spec);
+  }
   ResetPendingTransfers();
   mResult = 1;
   mDone = 1;
@@ -359,12 +355,12 @@ void CTWAIN::EndWithError(short fileRef) {
 void CTWAIN::Thread() {
   StCurResFile saved;
   short fileRef = 0;
+  FSSpec spec{};
   try {
     for (;;) {
-      FSSpec spec{};
       if (RawScanFile_Create(mTempFolder, &spec, &fileRef) != noErr) {
         fileRef = 0;
-        EndWithError(0);
+        EndWithError(0, spec);
         return;
       }
       TW_IMAGEINFO info{};
@@ -374,18 +370,20 @@ void CTWAIN::Thread() {
         return;
       }
       if ((code != 0 && mDeepImage) || (code != TWRC_SUCCESS && code != TWRC_XFERDONE && code != TWRC_CANCEL)) {
-        EndWithError(fileRef);
+        EndWithError(fileRef, spec);
         return;
       }
-      if (code != TWRC_CANCEL) {
+      // Closed first: only the page under way is given up when something throws.
+      FSClose(fileRef);
+      fileRef = 0;
+      if (code == TWRC_CANCEL) {
+        FSpDelete(&spec);
+      } else {
         mImageInfoList.AddItem(info);
         mFileList.AddItem(spec);
         unsigned char model[256] = {0};
         if (_TWGetStringCapabilityOneValue(kCapModelString, TWTY_STR255, model) == 0) mModelString = model;
       }
-      FSClose(fileRef);
-      fileRef = 0;
-      if (code == TWRC_CANCEL) FSpDelete(&spec);
       TW_PENDINGXFERS pending{};
       short endCode = TWMessageDS(DG_CONTROL, DAT_PENDINGXFERS, MSG_ENDXFER, &pending);
       // A cancelled page keeps its cancel code: the dialogs keep the source's window open on it.
@@ -399,7 +397,7 @@ void CTWAIN::Thread() {
                      : 0;
     mDone = 1;
   } catch (...) {
-    EndWithError(fileRef);
+    EndWithError(fileRef, spec);
   }
 }
 

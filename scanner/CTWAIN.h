@@ -19,6 +19,8 @@ class CTWAIN : public LAttachment {
   static constexpr UInt32 kStallSeconds = 30;
 
   typedef void (*IdleProc)();
+  // Why the last open failed.
+  enum class OpenFault { kNone, kCannotOpen, kNoAnswer, kStopped };
 
   // Attaches itself to the application host (SetApplicationHost), active and registered.
   CTWAIN();
@@ -31,7 +33,10 @@ class CTWAIN : public LAttachment {
   static long TerminateTWAIN();
   static TArray<TW_IDENTITY>* Get_DataSources();
 
+  // Opens the source of `productName`: 1 when it opened, else 0 and GetOpenFault says why (a
+  // source that did not answer within the limit, an open the user stopped while it waited).
   virtual long SetDriverAndOpen(const unsigned char* productName);
+  OpenFault GetOpenFault() const { return mOpenFault; }
   virtual void Setup_Parameter(long callerCode, unsigned long fileType, unsigned char showDriverUI, long source,
                                long imageMode, long resolution, Rect& area, long level, unsigned char flag);
   virtual long Scan();
@@ -90,7 +95,7 @@ class CTWAIN : public LAttachment {
   void EndCancelled(short fileRef, const FSSpec& spec);
   void ClearForScan();
   void ResetPendingTransfers();
-  void EndWithError(short fileRef);
+  void EndWithError(short fileRef, const FSSpec& spec);
   short SourceFailed(short rc);
   unsigned short NegotiateSource1(unsigned short rc);
 
@@ -123,6 +128,7 @@ class CTWAIN : public LAttachment {
   FSSpec mTempFolder{};
   SInt16 mAppResFile = -1;
   short mColorMatching = -1;  // the value to send once a source is open, -1 when none is asked
+  OpenFault mOpenFault = OpenFault::kNone;
 
   static unsigned char mInit;
   static LAttachable* sApplicationHost;

@@ -267,11 +267,14 @@ long Scanner::Dump_To_TempFile() {
   } catch (...) {
     result = 0;
   }
-  if (result == 1) {
-    mFiles.AddItem(file);
-    mRecords.AddItem(*mRecord);
-  }
   FSClose(ref);
+  // A page not saved is given up at once, its file with it.
+  if (result != 1) {
+    FSpDelete(&file);
+    return result;
+  }
+  mFiles.AddItem(file);
+  mRecords.AddItem(*mRecord);
   return result;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "toolbox/FolderLocations.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
+#include "toolbox/SessionBus.h"
 #include "toolbox/UserLanguage.h"
 #include "twain/twManager.h"
 
@@ -75,9 +77,27 @@ bool QuitAfterFirstDraw() { return std::getenv("WENDRIX_QUIT_AFTER_DRAW") != nul
 
 }  // namespace
 
-// Read by the leak checker of a sanitizer build only: the scanner backends SANE loads, and the
-// font and desktop-bus libraries, keep blocks until the process ends; those are not ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libsane\nleak:libfontconfig\nleak:libdbus-1.so\n"; }
+// The leak check of a sanitizer build, which the end below would skip.
+extern "C" void __lsan_do_leak_check() __attribute__((weak));
+
+namespace {
+
+// Ends the run once its own files are written, without the destructors of static objects: a
+// thread the program started ahead (a text engine loading its data) may still run, and would
+// find the libraries' tables gone under it.
+[[noreturn]] void EndRun(int status) {
+  AEStopListening();
+  std::cout.flush();
+  std::fflush(nullptr);
+  if (__lsan_do_leak_check) __lsan_do_leak_check();
+  std::_Exit(status);
+}
+
+}  // namespace
+
+// Read by the leak checker of a sanitizer build only: the font and desktop-bus libraries keep
+// blocks until the process ends; those are not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv) {
   // Before any thread starts, so that every thread has it blocked: a print server or a device
@@ -91,6 +111,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
+  // Before the display's libraries ask for a session bus.
+  SBTellLibrariesThereIsNone();
   const std::string resources = LanguageResourceFile(argc, argv);
   if (resources.empty()) {
     std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");
@@ -144,9 +166,9 @@ int main(int argc, char** argv) {
     LSTerm();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "wendrix: %s\n", e.what());
-    return 1;
+    EndRun(1);
   }
   CloseResFile(ApplicationResFile());
   // The quit a lost screen asked for has run its course; the session it served has ended.
-  return DpyScreenLost() ? 1 : 0;
+  EndRun(DpyScreenLost() ? 1 : 0);
 }

@@ -8,6 +8,7 @@
 #include "app/CAppearanceApp.h"
 #include "app/CCicnButton.h"
 #include "app/CMainWindow.h"
+#include "app/WatchedScan.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 #include "output/color/AdobeRGBPages.h"
@@ -31,7 +32,6 @@
 #include "preview/CStitchDialog.h"
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
-#include "scanner/Scanner.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/Resources.h"
@@ -553,14 +553,19 @@ void CCustomScanDialogBox::SetRunning(UInt8 running) {
 }
 
 void CCustomScanDialogBox::StartScan() {
-  RecordBytes setting = PREF_ALL::kSetting.in(PrefAll());
   RecordBytes r = Working();
-  const UInt8 isTWAIN = PREF_SETTING::kTWAIN.get(setting);
-  Str255 model;
-  PREF_SETTING::kModelName.get(setting, model);
-  const long mode = mPopups.CodeForScan();
   // Read before the scan disables the dialog, and the box with it.
   const bool adobeRGB = R::kCheckSVAD.get(r) == 1 && mAdobeRGB->IsEnabled();
+  const ScanRequest request{.caller = mKind.caller,
+                            .customSize = CustomSize(r),
+                            .fileType = FileTypeCode(FileType()),
+                            .source = Source(),
+                            .imageMode = mPopups.CodeForScan(),
+                            .driverWindow = R::kCheckUION.get(r),
+                            .paperIndex = mSize->GetValue(),
+                            .resolution = Resolution_Value(),
+                            .flag = UInt8(R::kSetting3440.get(r) & 0xFF),
+                            .sourceMatchesColour = !(adobeRGB && AdobeRGBPages::ProfileInstalled())};
   CoverForScan(this);
   SetRunning(1);
   const FSSpec app = TargetApp();
@@ -574,30 +579,9 @@ void CCustomScanDialogBox::StartScan() {
     UProcess::SetFront(UProcess::GetMyPSN());
     Activate();
   }
-  Scanner* scanner = nullptr;
-  CTWAIN* twain = nullptr;
-  CThreadChecker* checker = nullptr;
-  const FSSpec temp = CWXUtility::TempFolderSpec();
-  if (isTWAIN) {
-    twain = new CTWAIN;
-    twain->SetTempFolder(temp);
-    // Adobe RGB pages are converted here, so the source must not match them first.
-    if (adobeRGB && AdobeRGBPages::ProfileInstalled()) twain->EnableColorMatching(0);
-    checker = new CThreadChecker(this, twain);
-  } else {
-    scanner = new Scanner;
-    scanner->SetTempFolder(temp);
-    checker = new CThreadChecker(this, scanner);
-  }
-  const long started = CWXUtility::ImportFromDevice(
-      mKind.caller, isTWAIN, checker, model, CustomSize(r), FileTypeCode(FileType()), Source(), mode,
-      R::kCheckUION.get(r), mSize->GetValue(), Resolution_Value(), this, 0, UInt8(R::kSetting3440.get(r) & 0xFF));
-  if (started == 0) {
+  if (!StartWatchedScan(this, PrefAll(), request)) {
     // No end message follows a scan that did not start, on either road.
     SetRunning(0);
-    delete checker;
-    delete scanner;
-    delete twain;
     UncoverAfterScan(this);
   }
   if (mKind.clearsLastButton) PREF_ALL::kLastButton.set(PrefAll(), 0);
@@ -608,12 +592,9 @@ void CCustomScanDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
-  if (fault != 0) {
-    Alert(this, fault);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const long mode = mPopups.CodeForScan();
   FormatOptions options(r);

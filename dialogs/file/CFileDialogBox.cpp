@@ -8,6 +8,7 @@
 #include "app/CCicnButton.h"
 #include "app/CMainWindow.h"
 #include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 #include "prefs/WXModels.h"
@@ -15,7 +16,6 @@
 #include "dialogs/file/FunctionDialogParts.h"
 #include "dialogs/file/PdfAppendPass.h"
 #include "dialogs/file/PdfCompressionRule.h"
-#include "dialogs/file/WatchedScan.h"
 #include "framework/LControl.h"
 #include "framework/LEditText.h"
 #include "framework/LMultiPanelView.h"
@@ -32,7 +32,6 @@
 #include "output/hub/WXLaunch.h"
 #include "output/hubdialogs/CWXUtility.h"
 #include "output/hubdialogs/WXCheckBoxPrompt.h"
-#include "output/hubdialogs/WXPrompts.h"
 #include "output/hubdialogs/WXScan.h"
 #include "preview/CPreviewDialog.h"
 #include "preview/CStitchDialog.h"
@@ -842,7 +841,7 @@ void CFileDialogBox::OnClose() {
 
 void CFileDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                                        Str255 outName) {
-  if (!FunctionDialogKit::DecideCommandWhileScanning(command, mBusy, outEnabled))
+  if (!DecideCommandWhileScanning(command, mBusy, outEnabled))
     LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
@@ -972,12 +971,9 @@ void CFileDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
-  if (fault != 0) {
-    Alert(this, fault);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const FSSpec destination = FileType() == kTypeAddToPDF ? AppendPDFOf(r) : F::kFolder.get(r);
   StPDFDialog pdf;

@@ -9,6 +9,7 @@
 #include "app/CCicnButton.h"
 #include "app/CMainWindow.h"
 #include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "output/hub/UProcess.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/MailApplications.h"
@@ -17,7 +18,6 @@
 #include "dialogs/file/FunctionDialogParts.h"
 #include "dialogs/file/PdfAppendPass.h"
 #include "dialogs/file/PdfAppendRoad.h"
-#include "dialogs/file/WatchedScan.h"
 #include "dialogs/file/RecordFormatOptions.h"
 #include "dialogs/file/ScanSettingRules.h"
 #include "framework/LControl.h"
@@ -728,7 +728,7 @@ void CMailDialogBox::DeletePendingPages() { FunctionDialogKit::DeletePages(mPage
 
 void CMailDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                                        Str255 outName) {
-  if (!FunctionDialogKit::DecideCommandWhileScanning(command, mBusy, outEnabled))
+  if (!DecideCommandWhileScanning(command, mBusy, outEnabled))
     LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 

@@ -6,10 +6,11 @@
 #include "app/CAppearanceApp.h"
 #include "app/CCicnButton.h"
 #include "app/CMainWindow.h"
+#include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 #include "dialogs/file/FunctionDialogParts.h"
-#include "dialogs/file/WatchedScan.h"
 #include "framework/LControl.h"
 #include "framework/LEditText.h"
 #include "framework/LPopupButton.h"
@@ -46,7 +47,7 @@ enum : ResIDT {
 };
 enum : UInt32 { kTypePICT = 1, kTypeJPEG = 2 };
 enum : SInt32 { kItemForgetApplication = 10, kItemNoPermission = 13, kItemNoApplication = 18 };
-enum : CommandT { kCommandClose = 1, kCommandQuit = 10, kCommandSynthetic = -8388608 };
+enum : CommandT { kCommandQuit = 10 };
 constexpr long kCallerOCR = 4;
 constexpr OSType kCreator = 'prvw';
 constexpr short kTransferCancelled = 3;
@@ -379,15 +380,8 @@ void COcrDialogBox::OnDefaults() {
 
 void COcrDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                                       Str255 outName) {
-  if (CWXUtility::sIsQuellaneOpened == 1) {
-    outEnabled = false;
-    return;
-  }
-  if (command == kCommandClose || command == kCommandQuit || command == kCommandSynthetic) {
-    outEnabled = mBusy == 0;
-    return;
-  }
-  LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
+  if (!DecideCommandWhileScanning(command, mBusy, outEnabled))
+    LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
 void COcrDialogBox::AdjustMouseSelf(Point, const EventRecord&, RgnHandle) { mDrop->AdjustCursor(); }

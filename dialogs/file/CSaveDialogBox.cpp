@@ -6,6 +6,7 @@
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
 #include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "output/hub/UProcess.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
@@ -640,42 +641,24 @@ bool CSaveDialogBox::DiskSpaceSuffices() {
 }
 
 void CSaveDialogBox::StartScan() {
-  RecordBytes setting = PREF_ALL::kSetting.in(PrefAll());
   RecordBytes r = Working();
-  const UInt8 isTWAIN = PREF_SETTING::kTWAIN.get(setting);
-  Str255 model;
-  PREF_SETTING::kModelName.get(setting, model);
-  const long mode = mPopups.CodeForScan();
-  const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_SAVE::kCustomSize);
   // Read before the scan disables the dialog, and the box with it.
   const bool adobeRGB = PREF_SAVE::kCheckSVAD.get(r) == 1 && mAdobeRGB->IsEnabled();
+  const ScanRequest request{.caller = kCallerSave,
+                            .customSize = CWXUtility::StoredScanSize(r, PREF_SAVE::kCustomSize),
+                            .fileType = FileTypeCode(FileType()),
+                            .source = Source(),
+                            .imageMode = mPopups.CodeForScan(),
+                            .driverWindow = PREF_SAVE::kCheckUION.get(r),
+                            .paperIndex = mSize->GetValue(),
+                            .resolution = Resolution_Value(),
+                            .flag = UInt8(PREF_SAVE::kSetting3624.get(r) & 0xFF),
+                            .sourceMatchesColour = !(adobeRGB && AdobeRGBPages::ProfileInstalled())};
   CoverForScan(this);
   SetScanRunning(this, mBusy, 1);
-  Scanner* scanner = nullptr;
-  CTWAIN* twain = nullptr;
-  CThreadChecker* checker = nullptr;
-  const FSSpec temp = CWXUtility::TempFolderSpec();
-  if (isTWAIN) {
-    twain = new CTWAIN;
-    twain->SetTempFolder(temp);
-    // Adobe RGB pages are converted here, so the source must not match them first.
-    if (adobeRGB && AdobeRGBPages::ProfileInstalled()) twain->EnableColorMatching(0);
-    checker = new CThreadChecker(this, twain);
-  } else {
-    scanner = new Scanner;
-    scanner->SetTempFolder(temp);
-    checker = new CThreadChecker(this, scanner);
-  }
-  const long started = CWXUtility::ImportFromDevice(
-      kCallerSave, isTWAIN, checker, model, custom, FileTypeCode(FileType()), Source(), mode,
-      PREF_SAVE::kCheckUION.get(r), mSize->GetValue(), Resolution_Value(), this, 0,
-      UInt8(PREF_SAVE::kSetting3624.get(r) & 0xFF));
-  if (started != 0) return;
+  if (StartWatchedScan(this, PrefAll(), request)) return;
   // No end message follows a scan that did not start.
   SetScanRunning(this, mBusy, 0);
-  delete checker;
-  delete scanner;
-  delete twain;
   UncoverAfterScan(this);
 }
 
@@ -684,10 +667,7 @@ void CSaveDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  if (const SInt32 fault = CWXUtility::SourceOpenFault(model)) {
-    Alert(this, fault);
-    return;
-  }
+  if (!CWXUtility::SourceOpens(this, model)) return;
   if (IsVisible()) Hide();
   RecordBytes pdf = PREF_SAVE::kPDF.in(r);
   const FSSpec destination =

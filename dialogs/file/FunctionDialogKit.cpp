@@ -32,7 +32,6 @@ constexpr SInt16 kAlertList = 400;
 enum : long { kItemImageTooLarge = 37, kItemDeepImage = 38, kItemTooLargeAtResolution = 49 };
 // Paths are cut this much narrower than their pane, to keep clear of its edge.
 constexpr SInt16 kPathMargin = 15;
-enum : CommandT { kCommandClose = 1, kCommandQuit = 10, kCommandSynthetic = -8388608 };
 }  // namespace
 
 bool SameText(ConstStr255Param a, ConstStr255Param b) { return a[0] == b[0] && std::memcmp(a + 1, b + 1, a[0]) == 0; }
@@ -55,18 +54,6 @@ OSType FileTypeCode(UInt32 type) {
     case 3: return 'TIFF';
     default: return 'PDF ';
   }
-}
-
-bool DecideCommandWhileScanning(CommandT command, UInt8 busy, bool& outEnabled) {
-  if (CWXUtility::sIsQuellaneOpened == 1) {
-    outEnabled = false;
-    return true;
-  }
-  if (command == kCommandClose || command == kCommandQuit || command == kCommandSynthetic) {
-    outEnabled = busy == 0;
-    return true;
-  }
-  return false;
 }
 
 void Alert(LCommander* owner, long item) {

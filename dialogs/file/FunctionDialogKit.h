@@ -27,10 +27,6 @@ SInt32 SystemVersion();
 // The four-character code of a file-type item (PDF for the Save dialog's PDF types).
 OSType FileTypeCode(UInt32 type);
 
-// While a scan runs every command is off, and closing, quitting and the application menu's
-// item wait for the scan's end; true when the command was decided here.
-bool DecideCommandWhileScanning(CommandT command, UInt8 busy, bool& outEnabled);
-
 // String list 400's item in the alert box: OK only, or a question answered true by OK.
 void Alert(LCommander* owner, long item);
 bool Ask(LCommander* owner, long item);

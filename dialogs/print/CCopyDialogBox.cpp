@@ -7,6 +7,8 @@
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
 #include "app/CPopupButton.h"
+#include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 #include "dialogs/print/CopyPageSize.h"
@@ -47,7 +49,7 @@ enum : SInt32 {
   kItemNoPrinterOld = 26,
   kItemNoPrinter = 34,
 };
-enum : CommandT { kCommandAbout = 1, kCommandQuit = 10, kCommandSynthetic = -8388608 };
+enum : CommandT { kCommandQuit = 10 };
 constexpr long kCallerCopy = 1;
 // Systems up to this one hide the scanning dialog and cover the main window.
 constexpr SInt32 kLastCoveringSystem = 0x102F;
@@ -359,15 +361,8 @@ void CCopyDialogBox::ListenToMessage(MessageT message, void* param) {
 
 void CCopyDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                                        Str255 outName) {
-  if (CWXUtility::sIsQuellaneOpened == 1) {
-    outEnabled = false;
-    return;
-  }
-  if (command == kCommandAbout || command == kCommandQuit || command == kCommandSynthetic) {
-    outEnabled = mScanning == 0;
-    return;
-  }
-  LWindow::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
+  if (!DecideCommandWhileScanning(command, mScanning, outEnabled))
+    LWindow::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
 // ---- Print setup -------------------------------------------------------------------------
@@ -494,35 +489,21 @@ void CCopyDialogBox::SetRunning(UInt8 running) {
 
 void CCopyDialogBox::StartScan(long imageMode, long inputResolution) {
   RecordBytes r = Working();
-  RecordBytes setting = Setting();
-  const UInt8 isTWAIN = PREF_SETTING::kTWAIN.get(setting);
-  Str255 model;
-  PREF_SETTING::kModelName.get(setting, model);
   CoverForScan();
   SetRunning(1);
-  Scanner* scanner = nullptr;
-  CTWAIN* twain = nullptr;
-  CThreadChecker* checker = nullptr;
-  const FSSpec temp = CWXUtility::TempFolderSpec();
-  if (isTWAIN) {
-    twain = new CTWAIN;
-    twain->SetTempFolder(temp);
-    checker = new CThreadChecker(this, twain);
-  } else {
-    scanner = new Scanner;
-    scanner->SetTempFolder(temp);
-    checker = new CThreadChecker(this, scanner);
-  }
-  const long started = CWXUtility::ImportFromDevice(
-      kCallerCopy, isTWAIN, checker, model, CustomSize(), 0, Source(), imageMode, PREF_COPY::kCheckUION.get(r),
-      mSize->GetValue(), inputResolution, this, long(PREF_COPY::kBrightness.get(r)),
-      UInt8(PREF_COPY::kScanOption.get(r) & 0xFF));
-  if (started == 0) {
+  const ScanRequest request{.caller = kCallerCopy,
+                            .customSize = CustomSize(),
+                            .fileType = 0,
+                            .source = Source(),
+                            .imageMode = imageMode,
+                            .driverWindow = PREF_COPY::kCheckUION.get(r),
+                            .paperIndex = mSize->GetValue(),
+                            .resolution = inputResolution,
+                            .flag = UInt8(PREF_COPY::kScanOption.get(r) & 0xFF),
+                            .brightness = long(PREF_COPY::kBrightness.get(r))};
+  if (!StartWatchedScan(this, PrefAll(), request)) {
     // No end message follows a scan that did not start.
     SetRunning(0);
-    delete checker;
-    delete scanner;
-    delete twain;
     RedrawMainWindow();
     UncoverAfterScan();
   }
@@ -534,13 +515,10 @@ void CCopyDialogBox::StartStitch(long imageMode, long inputResolution) {
   RecordBytes setting = Setting();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
   RedrawMainWindow();
-  if (fault != 0) {
-    ShowAlert(fault);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const FSSpec temp = PREF_SETTING::kTempFolder.get(setting);
   // The wizard may report that it closed before it returns.

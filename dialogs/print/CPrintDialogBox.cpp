@@ -5,6 +5,7 @@
 #include "app/CAppearanceApp.h"
 #include "app/CMainWindow.h"
 #include "app/FunctionDialogRun.h"
+#include "app/WatchedScan.h"
 #include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 #include "dialogs/print/CopyScanOutcome.h"
@@ -24,7 +25,6 @@
 #include "preview/CStitchDialog.h"
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
-#include "scanner/Scanner.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextUtils.h"
@@ -45,7 +45,7 @@ enum : ResIDT {
   kPlatenResolutionMenu = 9004,
   kPlatenSizeMenu = 9007,
 };
-enum : CommandT { kCommandAbout = 1, kCommandQuit = 10, kCommandSynthetic = -8388608 };
+enum : CommandT { kCommandQuit = 10 };
 constexpr long kCallerPrint = 2;
 constexpr long kStitchFunction = 2;
 
@@ -268,15 +268,8 @@ void CPrintDialogBox::OnCancel() {
 
 void CPrintDialogBox::FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                                         Str255 outName) {
-  if (CWXUtility::sIsQuellaneOpened == 1) {
-    outEnabled = false;
-    return;
-  }
-  if (command == kCommandAbout || command == kCommandQuit || command == kCommandSynthetic) {
-    outEnabled = mScanning == 0;
-    return;
-  }
-  LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
+  if (!DecideCommandWhileScanning(command, mScanning, outEnabled))
+    LDialogBox::FindCommandStatus(command, outEnabled, outUsesMark, outMark, outName);
 }
 
 // ---- The run -----------------------------------------------------------------------------
@@ -337,39 +330,25 @@ bool CPrintDialogBox::DiskSpaceSuffices() {
 }
 
 void CPrintDialogBox::StartScan() {
-  RecordBytes setting = PREF_ALL::kSetting.in(PrefAll());
   RecordBytes r = Working();
-  const UInt8 isTWAIN = PREF_SETTING::kTWAIN.get(setting);
-  Str255 model;
-  PREF_SETTING::kModelName.get(setting, model);
   const long mode = ScanImageModeCode(int32_t(GetImageMode(mImage->GetValue())), int32_t(Source()),
                                       CMainWindow::ProductOf(PrefAll()));
   const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_PRINT::kCustomSize);
   CoverForScan(this);
   SetScanRunning(this, mScanning, 1);
-  Scanner* scanner = nullptr;
-  CTWAIN* twain = nullptr;
-  CThreadChecker* checker = nullptr;
-  const FSSpec temp = CWXUtility::TempFolderSpec();
-  if (isTWAIN) {
-    twain = new CTWAIN;
-    twain->SetTempFolder(temp);
-    checker = new CThreadChecker(this, twain);
-  } else {
-    scanner = new Scanner;
-    scanner->SetTempFolder(temp);
-    checker = new CThreadChecker(this, scanner);
-  }
-  const long started = CWXUtility::ImportFromDevice(
-      kCallerPrint, isTWAIN, checker, model, custom, 0, Source(), mode, PREF_PRINT::kCheckUION.get(r),
-      mSize->GetValue(), GetResolutionValue(), this, long(PREF_PRINT::kBrightness.get(r)),
-      UInt8(PREF_PRINT::kJob308.get(r) & 0xFF));
-  if (started != 0) return;
+  const ScanRequest request{.caller = kCallerPrint,
+                            .customSize = custom,
+                            .fileType = 0,
+                            .source = Source(),
+                            .imageMode = mode,
+                            .driverWindow = PREF_PRINT::kCheckUION.get(r),
+                            .paperIndex = mSize->GetValue(),
+                            .resolution = GetResolutionValue(),
+                            .flag = UInt8(PREF_PRINT::kJob308.get(r) & 0xFF),
+                            .brightness = long(PREF_PRINT::kBrightness.get(r))};
+  if (StartWatchedScan(this, PrefAll(), request)) return;
   // No end message follows a scan that did not start.
   SetScanRunning(this, mScanning, 0);
-  delete checker;
-  delete scanner;
-  delete twain;
   UncoverAfterScan(this);
 }
 
@@ -378,12 +357,9 @@ void CPrintDialogBox::StartStitch() {
   RecordBytes r = Working();
   Str255 model;
   PREF_SETTING::kModelName.get(setting, model);
-  const SInt32 fault = CWXUtility::SourceOpenFault(model);
+  const bool opens = CWXUtility::SourceOpens(this, model);
   Refresh();
-  if (fault != 0) {
-    CWXUtility::Show_Error(kAlertLayout, this, kAlertList, fault, 0, 1, nullptr, 0);
-    return;
-  }
+  if (!opens) return;
   if (IsVisible()) Hide();
   const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_PRINT::kCustomSize);
   const long mode = ScanImageModeCode(int32_t(GetImageMode(mImage->GetValue())), int32_t(Source()),

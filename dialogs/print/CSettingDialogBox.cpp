@@ -22,6 +22,7 @@
 #include "output/hub/WXText.h"
 #include "output/hubdialogs/WXAlert.h"
 #include "output/hubdialogs/WXPanes.h"
+#include "output/hubdialogs/WXScan.h"
 #include "quickdraw/Appearance.h"
 #include "scanner/CTWAIN.h"
 #include "toolbox/Files.h"
@@ -488,10 +489,12 @@ void CSettingDialogBox::OnOK() {
   PREF_SETTING::kModelName.get(Working(), model);
   long opened = 0;
   short lightPath = 1;
+  bool noAnswer = false;
   {
     CTWAIN twain;
     opened = twain.SetDriverAndOpen(model);
     if (opened) lightPath = twain.SetLightPath();
+    else noAnswer = twain.GetOpenFault() == CTWAIN::OpenFault::kNoAnswer;
   }
   if (lightPath == 0) {
     PREF_SETTING::kFilmAdapter.set(Working(), 1);
@@ -518,4 +521,5 @@ void CSettingDialogBox::OnOK() {
   }
   Refresh();
   if (opened == 1) DoClose();
+  else if (noAnswer) CWXUtility::ShowNoAnswer(this);
 }

@@ -21,6 +21,7 @@
 #include "output/hubdialogs/WXAlert.h"
 #include "quickdraw/QDOffscreen.h"
 #include "scanner/RawScanFile.h"
+#include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
@@ -92,12 +93,16 @@ struct PictWork {
   GDHandle savedDevice = nullptr;
   bool recording = false;
   CQDProcs procs{};
+  FSReplacement file;  // the hidden working file, until it takes the page's name
 
   PictWork() { GetGWorld(&savedPort, &savedDevice); }
   ~PictWork() {
     if (recording) ClosePicture();
     if (sPicHandle) KillPicture(sPicHandle);
     sPicHandle = nullptr;
+    if (sRefNum) FSClose(sRefNum);
+    sRefNum = 0;
+    FSAbandonReplacement(&file);
     SetGWorld(savedPort, savedDevice);
     if (world) DisposeGWorld(world);
     if (table) DisposeCTable(table);
@@ -477,8 +482,9 @@ long CFileExporter::ExportToPICT() {
     work.procs.putPicProc = pfout;
     SetPortGrafProcs(work.world, &work.procs);
 
-    ThrowIfOSErr_(FSpCreate(&destination, '????', 'PICT', smSystemScript));
-    sRefNum = mDestination->OpenDataFork(fsRdWrPerm);
+    FSSpec working{};
+    ThrowIfOSErr_(FSpBeginReplacement(&destination, '????', 'PICT', &work.file, &working));
+    ThrowIfOSErr_(FSpOpenDF(&working, fsRdWrPerm, &sRefNum));
     sPicError = noErr;
     const std::vector<uint8_t> zeros(kPICTHeader + kPICTSizeAndFrame, 0);
     WriteExactly(sRefNum, zeros.data(), long(zeros.size()));
@@ -527,8 +533,10 @@ long CFileExporter::ExportToPICT() {
     ThrowIfOSErr_(SetEOF(sRefNum, end));
     ThrowIfOSErr_(SetFPos(sRefNum, fsFromStart, kPICTHeader));
     WriteExactly(sRefNum, *sPicHandle, kPICTSizeAndFrame);
-    mDestination->CloseDataFork();
-    FlushVol(nullptr, destination.vRefNum);
+    const SInt16 closing = sRefNum;
+    sRefNum = 0;
+    ThrowIfOSErr_(FSClose(closing));
+    ThrowIfOSErr_(FSCommitReplacement(&work.file));
   } catch (const LException&) {
     return Failed();
   }

@@ -172,8 +172,8 @@ long ChooseFolder(FSSpec& chosen, unsigned char*, FSSpec& defaultLocation) {
     chooser.SetDefaultLocation(defaultLocation);
     return chooser.AskChooseFolder(chosen) ? 1 : 0;
   } catch (...) {
-    // The caller keeps its folder: a failure is no choice.
-    return 0;
+    // A chooser that fails still leaves the user a folder to write into.
+    return Get_Default_Dir(&chosen) ? 1 : 0;
   }
 }
 

@@ -15,6 +15,7 @@ constexpr SInt16 kPDFMessage = 7;
 // `text` is not read; the message comes from the application's strings.
 long ChoosePDFFile(FSSpec& chosen, unsigned char* text, FSSpec& lastFile);
 long ChooseApplication(FSSpec& chosen, unsigned char* text);
+// A chooser that fails answers the default output folder.
 long ChooseFolder(FSSpec& chosen, unsigned char* text, FSSpec& defaultLocation);
 long ChooseTempFolder(FSSpec& chosen, unsigned char* text, FSSpec& defaultLocation);
 

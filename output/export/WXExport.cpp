@@ -22,6 +22,7 @@
 #include "scanner/RawScanPage.h"
 #include "scanner/Scanner.h"
 #include "toolbox/Clock.h"
+#include "toolbox/FileReplacement.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/QuitSignals.h"
@@ -215,6 +216,53 @@ long AddPageExif(const FSSpec& out, const PageRequest& req, CFileExporter& expor
                              exporter.GetResolution() >> 16, bits != 32, req.adobeRGB, req.lightPath, thumbnail);
 }
 
+// Writes the (corrected) page into `file`, reduced for mail until the file fits, with its Exif
+// segment. The page's alert has been shown when it answers false.
+bool WriteFitting(CFileExporter& exporter, const ScanPage& work, const FSSpec& file, const PageRequest& req,
+                  bool* pdfOpen) {
+  const long dpi = work.resolution >> 16;
+  long target = req.mailResolution > 0 && req.mailResolution < dpi ? req.mailResolution : 0;
+  for (;;) {
+    FSSpec source = work.raw;
+    if (target > 0) {
+      if (exporter.SetParamForMail(req.format, source, file, work.bits, work.width, work.height, work.resolution,
+                                   target, req.creator, req.formats.QualityCode()) != noErr)
+        return false;
+    } else {
+      exporter.SetParam(req.format, source, file, work.bits, work.width, work.height, work.resolution,
+                        req.formats.QualityCode(), req.creator, 0);
+    }
+    const bool reduced = std::memcmp(&source, &work.raw, sizeof source) != 0;
+    bool ok = OpenOutput(exporter, req, pdfOpen);
+    if (!ok) ShowWriteError(exporter, file);
+    ok = ok && exporter.DoExport() == 1;
+    if (!CloseOutput(exporter, req, pdfOpen) && ok) {
+      FSpDelete(&file);
+      ShowWriteError(exporter, file);
+      ok = false;
+    }
+    if (reduced) DeleteFileWithRetry(source);
+    if (!ok) return false;
+    // The limit holds on the file as sent: Exif segment included. A page whose Exif segment
+    // could not be written is not a finished page.
+    if (req.format == 'JPEG' && req.exif && AddPageExif(file, req, exporter, work.bits) != noErr) {
+      FSpDelete(&file);
+      ShowWriteError(exporter, file);
+      return false;
+    }
+    long size = 0;
+    if (req.format != 'JPEG' || req.mailLimit <= 0 || FileSize(file, &size) != noErr || size <= req.mailLimit)
+      return true;
+    // Over the limit: written again, smaller, from the same page.
+    FSpDelete(&file);
+    target = SmallerMailResolution(target > 0 ? target : dpi, size, req.mailLimit);
+    if (target == 0) {
+      ShowWriteError();
+      return false;
+    }
+  }
+}
+
 // Writes one page into `out`: corrected first where asked, reduced for mail until its file
 // fits, with its Exif segment. Deletes the page's copies in every case and its raw file
 // once the output is complete (unless the caller defers that). The page's alert has been
@@ -239,49 +287,21 @@ bool WritePage(CFileExporter& exporter, const ScanPage& page, const FSSpec& out,
     }
   }
 
-  const long dpi = work.resolution >> 16;
-  long target = req.mailResolution > 0 && req.mailResolution < dpi ? req.mailResolution : 0;
   bool written = false;
-  for (;;) {
-    FSSpec source = work.raw;
-    if (target > 0) {
-      if (exporter.SetParamForMail(req.format, source, out, work.bits, work.width, work.height, work.resolution,
-                                   target, req.creator, req.formats.QualityCode()) != noErr)
-        break;
-    } else {
-      exporter.SetParam(req.format, source, out, work.bits, work.width, work.height, work.resolution,
-                        req.formats.QualityCode(), req.creator, 0);
-    }
-    const bool reduced = std::memcmp(&source, &work.raw, sizeof source) != 0;
-    bool ok = OpenOutput(exporter, req, pdfOpen);
-    if (!ok) ShowWriteError(exporter, out);
-    ok = ok && exporter.DoExport() == 1;
-    if (!CloseOutput(exporter, req, pdfOpen) && ok) {
-      FSpDelete(&out);
+  if (req.format != 'JPEG' || !req.exif) {
+    written = WriteFitting(exporter, work, out, req, pdfOpen);
+  } else {
+    // A JPEG is made whole, Exif segment and all, in a hidden working file that then takes the
+    // page's name in one step: a JPEG without its segment never stands there.
+    FSReplacement whole;
+    FSSpec working{};
+    if (FSpBeginReplacement(&out, req.creator, 'JPEG', &whole, &working) != noErr) {
       ShowWriteError(exporter, out);
-      ok = false;
+    } else if (WriteFitting(exporter, work, working, req, pdfOpen)) {
+      written = FSCommitReplacement(&whole) == noErr;
+      if (!written) ShowWriteError(exporter, out);
     }
-    if (reduced) DeleteFileWithRetry(source);
-    if (!ok) break;
-    // The limit holds on the file as sent: Exif segment included. A page whose Exif segment
-    // could not be written is not a finished page.
-    if (req.format == 'JPEG' && req.exif && AddPageExif(out, req, exporter, work.bits) != noErr) {
-      FSpDelete(&out);
-      ShowWriteError(exporter, out);
-      break;
-    }
-    long size = 0;
-    if (req.format != 'JPEG' || req.mailLimit <= 0 || FileSize(out, &size) != noErr || size <= req.mailLimit) {
-      written = true;
-      break;
-    }
-    // Over the limit: written again, smaller, from the same page.
-    FSpDelete(&out);
-    target = SmallerMailResolution(target > 0 ? target : dpi, size, req.mailLimit);
-    if (target == 0) {
-      ShowWriteError();
-      break;
-    }
+    FSAbandonReplacement(&whole);
   }
 
   if (written) StageLog("page written");

@@ -65,10 +65,15 @@ SInt32 PrintFailureItem(SInt32 otherItem) {
   } catch (...) {
     return otherItem;
   }
-  // The job could not reach the server, or its printer went with it.
-  const bool lost = err == kPMServerCommunicationFailed ||
-                    ((err == kPMNoDefaultPrinter || err == kPMInvalidPrinter) && PrintServiceItem() != 0);
-  return lost ? kItemPrintServiceLost : otherItem;
+  const bool cut = err == kPMServerCommunicationFailed;
+  if (!cut && err != kPMNoDefaultPrinter && err != kPMInvalidPrinter) return otherItem;
+  // A cut job, or a printer gone with its service: the service itself is named only when it
+  // fails to answer now.
+  switch (PrintServiceItem()) {
+    case kItemPrintServiceDown: return kItemPrintLostServiceDown;
+    case kItemPrintServiceSilent: return kItemPrintLostServiceSilent;
+    default: return cut ? kItemPrintServiceLost : otherItem;
+  }
 }
 
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer) {

@@ -20,12 +20,19 @@ void PrintScanImage(const ScanData& page, LPrintSpec* spec, const unsigned char&
 void SetCurrentPrinter(PMPrintSession session, PMPrinter printer);
 
 // Items of the error list that say why printing cannot go on.
-enum : SInt32 { kItemPrintServiceSilent = 61, kItemPrintServiceDown = 62, kItemPrintServiceLost = 63 };
+enum : SInt32 {
+  kItemPrintServiceSilent = 61,
+  kItemPrintServiceDown = 62,
+  kItemPrintServiceLost = 63,
+  kItemPrintLostServiceSilent = 71,
+  kItemPrintLostServiceDown = 72,
+};
 // 0 when a session of `spec` finds a printer to print on; else why not, asked of that same
 // session: the print service cannot be reached or does not answer, or `noPrinterItem`.
 SInt32 MissingPrinterItem(LPrintSpec& spec, SInt32 noPrinterItem);
-// Inside a catch block, why a print failed: the print service was lost on the way (the job
-// could not reach it, or its printer went with it), else `otherItem`.
+// Inside a catch block, why a print failed: the connection was lost on the way (the job could
+// not reach the print service, or its printer went with it), told with the service named only
+// when, asked again, it is not running or does not answer; else `otherItem`.
 SInt32 PrintFailureItem(SInt32 otherItem);
 
 }  // namespace CWXUtility

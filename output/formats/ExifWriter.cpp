@@ -1,7 +1,6 @@
 #include "output/formats/ExifWriter.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -143,20 +142,15 @@ void SplitRational(const std::string& text, std::string* num, std::string* den) 
   *den = slash == std::string::npos ? std::string() : text.substr(slash + 1);
 }
 
-// Creates the file with `info` and lets `write` fill it; the file goes again on any failure.
-OSErr WriteNewFile(const FSSpec& spec, const FInfo& info, const std::function<OSErr(SInt16 ref)>& write) {
-  OSErr err = FSpCreate(&spec, info.fdCreator, info.fdType, smSystemScript);
-  if (err != noErr) return err;
+// Gives the empty file `info` and lets `write` fill it.
+OSErr FillFile(const FSSpec& spec, const FInfo& info, const std::function<OSErr(SInt16 ref)>& write) {
   SInt16 ref = 0;
-  err = FSpSetFInfo(&spec, &info);
+  OSErr err = FSpSetFInfo(&spec, &info);
   if (err == noErr) err = FSpOpenDF(&spec, fsRdWrPerm, &ref);
-  if (err == noErr) {
-    err = write(ref);
-    const OSErr closeErr = FSClose(ref);
-    if (err == noErr) err = closeErr;
-  }
-  if (err != noErr) FSpDelete(&spec);
-  return err;
+  if (err != noErr) return err;
+  err = write(ref);
+  const OSErr closeErr = FSClose(ref);
+  return err != noErr ? err : closeErr;
 }
 
 OSErr WriteAll(SInt16 ref, const uint8_t* bytes, size_t size) {
@@ -231,19 +225,6 @@ uint64_t LastEOIEnd(const ExifBytes& jpeg, uint64_t from) {
     end = start + 1;
   }
   return 0;
-}
-
-// A name not yet taken in the folder of `near`, from a pattern with one %04d.
-OSErr FreeNameBeside(const FSSpec& near, const char* pattern, FSSpec* spec) {
-  for (int i = 0; i < 10000; ++i) {
-    char name[32];
-    const int len = std::snprintf(name + 1, sizeof name - 1, pattern, i);
-    name[0] = static_cast<char>(len);
-    const OSErr err = FSMakeFSSpec(near.vRefNum, near.parID, reinterpret_cast<const unsigned char*>(name), spec);
-    if (err == fnfErr) return noErr;
-    if (err != noErr) return err;
-  }
-  return dupFNErr;
 }
 
 }  // namespace
@@ -443,40 +424,23 @@ long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const Ex
   ExifPlan plan;
   if (Plan(old.bytes, thumb, values, &plan) != kExifNoErr) return old.err != noErr ? long(old.err) : kExifRefused;
 
+  // The new file is a hidden working file beside the old one, which it replaces in one step.
   FInfo info{};
-  FSSpec fresh{}, parked{};
+  FSReplacement replacement;
+  FSSpec fresh{};
   err = FSpGetFInfo(&jpeg, &info);
-  if (err == noErr) err = FreeNameBeside(jpeg, "WXExif%04d.new", &fresh);
+  if (err == noErr) err = FSpBeginReplacement(&jpeg, info.fdCreator, info.fdType, &replacement, &fresh);
   if (err == noErr)
-    err = WriteNewFile(fresh, info, [&](SInt16 ref) {
+    err = FillFile(fresh, info, [&](SInt16 ref) {
       OSErr e = CopyBytes(old.bytes, 0, plan.app1At, ref);
       if (e == noErr) e = WriteAll(ref, plan.segment.data(), plan.segment.size());
       if (e == noErr) e = CopyBytes(old.bytes, plan.info.dqtPosition, plan.info.tailLength, ref);
       return e != noErr && old.err != noErr ? old.err : e;
     });
   old.Close();
-  if (err != noErr) return err;
-  std::string freshPath;
-  err = FSpGetPOSIXPath(&fresh, &freshPath);
-  if (err == noErr) err = FSSyncFile(freshPath);
   if (err != noErr) {
-    FSpDelete(&fresh);
+    FSAbandonReplacement(&replacement);
     return err;
   }
-
-  // The old file steps aside before the new one takes its name, and comes back if that fails.
-  err = FreeNameBeside(jpeg, "WXExif%04d.old", &parked);
-  if (err == noErr) err = FSpRename(&jpeg, parked.name);
-  if (err != noErr) {
-    FSpDelete(&fresh);
-    return err;
-  }
-  err = FSpRename(&fresh, jpeg.name);
-  if (err != noErr) {
-    FSpRename(&parked, jpeg.name);
-    FSpDelete(&fresh);
-    return err;
-  }
-  FSpDelete(&parked);
-  return FSSyncFolderOf(freshPath);
+  return FSCommitReplacement(&replacement);
 }

@@ -113,8 +113,9 @@ long ExifBuildSegment(const ExifTagValues& values, const std::vector<uint8_t>& t
 long ExifBuildJPEG(const std::vector<uint8_t>& jpeg, const std::vector<uint8_t>& thumbnail, const ExifTagValues& values,
                    std::vector<uint8_t>* out);
 
-// Rewrites the JPEG file with the segment, never in place: the new file is written beside
-// it with the same Finder info, the old bytes copied over in bounded blocks, and only when
-// that succeeded does it take the old file's name. kExifNoErr, kExifRefused (the file is
+// Rewrites the JPEG file with the segment, never in place: the new file is a hidden working
+// file beside it (toolbox/FileReplacement.h) with the same Finder info, the old bytes copied
+// over in bounded blocks, and only when that succeeded does it take the old file's name, in
+// one rename over it. kExifNoErr, kExifRefused (the file is
 // untouched), or the File Manager's error (the file is untouched as well).
 long writeExifToJPEGHeader(const FSSpec& jpeg, const FSSpec& thumbnail, const ExifTagValues& values);

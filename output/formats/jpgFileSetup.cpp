@@ -5,8 +5,6 @@
 
 #include "jpeg/jpgWCore.h"
 #include "jpeg/jpgWMac.h"
-#include "toolbox/Files.h"
-#include "toolbox/MacErrors.h"
 #include "toolbox/RecordAccess.h"
 
 namespace {
@@ -23,7 +21,6 @@ static_assert(kJfifThumbHeight + 1 == kJfifBodySize);
 
 constexpr long kDefaultQuality = 90;
 constexpr long kDefaultSampling = 0x221111;
-constexpr int32_t kOutputNotCreated = static_cast<int32_t>(0xC0000301);
 
 // The remaining settings and the image size on an open encoder; closes it on failure.
 long configure(void* ctx, const _complibImageRect* image, int channels, int quality, long subsampling,
@@ -80,19 +77,10 @@ long SettingForEncodeJpeg(_complibImageRect* image, FSSpec* file, int channels, 
   uint8_t app0[kJfifBodySize];
   MakeJfifBody(resolution, app0);
 
-  // The file's folder and real name, learnt from the file itself.
-  OSErr err = FSpCreate(file, 'QlWX', 'prvw', smSystemScript);
-  FSRef fileRef, parentRef;
-  HFSUniStr255 name;
-  if ((err != noErr && err != dupFNErr) || FSpMakeFSRef(file, &fileRef) != noErr ||
-      FSGetCatalogInfo(&fileRef, kFSCatInfoNone, nullptr, &name, nullptr, &parentRef) != noErr) {
-    if (err == noErr) FSpDelete(file);
-    return kOutputNotCreated;
-  }
-  FSpDelete(file);
-
+  // The encoder writes beside the file and puts its own in place at the end: nothing stands
+  // under the file's name, nor is an old file of that name touched, until then.
   void* ctx = nullptr;
-  int32_t status = jpgWritePrologToMacOSFile(&parentRef, &name, 'prvw', 'JPEG', 0, &ctx);
+  int32_t status = jpgWritePrologToFile(file, 'prvw', 'JPEG', 0, &ctx);
   if (status) return status;
   status = writeComment(ctx, comment);
   if (!status) status = jpgWriteWriteMarkerSegment(ctx, 0xFFE0, app0, kJfifBodySize);

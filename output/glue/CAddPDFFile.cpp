@@ -175,6 +175,13 @@ long CAddPDFFile::CheckPDFFile(FSSpec& pdf) {
     ShowError(kOpenFailedItem);
     return 0;
   }
+  // The pages go into a new copy beside the file, renamed over it: a folder that cannot take
+  // one is said as such, named.
+  const OSErr unwritable = FSWhyNotWritable(pdf.vRefNum, pdf.parID, 0);
+  if (unwritable == vLckdErr || unwritable == permErr) {
+    CWXUtility::Show_WriteError(nullptr, pdf, 0);
+    return 0;
+  }
   if (!MayWrite(pdf)) {
     ShowError(kCannotChangeItem);
     return 0;

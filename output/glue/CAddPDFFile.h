@@ -16,8 +16,8 @@ class CAddPDFFile {
   long AddToSourceFile();
   // 0, or the framework's failing status, also left as the next alert's first parameter.
   SInt32 CheckVeskLibrary(FSSpec* target, FSSpec* source);
-  // 1 when `pdf` can be appended to, else 0 after an alert (list 400: 35 not writable or
-  // refused, 47 disk full, 33 other). The file is first read in place as it stands; one that
+  // 1 when `pdf` can be appended to, else 0 after an alert (list 400: 68 or 69 naming a
+  // folder that cannot take the new copy, 35 not writable or refused, 47 disk full, 33 other). The file is first read in place as it stands; one that
   // needs repairing is refused above a bounded size, else only a scratch copy in the temporary
   // folder is tried, and it is always deleted. The reading runs beside the main loop with the
   // watch shown; a quit request stops it, with 0 and no alert.

@@ -28,6 +28,7 @@ enum : SInt32 {
   kItemPrefsNotAFile = 3,
   kItemPrefsRepaired = 4,
   kItemRuntimeFolderFault = 5,
+  kItemPrefsLongerKept = 11,
 };
 
 // Written by the scanner-button dispatch, read by a waiting prompt; main thread only.

@@ -14,5 +14,6 @@ SInt32 CheckBoxPrompt(SInt16 layoutID, PaneIDT checkBox, LCommander* super) {
 }
 
 SInt32 SkipFavoriteScanCheckMsg(LCommander* super) { return CheckBoxPrompt(kFavoriteScanNoticeLayout, 'CbDD', super); }
+SInt32 EZPDFButtonOnCheckMsg(LCommander* super) { return CheckBoxPrompt(kPDFButtonNoticeLayout, 'HTZP', super); }
 
 }  // namespace CWXUtility

@@ -51,13 +51,11 @@ SInt32 FontSetting(SInt32 layoutID, LDialogBox* caller, StFontDialog& font) {
   for (size_t i = 0; i < std::size(kStyles); ++i) styles[i] = fontDialog.Pane<LCheckBox>(kStyles[i].id);
 
   Str255 name;
+  // The system's font, which a new text box takes, is offered beside the named ones.
+  GetFontName(systemFont, name);
+  if (name[0] > 0 && ItemNamed(fonts, name) == 0) fonts->AppendMenuItem(name);
   GetFontName(SInt16(font.font & 0xFFFF), name);
-  SInt32 item = ItemNamed(fonts, name);
-  // A font the list lacks (the system's, which a new text box takes) is shown as its own item.
-  if (item == 0 && name[0] > 0) {
-    fonts->AppendMenuItem(name);
-    item = ItemNamed(fonts, name);
-  }
+  const SInt32 item = ItemNamed(fonts, name);
   handler.StopListening();
   if (item == 0) fonts->SetMinValue(0);  // nothing chosen
   fonts->SetValue(item);

@@ -34,6 +34,23 @@ void ShowPageNotScanned(LCommander* dialog, UInt32 page, ConstStr255Param reason
   Show_Error(kAlertLayout, dialog, kFaultList, kPageNotScanned, 0, 1, number, 0, reason);
 }
 
+// Why a source stopped answering: nothing came from it for CTWAIN::kStallSeconds.
+void NoAnswerReason(Str255 reason) {
+  Str255 text, seconds;
+  GetIndString(text, kFaultList, kStoppedAnswering);
+  NumToString(long(CTWAIN::kStallSeconds), seconds);
+  ComposeAlertMessage(text, seconds, reason);
+}
+
+// Why the source did not open: nothing to tell when the user stopped the wait.
+void ShowOpenFault(LCommander* dialog, const CTWAIN& twain) {
+  switch (twain.GetOpenFault()) {
+    case CTWAIN::OpenFault::kStopped: return;
+    case CTWAIN::OpenFault::kNoAnswer: ShowNoAnswer(dialog); return;
+    default: ShowScanError(dialog, kItemNoDriver);
+  }
+}
+
 // Without a model there is nothing to open: the user has a choice to make, not a fault to mend.
 bool ModelChosen(const unsigned char* model) { return model[0] != 0; }
 
@@ -69,7 +86,8 @@ long ImportFromDevice(long callerCode, unsigned char isTWAIN, CThreadChecker* ch
   if (!twain) return ShowScanError(dialog, kItemNoDriver);
   if (twain->SetDriverAndOpen(driverName) != 1) {
     twain->SetActive(0);
-    return ShowScanError(dialog, kItemNoDriver);
+    ShowOpenFault(dialog, *twain);
+    return 0;
   }
   twain->Setup_Parameter(callerCode, fileType, showUI, source, imageMode, resolution, area, level, flag);
   twain->SetIdleHook(&UpdateProc);
@@ -78,10 +96,18 @@ long ImportFromDevice(long callerCode, unsigned char isTWAIN, CThreadChecker* ch
   return ShowScanError(dialog, kItemCannotStart);
 }
 
-SInt32 SourceOpenFault(const unsigned char* model) {
-  if (!ModelChosen(model)) return kItemNoScannerChosen;
+bool SourceOpens(LCommander* dialog, const unsigned char* model) {
+  if (!ModelChosen(model)) return ShowScanError(dialog, kItemNoScannerChosen);
   CTWAIN probe;
-  return probe.SetDriverAndOpen(model) == 1 ? 0 : kItemNoDriver;
+  if (probe.SetDriverAndOpen(model) == 1) return true;
+  ShowOpenFault(dialog, probe);
+  return false;
+}
+
+void ShowNoAnswer(LCommander* dialog) {
+  Str255 seconds;
+  NumToString(long(CTWAIN::kStallSeconds), seconds);
+  Show_Error(kAlertLayout, dialog, kFaultList, kStoppedAnswering, 0, 1, seconds, 0);
 }
 
 long GetDriverVersion(unsigned char isTWAIN, const TArray<FSSpec>* plugIns, const TArray<TW_IDENTITY>*,
@@ -127,16 +153,17 @@ void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore) {
     }
   }
   twain.DisableDS();
-  Str255 text, reason, seconds;
-  GetIndString(text, kFaultList, SInt16(item));
-  NumToString(long(CTWAIN::kStallSeconds), seconds);
-  ComposeAlertMessage(text, seconds, reason);
+  Str255 reason;
+  if (item == kStoppedAnswering) NoAnswerReason(reason);
+  else GetIndString(reason, kFaultList, SInt16(item));
   ShowPageNotScanned(dialog, pagesBefore + UInt32(twain.GetImageCount()) + 1, reason);
 }
 
 void ShowNextPassFault(LCommander* dialog, const CTWAIN& twain, UInt32 pagesBefore) {
+  if (twain.GetOpenFault() == CTWAIN::OpenFault::kStopped) return;
   Str255 reason;
-  GetIndString(reason, kAlertLayout, SInt16(twain.IsSourceOpen() ? kItemCannotStart : kItemNoDriver));
+  if (twain.GetOpenFault() == CTWAIN::OpenFault::kNoAnswer) NoAnswerReason(reason);
+  else GetIndString(reason, kAlertLayout, SInt16(twain.IsSourceOpen() ? kItemCannotStart : kItemNoDriver));
   ShowPageNotScanned(dialog, pagesBefore + 1, reason);
 }
 

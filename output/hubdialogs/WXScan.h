@@ -21,16 +21,20 @@ inline LDialogBox* sDialog = nullptr;
 // Opens the driver of `driverName` through the watcher's scanner object, hands it the
 // parameters and starts the scan. Non-zero when the scan started (a plug-in's has already
 // run); 0 after an alert: item 50 when no model is chosen (an empty name), item 6 when the
-// driver does not open or the watcher has no scanner object of the asked kind, item 3 when a
-// TWAIN scan cannot start.
+// driver does not open or the watcher has no scanner object of the asked kind, that the
+// scanner did not answer (ShowNoAnswer), item 3 when a TWAIN scan cannot start; 0 with no alert
+// when the user stopped the wait for the source to open.
 long ImportFromDevice(long callerCode, unsigned char isTWAIN, CThreadChecker* checker, unsigned char* driverName,
                       SDimension16 customSize, unsigned long fileType, long source, long imageMode, long showDriverUI,
                       long paperIndex, long resolution, LCommander* dialog, long level, unsigned char flag);
 
-// Why a TWAIN scan could not start on `model`, asked before a scan that is not started
-// through ImportFromDevice: the item ImportFromDevice would show (50 when no model is
-// chosen, 6 when its source does not open), or 0 when the source opens (it is closed again).
-SInt32 SourceOpenFault(const unsigned char* model);
+// Whether a TWAIN scan can start on `model`, asked before a scan that is not started through
+// ImportFromDevice: true when its source opens (it is closed again); else the alert
+// ImportFromDevice would show has told why.
+bool SourceOpens(LCommander* dialog, const unsigned char* model);
+
+// Tells the user that the scanner did not answer for CTWAIN::kStallSeconds.
+void ShowNoAnswer(LCommander* dialog);
 
 // The product ID of the configured scanner: from the model table by name (TWAIN), or the
 // version of the plug-in file of that name; 0 when none matches.
@@ -50,7 +54,7 @@ void ShowScannerFault(LCommander* dialog, CTWAIN& twain, UInt32 pagesBefore = 0)
 
 // Tells the user that the next pass of a run did not start on `twain`: the page after
 // `pagesBefore` was not scanned, since the source did not open again (item 6's text) or did
-// not start (item 3's).
+// not start (item 3's), or did not answer; nothing when the user stopped the wait for it.
 void ShowNextPassFault(LCommander* dialog, const CTWAIN& twain, UInt32 pagesBefore);
 
 // Deletes every raw page file the watcher's scan lists; a file already gone is passed over.

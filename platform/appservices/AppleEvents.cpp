@@ -213,15 +213,6 @@ OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result) {
   return errAECoercionFail;
 }
 
-OSErr AECoercePtr(DescType typeCode, const void* dataPtr, Size dataSize, DescType toType, AEDesc* result) {
-  AEDesc desc;
-  OSErr err = AECreateDesc(typeCode, dataPtr, dataSize, &desc);
-  if (err != noErr) return err;
-  err = AECoerceDesc(&desc, toType, result);
-  AEDisposeDesc(&desc);
-  return err;
-}
-
 // ---- Lists and records ----------------------------------------------------------------------
 
 OSErr AECreateList(const void*, Size, Boolean isRecord, AEDescList* resultList) {
@@ -266,17 +257,6 @@ OSErr AEGetNthPtr(const AEDescList* list, long index, DescType desiredType, AEKe
   return ItemPtr(item, desiredType, typeCode, dataPtr, maximumSize, actualSize);
 }
 
-OSErr AEGetNthDesc(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword, AEDesc* result) {
-  AEInitializeDesc(result);
-  std::vector<aeItem> items;
-  OSErr err = ItemsOf(list, &items);
-  if (err != noErr) return err;
-  if (index < 1 || index > static_cast<long>(items.size())) return errAEBadListItem;
-  const aeItem& item = items[static_cast<size_t>(index - 1)];
-  if (keyword) *keyword = item.keyword;
-  return ItemDesc(item, desiredType, result);
-}
-
 OSErr AEDeleteItem(AEDescList* list, long index) {
   std::vector<aeItem> items;
   OSErr err = ItemsOf(list, &items);
@@ -285,39 +265,6 @@ OSErr AEDeleteItem(AEDescList* list, long index) {
   items.erase(items.begin() + (index - 1));
   aeSetBytes(list, aeFlattenItems(items));
   return noErr;
-}
-
-OSErr AEPutKeyPtr(AERecord* record, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize) {
-  std::vector<aeItem> items;
-  OSErr err = ItemsOf(record, &items);
-  if (err != noErr) return err;
-  PutKeyed(items, MakeItem(keyword, typeCode, BytesOf(dataPtr, dataSize)));
-  aeSetBytes(record, aeFlattenItems(items));
-  return noErr;
-}
-
-OSErr AEPutKeyDesc(AERecord* record, AEKeyword keyword, const AEDesc* desc) {
-  if (!desc) return paramErr;
-  const std::vector<UInt8> bytes = aeBytes(*desc);
-  return AEPutKeyPtr(record, keyword, desc->descriptorType, bytes.data(), static_cast<Size>(bytes.size()));
-}
-
-OSErr AEGetKeyPtr(const AERecord* record, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* dataPtr,
-                  Size maximumSize, Size* actualSize) {
-  std::vector<aeItem> items;
-  OSErr err = ItemsOf(record, &items);
-  if (err != noErr) return err;
-  const aeItem* item = FindKeyed(items, keyword);
-  return item ? ItemPtr(*item, desiredType, typeCode, dataPtr, maximumSize, actualSize) : OSErr(errAEDescNotFound);
-}
-
-OSErr AEGetKeyDesc(const AERecord* record, AEKeyword keyword, DescType desiredType, AEDesc* result) {
-  AEInitializeDesc(result);
-  std::vector<aeItem> items;
-  OSErr err = ItemsOf(record, &items);
-  if (err != noErr) return err;
-  const aeItem* item = FindKeyed(items, keyword);
-  return item ? ItemDesc(*item, desiredType, result) : OSErr(errAEDescNotFound);
 }
 
 // ---- Apple events ---------------------------------------------------------------------------
@@ -395,12 +342,6 @@ OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desire
 
 OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize) {
   return PutPart(event, Part::kAttribute, keyword, typeCode, dataPtr, dataSize);
-}
-
-OSErr AEPutAttributeDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc) {
-  if (!desc) return paramErr;
-  const std::vector<UInt8> bytes = aeBytes(*desc);
-  return AEPutAttributePtr(event, keyword, desc->descriptorType, bytes.data(), static_cast<Size>(bytes.size()));
 }
 
 OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode,

@@ -122,8 +122,6 @@ OSErr AEGetDescData(const AEDesc* desc, void* dataPtr, Size maximumSize);
 // 'fss ', 'alis', 'fsrf' and 'furl' among each other; a list of one item to that item's
 // type. Anything else, a null descriptor among it, fails with errAECoercionFail.
 OSErr AECoerceDesc(const AEDesc* desc, DescType toType, AEDesc* result);
-// Coerces raw data of `typeCode` (as AECoerceDesc does).
-OSErr AECoercePtr(DescType typeCode, const void* dataPtr, Size dataSize, DescType toType, AEDesc* result);
 
 // Lists and records. Indexes count from 1.
 OSErr AECreateList(const void* factoringPtr, Size factoredSize, Boolean isRecord, AEDescList* resultList);
@@ -133,13 +131,7 @@ OSErr AEPutPtr(AEDescList* list, long index, DescType typeCode, const void* data
 OSErr AEPutDesc(AEDescList* list, long index, const AEDesc* desc);
 OSErr AEGetNthPtr(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword, DescType* typeCode,
                   void* dataPtr, Size maximumSize, Size* actualSize);
-OSErr AEGetNthDesc(const AEDescList* list, long index, DescType desiredType, AEKeyword* keyword, AEDesc* result);
 OSErr AEDeleteItem(AEDescList* list, long index);
-OSErr AEPutKeyPtr(AERecord* record, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize);
-OSErr AEPutKeyDesc(AERecord* record, AEKeyword keyword, const AEDesc* desc);
-OSErr AEGetKeyPtr(const AERecord* record, AEKeyword keyword, DescType desiredType, DescType* typeCode, void* dataPtr,
-                  Size maximumSize, Size* actualSize);
-OSErr AEGetKeyDesc(const AERecord* record, AEKeyword keyword, DescType desiredType, AEDesc* result);
 
 // Apple events: parameters and attributes.
 OSErr AECreateAppleEvent(AEEventClass eventClass, AEEventID eventID, const AEAddressDesc* target, AEReturnID returnID,
@@ -150,7 +142,6 @@ OSErr AEGetParamPtr(const AppleEvent* event, AEKeyword keyword, DescType desired
                     void* dataPtr, Size maximumSize, Size* actualSize);
 OSErr AEGetParamDesc(const AppleEvent* event, AEKeyword keyword, DescType desiredType, AEDesc* result);
 OSErr AEPutAttributePtr(AppleEvent* event, AEKeyword keyword, DescType typeCode, const void* dataPtr, Size dataSize);
-OSErr AEPutAttributeDesc(AppleEvent* event, AEKeyword keyword, const AEDesc* desc);
 // keyAddressAttr of a received event gives the sender: typeProcessSerialNumber data is the
 // sender's entry in this process's table (see Processes.h).
 OSErr AEGetAttributePtr(const AppleEvent* event, AEKeyword keyword, DescType desiredType, DescType* typeCode,

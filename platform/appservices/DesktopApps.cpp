@@ -9,6 +9,8 @@
 
 #include "appservices/AppleEvents.h"
 #include "appservices/MailHandOn.h"
+#include "toolbox/ChildSignals.h"
+#include "toolbox/SessionBus.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/LazyLibrary.h"
 #include "toolbox/MacErrors.h"
@@ -17,11 +19,11 @@ namespace {
 
 #define WX_GIO_CALLS(X)                                                                                           \
   X(g_desktop_app_info_new_from_filename) X(g_desktop_app_info_get_is_hidden) X(g_desktop_app_info_get_filename)  \
-  X(g_desktop_app_info_get_boolean) X(g_app_info_should_show) X(g_app_info_launch) X(g_app_info_launch_uris)      \
+  X(g_desktop_app_info_get_boolean) X(g_app_info_should_show) X(g_desktop_app_info_launch_uris_as_manager)        \
   X(g_app_info_get_all_for_type) X(g_app_info_get_default_for_type) X(g_app_info_supports_uris)                   \
   X(g_app_info_supports_files) X(g_app_info_get_executable) X(g_app_info_create_from_commandline)                 \
   X(g_app_launch_context_new) X(g_app_launch_context_setenv) X(g_app_launch_context_unsetenv)                     \
-  X(g_content_type_guess) X(g_content_type_get_mime_type) X(g_file_new_for_path) X(g_key_file_new)                \
+  X(g_content_type_guess) X(g_content_type_get_mime_type) X(g_filename_to_uri) X(g_key_file_new)                  \
   X(g_key_file_load_from_file) X(g_key_file_has_group) X(g_key_file_get_string) X(g_key_file_get_locale_string)   \
   X(g_key_file_free) X(g_shell_quote) X(g_get_user_data_dir) X(g_get_user_config_dir) X(g_get_system_data_dirs)   \
   X(g_get_system_config_dirs) X(g_list_append) X(g_list_free) X(g_list_free_full)                                 \
@@ -105,7 +107,8 @@ class AppInfo {
   GDesktopAppInfo* mInfo;
 };
 
-// A launch context whose programs get `environment` added and the user's own folders.
+// A launch context whose programs get `environment` added, and the user's own folders and
+// session bus address.
 class LaunchContext {
  public:
   LaunchContext(const GioCalls& gio, const std::vector<std::string>& environment)
@@ -117,6 +120,7 @@ class LaunchContext {
       else
         gio.g_app_launch_context_unsetenv(mContext, kFolderVariables[i]);
     }
+    if (SBAddressSetHere()) gio.g_app_launch_context_unsetenv(mContext, kSBAddressVariable);
     for (const std::string& variable : environment) {
       const size_t eq = variable.find('=');
       if (eq != std::string::npos)
@@ -142,16 +146,29 @@ OSErr Started(const GioCalls& gio, bool started, GError* error, const std::strin
   return started ? OSErr(noErr) : OSErr(connectionInvalid);
 }
 
+// The program started with an empty signal mask and default actions, on whichever road GLib
+// takes to it.
+void FreeChild(gpointer) { CSFreeChild(); }
+
+// Starts the entry `info` with `uris` (files as file: URIs, as GIO hands them on).
+OSErr Launch(const GioCalls& gio, GDesktopAppInfo* info, GList* uris, const std::vector<std::string>& environment,
+             const std::string& path) {
+  LaunchContext context(gio, environment);
+  GError* error = nullptr;
+  const bool started = gio.g_desktop_app_info_launch_uris_as_manager(info, uris, context.get(), G_SPAWN_SEARCH_PATH,
+                                                                     FreeChild, nullptr, nullptr, nullptr, &error);
+  return Started(gio, started, error, path);
+}
+
 OSErr LaunchFiles(const AppInfo& info, const std::vector<std::string>& paths, const std::vector<std::string>& environment,
                   const std::string& path) {
   const GioCalls& gio = *info.gio();
-  LaunchContext context(gio, environment);
-  GList* files = nullptr;
-  for (const std::string& p : paths) files = gio.g_list_append(files, gio.g_file_new_for_path(p.c_str()));
-  GError* error = nullptr;
-  const bool started = gio.g_app_info_launch(info.get(), files, context.get(), &error);
-  gio.g_list_free_full(files, gio.g_object_unref);
-  return Started(gio, started, error, path);
+  GList* uris = nullptr;
+  for (const std::string& p : paths)
+    if (char* uri = gio.g_filename_to_uri(p.c_str(), nullptr, nullptr)) uris = gio.g_list_append(uris, uri);
+  const OSErr err = Launch(gio, info.desktop(), uris, environment, path);
+  gio.g_list_free_full(uris, gio.g_free);
+  return err;
 }
 
 // The program run with `arguments` as its entry runs (in a terminal where it asks for one).
@@ -171,21 +188,19 @@ OSErr LaunchCommand(const AppInfo& info, const std::vector<std::string>& argumen
   GAppInfo* command = gio.g_app_info_create_from_commandline(
       line.c_str(), nullptr, terminal ? G_APP_INFO_CREATE_NEEDS_TERMINAL : G_APP_INFO_CREATE_NONE, &error);
   if (!command) return Started(gio, false, error, path);
-  LaunchContext context(gio, environment);
-  const bool started = gio.g_app_info_launch(command, nullptr, context.get(), &error);
+  // On this system GIO's command line is a desktop entry of its own.
+  const OSErr err = Launch(gio, reinterpret_cast<GDesktopAppInfo*>(command), nullptr, environment, path);
   gio.g_object_unref(command);
-  return Started(gio, started, error, path);
+  return err;
 }
 
 OSErr LaunchUrl(const AppInfo& info, const std::string& url, const std::vector<std::string>& environment,
                 const std::string& path) {
   const GioCalls& gio = *info.gio();
-  LaunchContext context(gio, environment);
   GList* urls = gio.g_list_append(nullptr, const_cast<char*>(url.c_str()));
-  GError* error = nullptr;
-  const bool started = gio.g_app_info_launch_uris(info.get(), urls, context.get(), &error);
+  const OSErr err = Launch(gio, info.desktop(), urls, environment, path);
   gio.g_list_free(urls);
-  return Started(gio, started, error, path);
+  return err;
 }
 
 std::string FileOf(const GioCalls& gio, GAppInfo* app) {

@@ -47,7 +47,7 @@ std::map<SInt32, int>& WaitingSenders() {
   return senders;
 }
 int sLifeLock = -1;
-std::string sListeningPath;
+std::string sListeningPath, sLockPath;
 ino_t sListeningInode = 0;
 
 // The display this process shows on, as its instance's files are named: a display's
@@ -222,9 +222,17 @@ bool Receive(int fd) {
 
 void RemoveSocketAtExit() { AEStopListening(); }
 
-// The lock an instance holds for its whole life, opened (not taken): -1 with errno set.
-int OpenLifeLock(const std::string& folder) {
-  return open(PathIn(folder, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+// The lock file an instance holds for its whole life, opened (not taken), made where `make`:
+// -1 with errno set. An instance removes it as it ends, while it still holds it.
+int OpenLifeLock(const std::string& path, bool make) {
+  return open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | (make ? O_CREAT : 0), 0600);
+}
+
+// Whether the file open at `fd` is the one that stands at `path`.
+bool StandsAt(int fd, const std::string& path) {
+  struct stat open, there;
+  return fstat(fd, &open) == 0 && lstat(path.c_str(), &there) == 0 && open.st_dev == there.st_dev &&
+         open.st_ino == there.st_ino;
 }
 
 // True while some process holds `fd`'s lock: an instance runs, starts or quits.
@@ -253,7 +261,7 @@ std::string AEInstanceLockPath() { return PathIn(FolderRuntimeDir(nullptr), ".lo
 bool AEInstanceRunning() {
   const std::string folder = FolderRuntimeDir(nullptr);
   if (folder.empty()) return false;
-  const int fd = OpenLifeLock(folder);
+  const int fd = OpenLifeLock(PathIn(folder, ".lock"), false);
   if (fd < 0) return false;
   const bool held = HeldElsewhere(fd);
   close(fd);
@@ -263,7 +271,8 @@ bool AEInstanceRunning() {
 
 OSErr AESendReopenToRunningInstance(OSType senderSignature, OSErr* answer) {
   const std::string folder = FolderRuntimeDir(nullptr);
-  const int lock = folder.empty() ? -1 : OpenLifeLock(folder);
+  // No lock file, no instance: one that starts makes it before it listens.
+  const int lock = folder.empty() ? -1 : OpenLifeLock(PathIn(folder, ".lock"), false);
   if (lock < 0) return connectionInvalid;
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
   OSErr result = connectionInvalid;
@@ -299,15 +308,23 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
     if (message) *message = folder.empty() ? error : "the folder is unusable for a socket: " + folder;
     return InstanceRole::kFailed;
   }
-  const int lock = OpenLifeLock(folder);
-  if (lock < 0) {
-    if (message) *message = "cannot open " + PathIn(folder, ".lock") + ": " + std::strerror(errno);
-    return InstanceRole::kFailed;
-  }
+  const std::string lockPath = PathIn(folder, ".lock");
   // The lock's holder is the display's instance: it answers once it listens, and one that
   // quits refuses until it has ended, when this launch becomes the instance in its place.
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  while (!TakeLock(lock)) {
+  int lock = -1;
+  for (;;) {
+    if (lock < 0 && (lock = OpenLifeLock(lockPath, true)) < 0) {
+      if (message) *message = "cannot open " + lockPath + ": " + std::strerror(errno);
+      return InstanceRole::kFailed;
+    }
+    if (TakeLock(lock)) {
+      if (StandsAt(lock, lockPath)) break;
+      // The instance that held it has ended and taken its file away: the one there now counts.
+      close(lock);
+      lock = -1;
+      continue;
+    }
     if (const int fd = Connect(path); fd >= 0) {
       OSType launcher = ProcessLauncherSignature();
       const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf), true);
@@ -339,8 +356,9 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
   sListener = fd;
   sLifeLock = lock;
   sListeningPath = path;
+  sLockPath = lockPath;
   // What killed writers left in the temporary folder goes now (a living writer's file stays).
-  if (std::string temp; FindFolderPath(kUserDomain, kTemporaryFolderType, kCreateFolder, &temp) == noErr) FSRemoveStaleTemps(temp);
+  if (std::string temp; FindFolderPath(kUserDomain, kTemporaryFolderType, kDontCreateFolder, &temp) == noErr) FSRemoveStaleTemps(temp);
   static bool sRegistered = false;
   if (!sRegistered) {
     std::atexit(RemoveSocketAtExit);
@@ -366,6 +384,10 @@ void AEStopListening() {
   struct stat st;
   if (stat(sListeningPath.c_str(), &st) == 0 && st.st_ino == sListeningInode) unlink(sListeningPath.c_str());
   sListeningPath.clear();
+  // Removed while still held: a start that opened it meanwhile sees, once it has the lock, that
+  // it stands there no more, and takes the file made in its place.
+  if (StandsAt(sLifeLock, sLockPath)) unlink(sLockPath.c_str());
+  sLockPath.clear();
   close(sLifeLock);
   sLifeLock = -1;
 }

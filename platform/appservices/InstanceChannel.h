@@ -6,7 +6,9 @@
 //
 // The instance holds a lock file beside the socket for its whole life: two launches at once
 // cannot both become the first, a socket left by an instance that died is replaced, and a
-// launch that meets an instance quitting waits for it to end and takes its place.
+// launch that meets an instance quitting waits for it to end and takes its place. An instance
+// that ends removes both; it removes the lock file while it still holds it, and a launch
+// counts a lock only once it holds that of the file standing at the path.
 #pragma once
 
 #include <string>
@@ -38,8 +40,8 @@ bool AEInstanceRunning();
 // address holds is reached through the folder's descriptor).
 std::string AEInstanceSocketPath();
 std::string AEInstanceLockPath();
-// Stops listening, removes the socket and lets the lock go (also done at exit); senders that
-// wait for an answer hear that none comes.
+// Stops listening, removes the socket and the lock file, and lets the lock go (also done at
+// exit); senders that wait for an answer hear that none comes.
 void AEStopListening();
 // Takes the events waiting on the socket into this process's queue (the Event Manager
 // calls this before it looks for events).

@@ -1,7 +1,6 @@
 #include "appservices/Openers.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -11,8 +10,8 @@
 #include <vector>
 
 #include "appservices/Processes.h"
-
-extern char** environ;
+#include "toolbox/ChildSignals.h"
+#include "toolbox/SessionBus.h"
 
 namespace {
 
@@ -60,23 +59,20 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  // In a session of its own, reading nothing of ours: a browser it starts outlives it. No
-  // signal is blocked in it, though the program blocks its quit signals and broken pipes, and
-  // a broken pipe ends it as it ends other programs, though the program ignores it.
+  std::vector<std::string> environment = SBProgramEnvironment();
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  // In a session of its own, reading nothing of ours: a browser it starts outlives it.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-  sigset_t none, brokenPipe;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  sigemptyset(&brokenPipe);
-  sigaddset(&brokenPipe, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attributes, &brokenPipe);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  CSFreeSpawned(&attributes);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  const int err = posix_spawnp(&pid, opener.c_str(), &actions, &attributes, argv, environ);
+  const int err = posix_spawnp(&pid, opener.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (err != 0) {

@@ -1,7 +1,6 @@
 #include "appservices/Processes.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,16 +13,16 @@
 #include "appservices/LaunchServices.h"
 #include "appservices/DesktopApps.h"
 #include "appservices/MailHandOn.h"
+#include "toolbox/ChildSignals.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/QuitSignals.h"
+#include "toolbox/SessionBus.h"
 #include "windows/MacWindows.h"
 #include "toolbox/TextConvert.h"
-
-extern char** environ;
 
 namespace {
 
@@ -194,8 +193,7 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> envStrings;
-  for (char** e = environ; *e; ++e) envStrings.emplace_back(*e);
+  std::vector<std::string> envStrings = SBProgramEnvironment();
   for (const std::string& add : environment) {
     const std::string name = add.substr(0, add.find('=') + 1);
     std::erase_if(envStrings, [&name](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
@@ -218,12 +216,7 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
     close(report[0]);
     if (fork() == 0) {
       setsid();
-      // The program blocks and ignores broken pipes; the application it starts need not.
-      sigset_t brokenPipe;
-      sigemptyset(&brokenPipe);
-      sigaddset(&brokenPipe, SIGPIPE);
-      sigprocmask(SIG_UNBLOCK, &brokenPipe, nullptr);
-      signal(SIGPIPE, SIG_DFL);
+      CSFreeChild();
       int null = open("/dev/null", O_RDONLY);
       if (null >= 0) dup2(null, STDIN_FILENO);
       execvpe(args[0], args.data(), env.data());

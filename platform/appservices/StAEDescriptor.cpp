@@ -13,9 +13,3 @@ OSErr StAEDescriptor::GetParamDesc(const AppleEvent& event, AEKeyword keyword, D
   return err;
 }
 
-OSErr StAEDescriptor::GetAttributeDesc(const AppleEvent& event, AEKeyword keyword, DescType desiredType) {
-  AEDisposeDesc(&mDesc);
-  OSErr err = AEGetAttributeDesc(&event, keyword, desiredType, &mDesc);
-  if (err != 0) AEInitializeDesc(&mDesc);
-  return err;
-}

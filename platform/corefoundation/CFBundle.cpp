@@ -113,8 +113,6 @@ OSType FourCharCodeOf(CFDictionaryRef info, CFStringRef key) {
 
 }  // namespace
 
-CFTypeID CFBundleGetTypeID() { return kCFTypeIDBundle; }
-
 CFBundleRef CFBundleCreate(CFAllocatorRef, CFURLRef bundleURL) {
   UInt8 path[4096];
   if (!CFURLGetFileSystemRepresentation(bundleURL, true, path, sizeof path)) return nullptr;
@@ -136,21 +134,10 @@ CFBundleRef CFBundleGetMainBundle() {
   return main;
 }
 
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle) {
-  cfBundle* b = Bundle(bundle);
-  return b ? URLFor(b->folder) : nullptr;
-}
-
 CFURLRef CFBundleCopyPrivateFrameworksURL(CFBundleRef bundle) {
   cfBundle* b = Bundle(bundle);
   if (!b) return nullptr;
   return URLFor(b->isMain ? FpJoin(b->folder, "Frameworks") : b->folder + "/Contents/Frameworks");
-}
-
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle) {
-  cfBundle* b = Bundle(bundle);
-  if (!b) return nullptr;
-  return URLFor(b->isMain ? FpJoin(b->folder, "Resources") : b->folder + "/Contents/Resources");
 }
 
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle) {

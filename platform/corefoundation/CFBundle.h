@@ -13,17 +13,14 @@
 
 typedef struct __CFBundle* CFBundleRef;
 
-CFTypeID CFBundleGetTypeID();
 // Null when `bundleURL` is not a folder. A folder without Contents/Info.plist is a bundle
 // with an empty information dictionary.
 CFBundleRef CFBundleCreate(CFAllocatorRef alloc, CFURLRef bundleURL);
 // The bundle of the running executable's folder; lent, never released.
 CFBundleRef CFBundleGetMainBundle();
-CFURLRef CFBundleCopyBundleURL(CFBundleRef bundle);
 // "Frameworks" inside the bundle; for the main bundle, the folder "Frameworks" beside the
 // executable.
 CFURLRef CFBundleCopyPrivateFrameworksURL(CFBundleRef bundle);
-CFURLRef CFBundleCopyResourcesDirectoryURL(CFBundleRef bundle);
 // Lent, never null for a bundle.
 CFDictionaryRef CFBundleGetInfoDictionary(CFBundleRef bundle);
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFBundleRef bundle, CFStringRef key);

@@ -86,23 +86,9 @@ Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr) 
   }
 }
 
-Boolean CFNumberIsFloatType(CFNumberRef number) {
-  const cfNumber* n = cfCast<cfNumber>(number, kCFTypeIDNumber);
-  return n && n->isFloat;
-}
-
 CFTypeID CFBooleanGetTypeID() { return kCFTypeIDBoolean; }
-
-Boolean CFBooleanGetValue(CFBooleanRef boolean) {
-  const cfBoolean* b = cfCast<cfBoolean>(boolean, kCFTypeIDBoolean);
-  return b && b->value;
-}
 
 CFTypeID CFDateGetTypeID() { return kCFTypeIDDate; }
 
 CFDateRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) { return cfRef<CFDateRef>(new cfDate(at)); }
 
-CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date) {
-  const cfDate* d = cfCast<cfDate>(date, kCFTypeIDDate);
-  return d ? d->at : 0;
-}

@@ -21,13 +21,10 @@ CFTypeID CFNumberGetTypeID();
 CFNumberRef CFNumberCreate(CFAllocatorRef alloc, CFNumberType type, const void* valuePtr);
 // Converts to `type`; false when the value does not fit it exactly.
 Boolean CFNumberGetValue(CFNumberRef number, CFNumberType type, void* valuePtr);
-Boolean CFNumberIsFloatType(CFNumberRef number);
 
 CFTypeID CFBooleanGetTypeID();
 extern const CFBooleanRef kCFBooleanTrue;
 extern const CFBooleanRef kCFBooleanFalse;
-Boolean CFBooleanGetValue(CFBooleanRef boolean);
 
 CFTypeID CFDateGetTypeID();
 CFDateRef CFDateCreate(CFAllocatorRef alloc, CFAbsoluteTime at);
-CFAbsoluteTime CFDateGetAbsoluteTime(CFDateRef date);

@@ -90,15 +90,6 @@ CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CF
                                  encoding, false);
 }
 
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding) {
-  if (!pStr) return nullptr;
-  return CFStringCreateWithBytes(alloc, pStr + 1, pStr[0], encoding, false);
-}
-
-CFStringRef CFStringCreateCopy(CFAllocatorRef, CFStringRef string) {
-  return static_cast<CFStringRef>(cfUTF8(string) ? CFRetain(string) : nullptr);
-}
-
 CFIndex CFStringGetLength(CFStringRef string) {
   const std::string* s = cfUTF8(string);
   if (!s) return 0;
@@ -146,12 +137,6 @@ CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompare
   }
   if (l.size() == r.size()) return kCFCompareEqualTo;
   return l.size() < r.size() ? kCFCompareLessThan : kCFCompareGreaterThan;
-}
-
-Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix) {
-  const std::string* s = cfUTF8(string);
-  const std::string* t = cfUTF8(suffix);
-  return s && t && s->size() >= t->size() && s->compare(s->size() - t->size(), t->size(), *t) == 0;
 }
 
 CFStringEncoding CFStringGetSystemEncoding() {

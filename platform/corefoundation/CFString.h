@@ -26,8 +26,6 @@ CFTypeID CFStringGetTypeID();
 CFStringRef CFStringCreateWithCString(CFAllocatorRef alloc, const char* cStr, CFStringEncoding encoding);
 CFStringRef CFStringCreateWithBytes(CFAllocatorRef alloc, const UInt8* bytes, CFIndex numBytes,
                                     CFStringEncoding encoding, Boolean isExternalRepresentation);
-CFStringRef CFStringCreateWithPascalString(CFAllocatorRef alloc, ConstStr255Param pStr, CFStringEncoding encoding);
-CFStringRef CFStringCreateCopy(CFAllocatorRef alloc, CFStringRef string);
 
 // Length in UTF-16 units.
 CFIndex CFStringGetLength(CFStringRef string);
@@ -39,7 +37,6 @@ const char* CFStringGetCStringPtr(CFStringRef string, CFStringEncoding encoding)
 
 // Compares by Unicode code points; kCFCompareCaseInsensitive folds ASCII case.
 CFComparisonResult CFStringCompare(CFStringRef a, CFStringRef b, CFStringCompareFlags options);
-Boolean CFStringHasSuffix(CFStringRef string, CFStringRef suffix);
 
 // The encoding of the system script (Mac Roman, or Mac Japanese for Japanese).
 CFStringEncoding CFStringGetSystemEncoding();

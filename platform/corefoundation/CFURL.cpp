@@ -80,13 +80,6 @@ CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef, const UInt8* bu
   return Make(path, isDirectory);
 }
 
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory) {
-  const std::string* path = cfUTF8(filePath);
-  if (!path || pathStyle != kCFURLPOSIXPathStyle) return nullptr;
-  return Make(*path, isDirectory);
-}
-
 CFURLRef CFURLCreateWithString(CFAllocatorRef, CFStringRef urlString, CFURLRef) {
   const std::string* text = cfUTF8(urlString);
   std::string path;

@@ -13,8 +13,6 @@ typedef const struct __CFURL* CFURLRef;
 CFTypeID CFURLGetTypeID();
 CFURLRef CFURLCreateFromFileSystemRepresentation(CFAllocatorRef alloc, const UInt8* buffer, CFIndex bufLen,
                                                  Boolean isDirectory);
-CFURLRef CFURLCreateWithFileSystemPath(CFAllocatorRef alloc, CFStringRef filePath, CFURLPathStyle pathStyle,
-                                       Boolean isDirectory);
 // A "file://" URL string; null for any other scheme.
 CFURLRef CFURLCreateWithString(CFAllocatorRef alloc, CFStringRef urlString, CFURLRef baseURL);
 // Null when the reference does not name an existing item.

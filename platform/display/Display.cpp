@@ -94,6 +94,10 @@ void DpyPopInput() {
   if (!Queue().empty()) Queue().pop_front();
 }
 
+void DpyRemoveInputAt(size_t index) {
+  if (index < Queue().size()) Queue().erase(Queue().begin() + static_cast<std::ptrdiff_t>(index));
+}
+
 void DpyClearInput() { Queue().clear(); }
 
 int DpyBeepCount() { return sBeeps; }

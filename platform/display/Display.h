@@ -94,6 +94,8 @@ bool DpyPeekInput(DpyInput* input);
 // The input `index` places behind the oldest, without removing it or polling the display.
 bool DpyPeekInputAt(size_t index, DpyInput* input);
 void DpyPopInput();
+// Takes the input `index` places behind the oldest out of the queue.
+void DpyRemoveInputAt(size_t index);
 void DpyClearInput();
 
 // The cursor image the display was last told to show; false while the cursor is hidden.

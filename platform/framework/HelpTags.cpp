@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "framework/UTextDrawing.h"
+#include "framework/UTextTraits.h"
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/QuickDrawText.h"
 #include "toolbox/MacErrors.h"
@@ -11,6 +12,8 @@
 #include "windows/MacWindows.h"
 
 namespace {
+
+constexpr SInt16 kMaxWidth = 300, kInset = 6, kLineTagHeight = 20;
 
 WindowRef gTag = nullptr;
 Str255 gText = {0};
@@ -31,21 +34,28 @@ OSStatus HMDisplayTag(const HMHelpContentRec* content) {
 
   TextFont(0);
   TextSize(11);
-  SInt16 width = static_cast<SInt16>(std::min<int>(StringWidth(gText) + 12, 300));
+  // A text wider than the widest tag runs on over further lines.
+  const SInt16 width = static_cast<SInt16>(std::min<int>(StringWidth(gText) + 2 * kInset, kMaxWidth));
+  FontInfo info;
+  GetFontInfo(&info);
+  const SInt16 lineHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
+  const SInt16 lines = UTextDrawing::CountLines(gText + 1, gText[0], static_cast<SInt16>(width - 2 * kInset));
+  const SInt16 height = static_cast<SInt16>(kLineTagHeight + (std::max<int>(lines, 1) - 1) * lineHeight);
   const Rect& hot = content->absHotRect;
   Rect screen;
   GetDeviceBounds(GetMainDevice(), &screen);
   SInt16 top = static_cast<SInt16>(hot.bottom + 4);
-  if (top + 20 > screen.bottom || content->tagSide == kHMOutsideTopCenterAligned) top = static_cast<SInt16>(hot.top - 24);
+  if (top + height > screen.bottom || content->tagSide == kHMOutsideTopCenterAligned)
+    top = static_cast<SInt16>(hot.top - 4 - height);
   SInt16 left = static_cast<SInt16>(std::clamp<int>((hot.left + hot.right - width) / 2, screen.left, screen.right - width));
-  Rect bounds = {top, left, static_cast<SInt16>(top + 20), static_cast<SInt16>(left + width)};
+  Rect bounds = {top, left, static_cast<SInt16>(top + height), static_cast<SInt16>(left + width)};
   if (CreateNewWindow(kHelpWindowClass, kWindowNoAttributes, &bounds, &gTag) != noErr) {
     gTag = nullptr;
     return memFullErr;
   }
   ShowWindow(gTag);
   SetPortWindowPort(gTag);
-  Rect all = {0, 0, 20, width};
+  Rect all = {0, 0, height, width};
   RGBColor paper = {0xFFFF, 0xFFFF, 0xCCCC}, ink = {0, 0, 0};
   RGBForeColor(&paper);
   PaintRect(&all);
@@ -53,9 +63,10 @@ OSStatus HMDisplayTag(const HMHelpContentRec* content) {
   FrameRect(&all);
   TextFont(0);
   TextSize(11);
-  Rect text = all;
-  InsetRect(&text, 6, 0);
-  UTextDrawing::DrawTruncatedWithJust(gText, text, 0);
+  // The first line stands where a one-line tag centres it.
+  const Rect text = {static_cast<SInt16>((kLineTagHeight - info.ascent - info.descent) / 2), kInset, height,
+                     static_cast<SInt16>(width - kInset)};
+  UTextDrawing::DrawWithJustification(gText + 1, gText[0], text, teFlushLeft);
   QDFlushPortBuffer(GetWindowPort(gTag), nullptr);
   return noErr;
 }

@@ -10,6 +10,7 @@
 #include "framework/LThread.h"
 #include "framework/LWindow.h"
 #include "framework/StDialogHandler.h"
+#include "framework/UWaiting.h"
 #include "framework/UEnvironment.h"
 #include "printing/Printing.h"
 #include "toolbox/MacMemory.h"
@@ -28,12 +29,7 @@ void CloseRequested(WindowRef window) {
 
 // While the print service is waited on, the windows are drawn; other input waits its turn,
 // and a quit request ends the wait.
-bool DrawWhileWaiting() {
-  EventRecord event;
-  LApplication* app = LApplication::GetApplication();
-  while (app && GetNextEvent(updateMask, &event)) app->DispatchEvent(event);
-  return !QSQuitRequested() && !(app && app->GetState() == programState_Quitting);
-}
+bool DrawWhileWaiting() { return UWaiting::Serve(false) == UWaiting::kGoOn; }
 
 }  // namespace
 

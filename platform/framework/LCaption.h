@@ -13,6 +13,7 @@ class LCaption : public LPane {
 
   StringPtr GetDescriptor(Str255 outText) const override;
   void SetDescriptor(ConstStr255Param text) override;
+  ResIDT GetTextTraitsID() const { return mTextTraitsID; }
 
  protected:
   void DrawSelf() override;

@@ -14,6 +14,7 @@ class LCheckBox : public LControl {
 
   StringPtr GetDescriptor(Str255 outTitle) const override;
   void SetDescriptor(ConstStr255Param title) override;
+  ResIDT GetTextTraitsID() const { return mTextTraitsID; }
 
  protected:
   void DrawSelf() override;

@@ -18,6 +18,9 @@ class LEventDispatcher : public LAttachable {
   // One pass of the loop: wait up to `sleepTicks` for an event and dispatch it.
   void ProcessNextEvent(UInt32 sleepTicks = 0);
   virtual void DispatchEvent(const EventRecord& event);
+  // Draws what an update event asks and nothing more: a wait must not give the periodicals
+  // time, whose work may be what is being waited for.
+  void DrawUpdate(const EventRecord& event) { EventUpdate(event); }
   static LEventDispatcher* GetCurrentDispatcher() { return sCurrentDispatcher; }
 
   // Re-asks every command's status; the menu bar greys what is disabled.

@@ -20,12 +20,7 @@ class LFile {
   // Closes open forks and names another file.
   virtual void SetSpecifier(const FSSpec& spec);
 
-  // An alias record of the file (relative to `fromFile` when given); the caller disposes of it.
-  virtual AliasHandle MakeAlias(const FSSpec* fromFile = nullptr);
-
-  // A new file with an empty resource fork, or with an empty data fork. dupFNErr when the
-  // file exists.
-  virtual void CreateNewFile(OSType creator, OSType fileType, ScriptCode script = smSystemScript);
+  // A new file with an empty data fork. dupFNErr when the file exists.
   virtual void CreateNewDataFile(OSType creator, OSType fileType, ScriptCode script = smSystemScript);
 
   virtual SInt16 OpenDataFork(SInt16 permissions);

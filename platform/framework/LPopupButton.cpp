@@ -59,6 +59,12 @@ void LPopupButton::GetBoxRect(Rect& out) const {
   out.left = static_cast<SInt16>(out.left + mTitleWidth);
 }
 
+void LPopupButton::CalcItemTextRect(Rect& out) const {
+  GetBoxRect(out);
+  out.left = static_cast<SInt16>(out.left + 8);
+  out.right = static_cast<SInt16>(out.right - 20);
+}
+
 bool LPopupButton::TrackHotSpot(SInt16, Point, SInt16) {
   Rect box;
   GetBoxRect(box);
@@ -90,8 +96,7 @@ void LPopupButton::DrawSelf() {
   GetDescriptor(text);
   UTextTraits::SetPortTextTraits(mTextTraitsID);
   UAppearance::SetTextColor(IsEnabled());
-  Rect textRect = box;
-  textRect.left = static_cast<SInt16>(textRect.left + 8);
-  textRect.right = static_cast<SInt16>(textRect.right - 20);
+  Rect textRect;
+  CalcItemTextRect(textRect);
   UTextDrawing::DrawTruncatedWithJust(text, textRect, teFlushLeft);
 }

@@ -20,6 +20,9 @@ class LPopupButton : public LControl, public LMenuController {
   void SetValue(SInt32 value) override;
   StringPtr GetDescriptor(Str255 outText) const override;  // the chosen item's text
   void SetDescriptor(ConstStr255Param title) override;     // the label
+  ResIDT GetTextTraitsID() const { return mTextTraitsID; }
+  // Where the chosen item's text is drawn, in the coordinates of CalcLocalFrameRect.
+  void CalcItemTextRect(Rect& out) const;
 
   bool TrackHotSpot(SInt16 hotSpot, Point point, SInt16 modifiers) override;
 

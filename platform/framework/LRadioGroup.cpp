@@ -38,10 +38,6 @@ void LRadioGroup::AddRadio(LControl* radio) {
   }
 }
 
-PaneIDT LRadioGroup::GetCurrentRadioID() const { return mCurrent ? mCurrent->GetPaneID() : PaneIDT_Undefined; }
-
-void LRadioGroup::SetCurrentRadio(LControl* radio) { radio->SetValue(1); }
-
 void LRadioGroup::ListenToMessage(MessageT, void*) {
   // Buttons that died have left this listener's broadcasters: forget them first.
   std::erase_if(mRadios, [this](LControl* r) { return !HasBroadcaster(r); });

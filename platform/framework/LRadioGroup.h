@@ -19,8 +19,6 @@ class LRadioGroup : public LAttachment, public LListener, public LBroadcaster {
   explicit LRadioGroup(LStream* stream);
 
   void AddRadio(LControl* radio);
-  PaneIDT GetCurrentRadioID() const;
-  void SetCurrentRadio(LControl* radio);
 
   void ListenToMessage(MessageT message, void* param) override;
 

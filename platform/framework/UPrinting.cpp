@@ -93,7 +93,7 @@ class PrinterChoice {
                                        : static_cast<CFStringRef>(CFArrayGetValueAtIndex(
                                              static_cast<CFArrayRef>(mPapers.object), item - 1));
   }
-  // The papers of the printer now chosen, keeping `keep` selected where it has it.
+  // The papers of the printer now chosen, `keep` selected where it has it, else its default.
   void FillPapers(CFStringRef keep) {
     PMPrintSession session = mSpec.GetPrintSession();
     PMPrinter printer = nullptr;
@@ -150,8 +150,9 @@ bool UPrinting::AskPageSetup(LPrintSpec& spec, LCommander* super) {
   PMGetOrientation(format, &orientation);
   Pane<LRadioButton>(dialog, orientation == kPMLandscape ? kLandscape : kPortrait)->SetValue(1);
 
+  // Another printer offers its own default paper.
   const bool accepted = RunDialog(handler, [&](MessageT message) {
-    if (message == kPrinterPopup) choice.FillPapers(choice.ChosenPaper());
+    if (message == kPrinterPopup) choice.FillPapers(nullptr);
   });
   if (!accepted) return false;
 

@@ -16,6 +16,31 @@ SInt16 UTextDrawing::JustifiedLeft(SInt16 width, const Rect& frame, SInt16 justi
   }
 }
 
+namespace {
+
+// Calls `line(start, visible)` for each line of the text broken to `width` pixels (at a hard
+// line break, else where the width runs out), until it returns false.
+template <class Line>
+void BreakLines(char* bytes, SInt32 length, SInt16 width, Line line) {
+  SInt32 start = 0;
+  while (start < length) {
+    SInt32 end = start;
+    while (end < length && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+    SInt32 lineEnd = end;
+    if (end > start) {
+      Fixed room = IntToFixed(width);
+      SInt32 offset = 1;
+      StyledLineBreak(bytes + start, end - start, 0, end - start, 0, &room, &offset);
+      lineEnd = start + (offset > 0 ? offset : end - start);
+    }
+    if (!line(start, VisibleLength(bytes + start, lineEnd - start))) return;
+    start = lineEnd;
+    if (start < length && start == end) ++start;  // skip the line break itself
+  }
+}
+
+}  // namespace
+
 void UTextDrawing::DrawWithJustification(const void* text, SInt32 length, const Rect& frame, SInt16 justification,
                                          bool firstLineOnly) {
   FontInfo info;
@@ -23,28 +48,23 @@ void UTextDrawing::DrawWithJustification(const void* text, SInt32 length, const 
   SInt16 lineHeight = static_cast<SInt16>(info.ascent + info.descent + info.leading);
   SInt16 baseline = static_cast<SInt16>(frame.top + info.ascent);
   auto* bytes = static_cast<char*>(const_cast<void*>(text));
-  SInt32 start = 0;
-  while (start < length && baseline - info.ascent < frame.bottom) {
-    // A hard line break ends the line; otherwise break where the width runs out.
-    SInt32 end = start;
-    while (end < length && bytes[end] != '\r' && bytes[end] != '\n') ++end;
-    Fixed width = IntToFixed(frame.right - frame.left);
-    SInt32 offset = start == 0 ? 0 : 1;
-    SInt32 lineEnd = end;
-    if (end > start) {
-      offset = 1;
-      StyledLineBreak(bytes + start, end - start, 0, end - start, 0, &width, &offset);
-      lineEnd = start + (offset > 0 ? offset : end - start);
-    }
-    SInt32 visible = VisibleLength(bytes + start, lineEnd - start);
+  BreakLines(bytes, length, static_cast<SInt16>(frame.right - frame.left), [&](SInt32 start, SInt32 visible) {
+    if (baseline - info.ascent >= frame.bottom) return false;
     SInt16 w = TextWidth(bytes, static_cast<SInt16>(start), static_cast<SInt16>(visible));
     MoveTo(JustifiedLeft(w, frame, justification), baseline);
     DrawText(bytes, static_cast<SInt16>(start), static_cast<SInt16>(visible));
     baseline = static_cast<SInt16>(baseline + lineHeight);
-    start = lineEnd;
-    if (start < length && start == end) ++start;  // skip the line break itself
-    if (firstLineOnly) break;
-  }
+    return !firstLineOnly;
+  });
+}
+
+SInt16 UTextDrawing::CountLines(const void* text, SInt32 length, SInt16 width) {
+  SInt16 lines = 0;
+  BreakLines(static_cast<char*>(const_cast<void*>(text)), length, width, [&](SInt32, SInt32) {
+    ++lines;
+    return true;
+  });
+  return lines;
 }
 
 void UTextDrawing::DrawTruncatedWithJust(ConstStr255Param text, const Rect& frame, SInt16 justification,

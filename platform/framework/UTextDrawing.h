@@ -9,6 +9,8 @@ class UTextDrawing {
  public:
   static void DrawWithJustification(const void* text, SInt32 length, const Rect& frame, SInt16 justification,
                                     bool firstLineOnly = false);
+  // The lines DrawWithJustification breaks the text into at `width` pixels, in the port's font.
+  static SInt16 CountLines(const void* text, SInt32 length, SInt16 width);
   static void DrawTruncatedWithJust(ConstStr255Param text, const Rect& frame, SInt16 justification,
                                     SInt16 truncWhere = 0);
   // Where a line of `width` pixels starting at `h` goes for the justification.

@@ -11,7 +11,6 @@ class LFileTypeList {
   explicit LFileTypeList(OSType type);
   LFileTypeList(SInt16 count, const OSType* types);
 
-  SInt16 NumberOfTypes() const { return SInt16(mTypes.size()); }
   bool Accepts(OSType type) const;
 
  private:

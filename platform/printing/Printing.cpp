@@ -188,12 +188,6 @@ OSStatus PMPrinterGetPrinterResolution(PMPrinter printer, PMTag, PMResolution* r
   return noErr;
 }
 
-OSStatus PMPrinterGetPrinterResolutionCount(PMPrinter printer, UInt32* count) {
-  if (!printer || !count) return kPMInvalidParameter;
-  *count = 1;
-  return noErr;
-}
-
 OSStatus PMPrinterGetIndexedPrinterResolution(PMPrinter printer, UInt32 index, PMResolution* res) {
   if (index != 1) return kPMInvalidParameter;
   return PMPrinterGetPrinterResolution(printer, kPMDefaultValue, res);
@@ -313,12 +307,6 @@ OSStatus PMCreatePrintSettings(PMPrintSettings* settings) {
 OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings) {
   if (!session || !settings) return kPMInvalidParameter;
   *settings = OpaquePMPrintSettings{};
-  return noErr;
-}
-
-OSStatus PMSessionValidatePrintSettings(PMPrintSession session, PMPrintSettings settings, Boolean* changed) {
-  if (!session || !settings) return kPMInvalidParameter;
-  if (changed) *changed = false;
   return noErr;
 }
 

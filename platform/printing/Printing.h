@@ -1,9 +1,7 @@
 // The Printing Manager: sessions, page formats, print settings and printers as counted
 // objects. Printers are CUPS's destinations (its default server, or the one CUPS_SERVER
-// names), the current one being CUPS's default, and last a folder printer that writes each
-// job as a PDF file into a folder: the documents folder, or the folder WX_PRINT_FOLDER
-// names. Where CUPS has no printer, the folder printer is there only when WX_PRINT_FOLDER
-// names its folder.
+// names), the current one being CUPS's default, and last, where WX_PRINT_FOLDER names a
+// folder, a folder printer that writes each job there as a PDF file.
 //
 // Geometry is in pixels at the page format's resolution: the page rectangle (the printable
 // area) starts at (0, 0) and the paper rectangle around it reaches into negative coordinates
@@ -107,7 +105,6 @@ OSStatus PMSessionGetDestinationType(PMPrintSession session, PMPrintSettings set
 
 // The printer's resolution: its default (300 dpi when it reports none) for both tags.
 OSStatus PMPrinterGetPrinterResolution(PMPrinter printer, PMTag tag, PMResolution* res);
-OSStatus PMPrinterGetPrinterResolutionCount(PMPrinter printer, UInt32* count);
 // Index from 1.
 OSStatus PMPrinterGetIndexedPrinterResolution(PMPrinter printer, UInt32 index, PMResolution* res);
 // The printer's paper names (PWG media names; a new array the caller releases), its default first.
@@ -140,7 +137,6 @@ OSStatus PMSessionSetPaper(PMPrintSession session, PMPageFormat format, CFString
 
 OSStatus PMCreatePrintSettings(PMPrintSettings* settings);
 OSStatus PMSessionDefaultPrintSettings(PMPrintSession session, PMPrintSettings settings);
-OSStatus PMSessionValidatePrintSettings(PMPrintSession session, PMPrintSettings settings, Boolean* changed);
 OSStatus PMSetCopies(PMPrintSettings settings, UInt32 copies, Boolean lock);
 OSStatus PMGetCopies(PMPrintSettings settings, UInt32* copies);
 OSStatus PMSetCollate(PMPrintSettings settings, Boolean collate);

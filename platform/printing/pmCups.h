@@ -13,7 +13,8 @@
   X(cupsFindDestDefault) X(ippGetString) X(ippGetResolution) X(cupsGetDestMediaByName) X(cupsGetDestMediaDefault) \
   X(cupsGetDestMediaCount) X(cupsGetDestMediaByIndex) X(cupsLocalizeDestMedia) X(cupsAddOption)                   \
   X(cupsAddIntegerOption) X(cupsFreeOptions) X(cupsCreateDestJob) X(cupsStartDestDocument)                        \
-  X(cupsWriteRequestData) X(cupsFinishDestDocument) X(cupsCancelDestJob) X(cupsCancelJob2) X(pwgMediaForPWG)
+  X(cupsWriteRequestData) X(cupsFinishDestDocument) X(cupsCancelDestJob) X(cupsCancelJob2) X(pwgMediaForPWG)      \
+  X(pwgMediaForLegacy) X(pwgMediaForPPD)
 
 struct pmCupsCalls {
   WX_CUPS_CALLS(WX_LAZY_CALL)

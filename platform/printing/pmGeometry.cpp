@@ -63,15 +63,17 @@ std::string pmPaperDisplayName(const pmPaper& paper) {
   return ppd.rfind("ISO", 0) == 0 ? ppd.substr(3) : ppd;
 }
 
+bool pmHasPlainForm(const pmPaper& paper, const std::vector<pmPaper>& papers) {
+  return Borderless(paper) &&
+         std::any_of(papers.begin(), papers.end(), [&](const pmPaper& q) { return !Borderless(q) && SameSize(paper, q); });
+}
+
 std::vector<pmPaper> pmBorderlessBesidePlain(const std::vector<pmPaper>& papers) {
   std::vector<pmPaper> ordered;
   std::vector<bool> placed(papers.size());
-  auto plainOf = [&](const pmPaper& p) {
-    return std::any_of(papers.begin(), papers.end(), [&](const pmPaper& q) { return !Borderless(q) && SameSize(p, q); });
-  };
   for (size_t i = 0; i < papers.size(); ++i) {
     // The first (the default) keeps its place; another borderless one waits for its plain size.
-    if (placed[i] || (i > 0 && Borderless(papers[i]) && plainOf(papers[i]))) continue;
+    if (placed[i] || (i > 0 && pmHasPlainForm(papers[i], papers))) continue;
     ordered.push_back(papers[i]);
     placed[i] = true;
     if (Borderless(papers[i])) continue;

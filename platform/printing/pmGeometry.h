@@ -30,5 +30,7 @@ PMRect pmPaperRect(const pmGeometry& geometry);
 std::vector<pmPaper> pmStandardPapers(bool metric);
 // The paper's label; else "A4", "Letter"...; else the media name.
 std::string pmPaperDisplayName(const pmPaper& paper);
+// Whether `paper` is borderless and `papers` hold its size with margins too.
+bool pmHasPlainForm(const pmPaper& paper, const std::vector<pmPaper>& papers);
 // The papers in their order, each borderless one moved beside the plain paper of its size.
 std::vector<pmPaper> pmBorderlessBesidePlain(const std::vector<pmPaper>& papers);

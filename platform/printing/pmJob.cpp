@@ -125,10 +125,8 @@ OSStatus pmJob::DeliverToFolder() {
   if (const OSErr err = FSSyncFile(mScratch); err != noErr) return err;
   for (int number = 1;; ++number) {
     const std::string target = mPrinter.folderPath + "/" + pmFolderDocumentName(number);
-    if (renameat2(AT_FDCWD, mScratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) {
-      mDelivered = target;
+    if (renameat2(AT_FDCWD, mScratch.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
       return FSSyncFolderOf(target);
-    }
     if (errno != EEXIST) return FpErrno(errno);
   }
 }

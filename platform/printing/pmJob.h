@@ -31,8 +31,6 @@ class pmJob {
   OSStatus EndPage();
   // Completes the document and hands it over; with `cancel` (or after a failure) it is dropped.
   OSStatus Finish(bool cancel);
-  // Where the folder printer put the last document.
-  const std::string& DeliveredPath() const { return mDelivered; }
 
  private:
   pmJob(const pmPrinterInfo& printer, const pmJobTicket& ticket, std::string scratch);
@@ -44,7 +42,6 @@ class pmJob {
   std::string mScratch;
   std::unique_ptr<PDFWriter> mWriter;
   std::unique_ptr<pmPrintPort> mPage;
-  std::string mDelivered;
 };
 
 // The folder printer's documents: "Print <n>.pdf", n from 1 upwards, the first name free.

@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "quickdraw/qdBusyCursor.h"
-#include "toolbox/FolderLocations.h"
 #include "toolbox/TextUtils.h"
 
 namespace {
@@ -61,13 +60,24 @@ pmPaper PaperOf(const cups_size_t& size) {
                  Points(size.top), Points(size.right), Points(size.bottom)};
 }
 
-// The queue's own default paper (media-default). CUPS's cupsGetDestMediaDefault takes the
-// options the client side merged in and, finding no bordered size, falls back to Letter.
+// The PWG name of a paper as a queue's settings may give it: by its PWG, IPP or PPD name
+// ("na_letter_8.5x11in", "na-letter", "Letter"); null for none CUPS knows.
+const char* PwgName(const char* name) {
+  const pwg_media_t* media = pmCups().pwgMediaForPWG(name);
+  if (!media) media = pmCups().pwgMediaForLegacy(name);
+  if (!media) media = pmCups().pwgMediaForPPD(name);
+  return media ? media->pwg : nullptr;
+}
+
+// The queue's own default paper (media-default), which lpadmin keeps as it was typed; where
+// the queue names none it lists, the locale's paper if the queue has it.
 bool CupsDefaultPaper(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t* size) {
   ipp_attribute_t* media = pmCups().cupsFindDestDefault(http, dest, info, "media");
-  const char* name = media ? pmCups().ippGetString(media, 0, nullptr) : nullptr;
-  if (name && pmCups().cupsGetDestMediaByName(http, dest, info, name, 0, size)) return true;
-  return pmCups().cupsGetDestMediaDefault(http, dest, info, 0, size);
+  const char* named = media ? pmCups().ippGetString(media, 0, nullptr) : nullptr;
+  const char* pwg = named ? PwgName(named) : nullptr;
+  if (pwg && pmCups().cupsGetDestMediaByName(http, dest, info, pwg, 0, size)) return true;
+  const char* local = PaperIsMetric() ? "iso_a4_210x297mm" : "na_letter_8.5x11in";
+  return pmCups().cupsGetDestMediaByName(http, dest, info, local, 0, size);
 }
 
 // CUPS writes inches with the double prime, which the menus' script lacks: a quote says the same.
@@ -77,23 +87,35 @@ std::string InchMarks(std::string label) {
   return label;
 }
 
-// The queue's papers, each once under the name CUPS gives it in the user's language (a
-// borderless one is marked so), the default first.
+// The name CUPS gives the size in the user's language. CUPS marks every size without margins
+// "(Borderless)", which tells two papers apart only where the queue has the size with margins
+// too: a size it has only without is named as CUPS names the size itself.
+std::string CupsLabel(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t size, bool marked) {
+  if (!marked && size.left == 0 && size.top == 0 && size.right == 0 && size.bottom == 0) size.left = 1;
+  const char* label = pmCups().cupsLocalizeDestMedia(http, dest, info, 0, &size);
+  return label ? InchMarks(label) : std::string();
+}
+
+// The queue's papers, each once under the name CUPS gives it in the user's language, the
+// default first.
 std::vector<pmPaper> CupsPapers(http_t* http, cups_dest_t* dest, cups_dinfo_t* info) {
-  std::vector<pmPaper> papers;
+  std::vector<cups_size_t> sizes;
   cups_size_t size;
-  auto add = [&] {
-    pmPaper paper = PaperOf(size);
-    if (const char* label = pmCups().cupsLocalizeDestMedia(http, dest, info, 0, &size)) paper.label = InchMarks(label);
+  if (CupsDefaultPaper(http, dest, info, &size)) sizes.push_back(size);
+  const int count = pmCups().cupsGetDestMediaCount(http, dest, info, 0);
+  for (int i = 0; i < count; ++i)
+    if (pmCups().cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) sizes.push_back(size);
+  std::vector<pmPaper> all;
+  for (const cups_size_t& s : sizes) all.push_back(PaperOf(s));
+  std::vector<pmPaper> papers;
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    pmPaper paper = all[i];
+    paper.label = CupsLabel(http, dest, info, sizes[i], pmHasPlainForm(paper, all));
     const bool listed = std::any_of(papers.begin(), papers.end(), [&](const pmPaper& p) {
       return p.name == paper.name || (!paper.label.empty() && p.label == paper.label);
     });
     if (!listed) papers.push_back(paper);
-  };
-  if (CupsDefaultPaper(http, dest, info, &size)) add();
-  const int count = pmCups().cupsGetDestMediaCount(http, dest, info, 0);
-  for (int i = 0; i < count; ++i)
-    if (pmCups().cupsGetDestMediaByIndex(http, dest, info, i, 0, &size)) add();
+  }
   return papers.empty() ? pmStandardPapers(PaperIsMetric()) : pmBorderlessBesidePlain(papers);
 }
 
@@ -241,10 +263,8 @@ pmPrinterList pmFindPrinters() {
   pmPrinterList list = AskCups();
   list.cupsHasPrinters = !list.printers.empty();
 
-  const char* named = getenv("WX_PRINT_FOLDER");
-  std::string folder = named && *named ? std::string(named) : std::string();
-  if (folder.empty() && list.cupsHasPrinters) FindFolderPath(kUserDomain, kDocumentsFolderType, kCreateFolder, &folder);
-  if (!folder.empty() && IsFolder(folder))
+  const char* folder = getenv("WX_PRINT_FOLDER");
+  if (folder && *folder && IsFolder(folder))
     list.printers.push_back(pmPrinterInfo{kFolderPrinterName, true, folder, pmStandardPapers(PaperIsMetric()), gFolderDpi});
   return list;
 }

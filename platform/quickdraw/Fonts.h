@@ -20,5 +20,3 @@ void GetFontName(SInt16 familyID, Str255 name);
 // up, stable for the run. An unknown name gives 0 (the system font).
 void GetFNum(ConstStr255Param name, SInt16* familyID);
 SInt16 GetDefFontSize();
-SInt16 GetSysFont();
-SInt16 GetAppFont();

@@ -34,7 +34,6 @@ void DisposeGWorld(GWorldPtr world);
 void GetGWorld(CGrafPtr* port, GDHandle* device);
 void SetGWorld(CGrafPtr port, GDHandle device);
 PixMapHandle GetGWorldPixMap(GWorldPtr world);
-GDHandle GetGWorldDevice(GWorldPtr world);
 
 Boolean LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);
@@ -47,7 +46,4 @@ SInt16 GetPixDepth(PixMapHandle pm);
 
 // Graphics devices: the main screen (bounds = the screen, 32-bit).
 GDHandle GetMainDevice();
-GDHandle GetGDevice();
-void SetGDevice(GDHandle device);
 Rect* GetDeviceBounds(GDHandle device, Rect* bounds);
-PixMapHandle GetDevicePixMap(GDHandle device);

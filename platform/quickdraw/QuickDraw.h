@@ -202,38 +202,22 @@ extern const Pattern kQDWhitePattern;
 extern const Pattern kQDGrayPattern;
 extern const Pattern kQDLightGrayPattern;
 extern const Pattern kQDDarkGrayPattern;
-Pattern* GetQDGlobalsBlack(Pattern* result);
-Pattern* GetQDGlobalsWhite(Pattern* result);
 Pattern* GetQDGlobalsGray(Pattern* result);
 Pattern* GetQDGlobalsLightGray(Pattern* result);
-Pattern* GetQDGlobalsDarkGray(Pattern* result);
 
 // ---- Ports and the current port ---------------------------------------------------------
 
-void InitGraf(void* globals);
 void GetPort(GrafPtr* port);
 void SetPort(GrafPtr port);
-Boolean QDSwapPort(CGrafPtr newPort, CGrafPtr* oldPort);
 void SetOrigin(SInt16 h, SInt16 v);
-void PortSize(SInt16 width, SInt16 height);
 
 Rect* GetPortBounds(CGrafPtr port, Rect* rect);
-void SetPortBounds(CGrafPtr port, const Rect* rect);
 PixMapHandle GetPortPixMap(CGrafPtr port);
 const BitMap* GetPortBitMapForCopyBits(CGrafPtr port);
-RgnHandle GetPortVisibleRegion(CGrafPtr port, RgnHandle visRgn);
-RgnHandle GetPortClipRegion(CGrafPtr port, RgnHandle clipRgn);
-void SetPortClipRegion(CGrafPtr port, RgnHandle clipRgn);
-RGBColor* GetPortForeColor(CGrafPtr port, RGBColor* color);
-RGBColor* GetPortBackColor(CGrafPtr port, RGBColor* color);
 SInt16 GetPortTextFont(CGrafPtr port);
 SInt16 GetPortTextSize(CGrafPtr port);
 Style GetPortTextFace(CGrafPtr port);
 Point* GetPortPenSize(CGrafPtr port, Point* penSize);
-Point* GetPortPenLocation(CGrafPtr port, Point* penLocation);
-Boolean IsPortOffscreen(CGrafPtr port);
-Boolean IsPortColor(CGrafPtr port);
-Boolean IsPortPictureBeingDefined(CGrafPtr port);
 BitMap* GetQDGlobalsScreenBits(BitMap* screenBits);
 
 // Pushes what was drawn into a window's port to the screen now (a no-op offscreen).
@@ -242,7 +226,6 @@ void QDFlushPortBuffer(CGrafPtr port, RgnHandle region);
 // Bottleneck procedures: SetStdCProcs fills a record with the standard procedures; a port
 // uses the record given to SetPortGrafProcs until it is given another (or null).
 void SetStdCProcs(CQDProcs* procs);
-void SetStdProcs(QDProcs* procs);
 void SetPortGrafProcs(CGrafPtr port, CQDProcs* procs);
 CQDProcsPtr GetPortGrafProcs(CGrafPtr port);
 
@@ -252,15 +235,10 @@ void SetRect(Rect* r, SInt16 left, SInt16 top, SInt16 right, SInt16 bottom);
 void OffsetRect(Rect* r, SInt16 dh, SInt16 dv);
 void InsetRect(Rect* r, SInt16 dh, SInt16 dv);
 Boolean SectRect(const Rect* a, const Rect* b, Rect* result);
-void UnionRect(const Rect* a, const Rect* b, Rect* result);
 Boolean PtInRect(Point pt, const Rect* r);
 Boolean EmptyRect(const Rect* r);
 Boolean EqualRect(const Rect* a, const Rect* b);
 Boolean EqualPt(Point a, Point b);
-void SetPt(Point* pt, SInt16 h, SInt16 v);
-void AddPt(Point src, Point* dst);
-void SubPt(Point src, Point* dst);
-void Pt2Rect(Point a, Point b, Rect* r);
 void LocalToGlobal(Point* pt);
 void GlobalToLocal(Point* pt);
 
@@ -285,7 +263,6 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst);
 Boolean EmptyRgn(RgnHandle rgn);
 Boolean EqualRgn(RgnHandle a, RgnHandle b);
 Boolean PtInRgn(Point pt, RgnHandle rgn);
-Boolean RectInRgn(const Rect* r, RgnHandle rgn);
 Rect* GetRegionBounds(RgnHandle rgn, Rect* bounds);
 Boolean IsRegionRectangular(RgnHandle rgn);
 // Region building by drawing is not offered; build regions from rectangles and operations.
@@ -305,14 +282,12 @@ RgnHandle GetRegionResource(SInt16 id);
 
 void PenNormal();
 void PenSize(SInt16 width, SInt16 height);
-void PenMode(SInt16 mode);
 void PenPat(const Pattern* pat);
 void GetPenState(PenState* state);
 void SetPenState(const PenState* state);
 void HidePen();
 void ShowPen();
 void GetPen(Point* pt);
-void BackPat(const Pattern* pat);
 void MoveTo(SInt16 h, SInt16 v);
 void Move(SInt16 dh, SInt16 dv);
 void LineTo(SInt16 h, SInt16 v);
@@ -348,7 +323,6 @@ void GetBackColor(RGBColor* color);
 void ForeColor(SInt32 color);
 void BackColor(SInt32 color);
 void OpColor(const RGBColor* color);
-void HiliteColor(const RGBColor* color);
 void GetCPixel(SInt16 h, SInt16 v, RGBColor* color);
 void SetCPixel(SInt16 h, SInt16 v, const RGBColor* color);
 // The system highlight colour (selection and drop-area frames).
@@ -384,7 +358,6 @@ void DrawPicture(PicHandle pic, const Rect* dstRect);
 void KillPicture(PicHandle pic);
 PicHandle GetPicture(SInt16 id);  // a 'PICT' resource, or null
 Rect* QDGetPictureBounds(PicHandle pic, Rect* bounds);
-void PicComment(SInt16 kind, SInt16 dataSize, Handle data);
 // The result of the last picture or drawing call that can fail (noErr, memFullErr, ...).
 OSErr QDError();
 
@@ -405,6 +378,5 @@ CursHandle GetCursor(SInt16 id);  // a 'CURS' resource, or null
 Cursor* GetQDGlobalsArrow(Cursor* arrow);
 void HideCursor();
 void ShowCursor();
-void ObscureCursor();
 // The cursor last set (the arrow after InitCursor); tests read it.
 const Cursor* QDCurrentCursor();

@@ -18,7 +18,6 @@ void TextFont(SInt16 font);
 void TextFace(StyleParameter face);
 void TextMode(SInt16 mode);
 void TextSize(SInt16 size);
-void DrawChar(char ch);
 void DrawString(ConstStr255Param s);
 void DrawText(const void* text, SInt16 firstByte, SInt16 byteCount);
 SInt16 CharWidth(char ch);

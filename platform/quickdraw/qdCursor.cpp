@@ -154,11 +154,9 @@ void ShowCursor() {
   if (sHidden > 0) --sHidden;
   Show();
 }
-void ObscureCursor() {}
 const Cursor* QDCurrentCursor() { return &sCursor; }
 
 OSStatus RegisterAppearanceClient() { return noErr; }
-OSStatus UnregisterAppearanceClient() { return noErr; }
 OSStatus SetThemeCursor(ThemeCursor cursor) {
   if (cursor >= std::size(kThemeCursors)) return paramErr;
   sCursor = kThemeCursors[cursor];

@@ -175,5 +175,3 @@ void GetFNum(ConstStr255Param name, SInt16* familyID) {
 }
 
 SInt16 GetDefFontSize() { return 12; }
-SInt16 GetSysFont() { return systemFont; }
-SInt16 GetAppFont() { return applFont; }

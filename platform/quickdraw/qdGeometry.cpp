@@ -25,22 +25,11 @@ Boolean SectRect(const Rect* a, const Rect* b, Rect* result) {
   *result = r;
   return !EmptyRect(&r);
 }
-void UnionRect(const Rect* a, const Rect* b, Rect* result) {
-  if (EmptyRect(a)) { *result = *b; return; }
-  if (EmptyRect(b)) { *result = *a; return; }
-  *result = Rect{std::min(a->top, b->top), std::min(a->left, b->left), std::max(a->bottom, b->bottom), std::max(a->right, b->right)};
-}
 Boolean PtInRect(Point pt, const Rect* r) { return pt.h >= r->left && pt.h < r->right && pt.v >= r->top && pt.v < r->bottom; }
 Boolean EqualRect(const Rect* a, const Rect* b) {
   return a->top == b->top && a->left == b->left && a->bottom == b->bottom && a->right == b->right;
 }
 Boolean EqualPt(Point a, Point b) { return a.h == b.h && a.v == b.v; }
-void SetPt(Point* pt, SInt16 h, SInt16 v) { *pt = Point{v, h}; }
-void AddPt(Point src, Point* dst) { *dst = Point{S16(dst->v + src.v), S16(dst->h + src.h)}; }
-void SubPt(Point src, Point* dst) { *dst = Point{S16(dst->v - src.v), S16(dst->h - src.h)}; }
-void Pt2Rect(Point a, Point b, Rect* r) {
-  *r = Rect{std::min(a.v, b.v), std::min(a.h, b.h), std::max(a.v, b.v), std::max(a.h, b.h)};
-}
 
 // Global coordinates: a window port's (0,0) before SetOrigin sits at the content's top left.
 namespace {
@@ -87,7 +76,6 @@ void XorRgn(RgnHandle a, RgnHandle b, RgnHandle dst) { qdStoreRegion(dst, qdRegi
 Boolean EmptyRgn(RgnHandle rgn) { return qdRegionOf(rgn).IsEmpty(); }
 Boolean EqualRgn(RgnHandle a, RgnHandle b) { return qdRegionOf(a) == qdRegionOf(b); }
 Boolean PtInRgn(Point pt, RgnHandle rgn) { return qdRegionOf(rgn).Contains(pt.h, pt.v); }
-Boolean RectInRgn(const Rect* r, RgnHandle rgn) { return !qdRegionOf(rgn).IntersectedRect(*r).IsEmpty(); }
 Rect* GetRegionBounds(RgnHandle rgn, Rect* bounds) {
   *bounds = qdRegionOf(rgn).Bounds();
   return bounds;

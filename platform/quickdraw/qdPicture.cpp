@@ -225,23 +225,6 @@ Rect* QDGetPictureBounds(PicHandle pic, Rect* bounds) {
   return bounds;
 }
 
-void PicComment(SInt16 kind, SInt16 dataSize, Handle data) {
-  GrafPtr port = qdCurrentPort();
-  if (!port->picture) return;
-  Writer w;
-  if (dataSize <= 0 || !data) {
-    w.U16(0x00A0);
-    w.U16(uint16_t(kind));
-  } else {
-    w.U16(0x00A1);
-    w.U16(uint16_t(kind));
-    w.U16(uint16_t(dataSize));
-    w.Bytes(*data, static_cast<size_t>(dataSize));
-    w.Align();
-  }
-  Emit(port, w);
-}
-
 void qdPicRecordShape(GrafPtr port, qdShape shape, qdVerb verb, const Rect& r, const Pattern* fillPat, const qdRegion* region) {
   qdPicRecorder* rec = port->picture;
   Writer w;

@@ -204,15 +204,8 @@ qdRegion qdPortClip(GrafPtr port) { return qdRegionOf(port->visRgn).Intersected(
 
 // ---- Current port and device -----------------------------------------------------------
 
-void InitGraf(void*) {}
 void GetPort(GrafPtr* port) { *port = qdCurrentPort(); }
 void SetPort(GrafPtr port) { sCurrentPort = port; }
-Boolean QDSwapPort(CGrafPtr newPort, CGrafPtr* oldPort) {
-  GrafPtr old = qdCurrentPort();
-  if (oldPort) *oldPort = old;
-  SetPort(newPort);
-  return old != newPort;
-}
 
 void GetGWorld(CGrafPtr* port, GDHandle* device) {
   if (port) *port = qdCurrentPort();
@@ -223,13 +216,10 @@ void SetGWorld(CGrafPtr port, GDHandle device) {
   if (device) sCurrentDevice = device;
 }
 GDHandle GetMainDevice() { return MainDevice(); }
-GDHandle GetGDevice() { return sCurrentDevice ? sCurrentDevice : MainDevice(); }
-void SetGDevice(GDHandle device) { sCurrentDevice = device; }
 Rect* GetDeviceBounds(GDHandle device, Rect* bounds) {
   *bounds = device ? (*(*device)->pixMap)->bounds : sScreen;
   return bounds;
 }
-PixMapHandle GetDevicePixMap(GDHandle device) { return device ? (*device)->pixMap : nullptr; }
 
 // ---- Offscreen worlds --------------------------------------------------------------------
 
@@ -249,7 +239,6 @@ OSErr NewGWorld(GWorldPtr* world, SInt16 depth, const Rect* bounds, CTabHandle c
 
 void DisposeGWorld(GWorldPtr world) { qdDisposePort(world); }
 PixMapHandle GetGWorldPixMap(GWorldPtr world) { return world ? world->pixMap : nullptr; }
-GDHandle GetGWorldDevice(GWorldPtr world) { return world ? world->device : nullptr; }
 
 // The pixels of a port never move; the lock state is kept for callers that save and
 // restore it around direct access.
@@ -288,26 +277,8 @@ Rect* GetPortBounds(CGrafPtr port, Rect* rect) {
   *rect = port->portRect;
   return rect;
 }
-void SetPortBounds(CGrafPtr port, const Rect* rect) { port->portRect = *rect; }
 PixMapHandle GetPortPixMap(CGrafPtr port) { return port->pixMap; }
 const BitMap* GetPortBitMapForCopyBits(CGrafPtr port) { return reinterpret_cast<const BitMap*>(*port->pixMap); }
-RgnHandle GetPortVisibleRegion(CGrafPtr port, RgnHandle visRgn) {
-  CopyRgn(port->visRgn, visRgn);
-  return visRgn;
-}
-RgnHandle GetPortClipRegion(CGrafPtr port, RgnHandle clipRgn) {
-  CopyRgn(port->clipRgn, clipRgn);
-  return clipRgn;
-}
-void SetPortClipRegion(CGrafPtr port, RgnHandle clipRgn) { CopyRgn(clipRgn, port->clipRgn); }
-RGBColor* GetPortForeColor(CGrafPtr port, RGBColor* color) {
-  *color = port->fg;
-  return color;
-}
-RGBColor* GetPortBackColor(CGrafPtr port, RGBColor* color) {
-  *color = port->bk;
-  return color;
-}
 SInt16 GetPortTextFont(CGrafPtr port) { return port->txFont; }
 SInt16 GetPortTextSize(CGrafPtr port) { return port->txSize; }
 Style GetPortTextFace(CGrafPtr port) { return port->txFace; }
@@ -315,20 +286,12 @@ Point* GetPortPenSize(CGrafPtr port, Point* penSize) {
   *penSize = port->pen.pnSize;
   return penSize;
 }
-Point* GetPortPenLocation(CGrafPtr port, Point* penLocation) {
-  *penLocation = port->pen.pnLoc;
-  return penLocation;
-}
-Boolean IsPortOffscreen(CGrafPtr port) { return port->kind == qdPortKind::Offscreen; }
-Boolean IsPortColor(CGrafPtr) { return true; }
-Boolean IsPortPictureBeingDefined(CGrafPtr port) { return port->picture != nullptr; }
 BitMap* GetQDGlobalsScreenBits(BitMap* screenBits) {
   *screenBits = BitMap{nullptr, 0, sScreen};
   return screenBits;
 }
 
 void SetStdCProcs(CQDProcs* procs) { *procs = CQDProcs{}; }
-void SetStdProcs(QDProcs* procs) { *procs = QDProcs{}; }
 void SetPortGrafProcs(CGrafPtr port, CQDProcs* procs) { port->procs = procs; }
 CQDProcsPtr GetPortGrafProcs(CGrafPtr port) { return port->procs; }
 
@@ -340,12 +303,6 @@ void SetOrigin(SInt16 h, SInt16 v) {
   OffsetRect(&port->portRect, dh, dv);
   OffsetRect(&(*port->pixMap)->bounds, dh, dv);
   OffsetRgn(port->visRgn, dh, dv);
-}
-
-void PortSize(SInt16 width, SInt16 height) {
-  GrafPtr port = qdCurrentPort();
-  port->portRect.right = static_cast<SInt16>(port->portRect.left + width);
-  port->portRect.bottom = static_cast<SInt16>(port->portRect.top + height);
 }
 
 // ---- Clip ----------------------------------------------------------------------------------
@@ -361,11 +318,8 @@ const Pattern kQDWhitePattern = {{0, 0, 0, 0, 0, 0, 0, 0}};
 const Pattern kQDGrayPattern = {{0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55}};
 const Pattern kQDLightGrayPattern = {{0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22}};
 const Pattern kQDDarkGrayPattern = {{0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD, 0x77, 0xDD}};
-Pattern* GetQDGlobalsBlack(Pattern* r) { return &(*r = kQDBlackPattern); }
-Pattern* GetQDGlobalsWhite(Pattern* r) { return &(*r = kQDWhitePattern); }
 Pattern* GetQDGlobalsGray(Pattern* r) { return &(*r = kQDGrayPattern); }
 Pattern* GetQDGlobalsLightGray(Pattern* r) { return &(*r = kQDLightGrayPattern); }
-Pattern* GetQDGlobalsDarkGray(Pattern* r) { return &(*r = kQDDarkGrayPattern); }
 
 void PenNormal() {
   GrafPtr port = qdCurrentPort();
@@ -374,14 +328,12 @@ void PenNormal() {
   port->pen.pnPat = kQDBlackPattern;
 }
 void PenSize(SInt16 width, SInt16 height) { qdCurrentPort()->pen.pnSize = Point{height, width}; }
-void PenMode(SInt16 mode) { qdCurrentPort()->pen.pnMode = mode; }
 void PenPat(const Pattern* pat) { qdCurrentPort()->pen.pnPat = *pat; }
 void GetPenState(PenState* state) { *state = qdCurrentPort()->pen; }
 void SetPenState(const PenState* state) { qdCurrentPort()->pen = *state; }
 void HidePen() { --qdCurrentPort()->pnVis; }
 void ShowPen() { ++qdCurrentPort()->pnVis; }
 void GetPen(Point* pt) { *pt = qdCurrentPort()->pen.pnLoc; }
-void BackPat(const Pattern* pat) { qdCurrentPort()->bkPat = *pat; }
 void MoveTo(SInt16 h, SInt16 v) { qdCurrentPort()->pen.pnLoc = Point{v, h}; }
 void Move(SInt16 dh, SInt16 dv) {
   Point& p = qdCurrentPort()->pen.pnLoc;
@@ -393,7 +345,6 @@ void RGBBackColor(const RGBColor* color) { qdCurrentPort()->bk = *color; }
 void GetForeColor(RGBColor* color) { *color = qdCurrentPort()->fg; }
 void GetBackColor(RGBColor* color) { *color = qdCurrentPort()->bk; }
 void OpColor(const RGBColor* color) { qdCurrentPort()->op = *color; }
-void HiliteColor(const RGBColor* color) { qdCurrentPort()->hilite = *color; }
 void LMGetHiliteRGB(RGBColor* color) { *color = RGBColor{0x6666, 0x8787, 0xD6D6}; }
 
 namespace {

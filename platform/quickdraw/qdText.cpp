@@ -181,7 +181,6 @@ void DrawText(const void* textBuf, SInt16 firstByte, SInt16 byteCount) {
 void DrawString(ConstStr255Param s) {
   if (s) DrawText(s + 1, 0, s[0]);
 }
-void DrawChar(char ch) { DrawText(&ch, 0, 1); }
 SInt16 CharWidth(char ch) { return TextWidth(&ch, 0, 1); }
 SInt16 StringWidth(ConstStr255Param s) { return s ? TextWidth(s + 1, 0, s[0]) : 0; }
 SInt16 TextWidth(const void* text, SInt16 firstByte, SInt16 byteCount) {

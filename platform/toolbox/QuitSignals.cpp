@@ -8,14 +8,25 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "toolbox/ChildSignals.h"
 
 namespace {
 
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // A quit ends within five seconds: the last rites get what the loop left of them.
 constexpr long kAnswerLimitMs = 4000, kWatchStepMs = 100;
+// Processor time a step of the watch must see used for the program to count as working.
+constexpr long long kWorkNsPerStep = 1000000;
 
 sigset_t sTaken;
 // The process that took the signals: its forked children are not held to it.
@@ -28,6 +39,9 @@ std::atomic<bool> sRequested{false};
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
+// What the loop's thread is doing while it holds a quit, and the last stage it logged.
+std::atomic<const char*> sWhere{nullptr};
+std::atomic<const char*> sLastStage{nullptr};
 std::atomic<void (*)()> sLastRites{nullptr};
 pid_t sWatchdogOwner = 0;
 // The thread that runs the loop: held still while the last rites run, so that they never
@@ -77,12 +91,13 @@ void SetAction(int sig, void (*handler)(int)) {
   RealSigaction(sig, &action, nullptr);
 }
 
-// A forked child runs as a program of its own (or execs one): the signals act as by default.
+// A forked child runs as a program of its own (or execs one): the signals act as by default,
+// and none is blocked or ignored.
 void FreeChild() {
   if (sigisemptyset(&sTaken)) return;
   for (int sig : kQuitSignals)
     if (sigismember(&sTaken, sig) == 1) SetAction(sig, SIG_DFL);
-  RealSigmask(SIG_UNBLOCK, &sTaken, nullptr);
+  CSFreeChild();
 }
 
 bool Untaken() {
@@ -90,34 +105,106 @@ bool Untaken() {
   return sNoted.load() || (sDescriptor >= 0 && poll(&waiting, 1, 0) == 1);
 }
 
+// Whether the program did some work since the last look: its threads (the watcher left out)
+// used the processor, or one waits on a disk. Reads /proc with system calls only: a thread
+// stuck inside the C library may hold its allocator.
+bool Worked(pid_t watcher) {
+  static long long lastNs = -1;
+  timespec all{}, own{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
+  const long long ns = (all.tv_sec - own.tv_sec) * 1000000000LL + (all.tv_nsec - own.tv_nsec);
+  const bool ran = lastNs >= 0 && ns - lastNs >= kWorkNsPerStep;
+  lastNs = ns;
+  if (ran) return true;
+  const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return false;
+  bool waitsOnDisk = false;
+  alignas(8) char entries[4096];
+  for (long got; !waitsOnDisk && (got = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+    for (long at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const long tid = std::strtol(entry->d_name, nullptr, 10);
+      if (tid <= 0 || tid == watcher) continue;
+      char path[64], stat[512];
+      std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+      const int fd = open(path, O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      const ssize_t n = read(fd, stat, sizeof stat - 1);
+      close(fd);
+      if (n <= 0) continue;
+      stat[n] = '\0';
+      // "tid (name) S ...": the state follows the name's last parenthesis.
+      const char* state = std::strrchr(stat, ')');
+      if (state && state[1] == ' ' && state[2] == 'D') waitsOnDisk = true;
+    }
+  }
+  close(tasks);
+  return waitsOnDisk;
+}
+
+void Tell(const char* what) {
+  char line[256];
+  const char* where = sWhere.load();
+  const char* stage = sLastStage.load();
+  int n = std::snprintf(line, sizeof line, "wendrix: %s while %s%s%s%s; it ends\n", what,
+                        where ? where : "away from its event loop", stage ? " (its last step: " : "",
+                        stage ? stage : "", stage ? ")" : "");
+  if (n > int(sizeof line) - 1) n = int(sizeof line) - 1;
+  if (n > 0) (void)!write(STDERR_FILENO, line, size_t(n));
+}
+
+// Holds the loop's thread still, runs the last rites and ends the process with `status`.
+[[noreturn]] void End(int status) {
+  pthread_kill(sMainThread, kHoldSignal);
+  for (int i = 0; i < 10 && !sMainHeld.load(); ++i) {
+    const timespec moment{0, 20 * 1000000};
+    nanosleep(&moment, nullptr);
+  }
+  alarm(kRitesLimitSeconds);
+  // Rites beside a loop that was not held, or after the run began to take itself apart,
+  // would walk what it is freeing.
+  void (*rites)() = sLastRites.load();
+  if (rites && sMainHeld.load()) rites();
+  _exit(status);
+}
+
+// A quit asked and not heard by the program within the limit, or one that stands still while
+// pages are written, ends it with a failure; one heard whose end is slow (a driver call that
+// never returns) ends it as a quit. Pages being written keep a quit waiting while the program
+// works on them, heard or not.
 void* Watch(void*) {
-  long untakenSince = 0;
+  const pid_t self = pid_t(syscall(SYS_gettid));
+  long untakenSince = 0, lastWork = NowMs();
+  bool wasHeld = false;
   for (;;) {
     const timespec step{0, kWatchStepMs * 1000000};
     nanosleep(&step, nullptr);
     const long now = NowMs();
-    if (sHolds.load() > 0) {
-      untakenSince = 0;
+    const bool held = sHolds.load() > 0;
+    // The limit of a request not yet heard counts again from the end of the pages too.
+    untakenSince = !Untaken() ? 0 : untakenSince && !(wasHeld && !held) ? untakenSince : now;
+    wasHeld = held;
+    const long taken = sTakenAt.load();
+    const long asked = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
+    if (held) {
+      if (Worked(self)) lastWork = now;
+      if (asked && now - asked >= kAnswerLimitMs && now - lastWork >= kAnswerLimitMs) {
+        Tell("a quit request found the program standing still for four seconds");
+        End(1);
+      }
       continue;
     }
-    untakenSince = !Untaken() ? 0 : untakenSince ? untakenSince : now;
-    const long taken = sTakenAt.load();
-    const long requested = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
-    if (requested && now - requested >= kAnswerLimitMs) {
-      static const char kMessage[] = "wendrix: a quit request was not answered in time; the program ends\n";
-      const ssize_t told = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-      (void)told;
-      pthread_kill(sMainThread, kHoldSignal);
-      for (int i = 0; i < 10 && !sMainHeld.load(); ++i) {
-        const timespec moment{0, 20 * 1000000};
-        nanosleep(&moment, nullptr);
-      }
-      alarm(kRitesLimitSeconds);
-      // Rites beside a loop that was not held, or after the run began to take itself apart,
-      // would walk what it is freeing.
-      void (*rites)() = sLastRites.load();
-      if (rites && sMainHeld.load()) rites();
-      _exit(0);
+    lastWork = now;
+    if (untakenSince && now - untakenSince >= kAnswerLimitMs) {
+      Tell("a quit request was not answered within four seconds");
+      End(1);
+    }
+    if (taken && now - taken >= kAnswerLimitMs) {
+      static const char kMessage[] = "wendrix: a quit was not over in time; the program ends\n";
+      (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+      End(0);
     }
   }
 }
@@ -192,16 +279,23 @@ void QSQuitStarted() {
   sTakenAt.compare_exchange_strong(never, NowMs());
 }
 
-void QSQuitHold() { sHolds.fetch_add(1); }
+void QSQuitHold(const char* what) {
+  if (sHolds.fetch_add(1) == 0) sWhere.store(what);
+}
 
 void QSQuitRelease() {
   if (sHolds.fetch_sub(1) != 1) return;
+  sWhere.store(nullptr);
   long taken = sTakenAt.load();
   while (taken != 0 && !sTakenAt.compare_exchange_weak(taken, NowMs())) {
   }
 }
 
 int QSDescriptor() { return sDescriptor; }
+
+void QSNoteStage(const char* stage) {
+  if (sWatchdogOwner == getpid() && pthread_equal(pthread_self(), sMainThread)) sLastStage.store(stage);
+}
 
 void QSSetLastRites(void (*lastRites)()) {
   sLastRites.store(lastRites);

@@ -5,10 +5,13 @@
 // descriptor by the event loop, which also wakes on it. Scanner libraries set SIGTERM back to
 // its default action and unblock it in their reader threads, which would let it end the
 // process on the spot; from then on such calls leave the three as they are (a forked child is
-// free again, and gets them unblocked). Every quit ends within five seconds: where the program
-// has not ended four seconds after a request came, or after the loop began to quit of its own
-// (the close box, the Quit command), whatever holds it (a call into a driver that never
-// returns, long work), a watchdog thread runs the program's last rites and ends the process.
+// free again, and gets them unblocked). Every quit ends within five seconds: a signal the
+// program has not read four seconds after it came (its loop's thread stuck), or a quit that
+// stands still for four seconds while it writes pages, ends it with status 1 and a line on
+// the standard error saying where it was; a quit under way of its own (the close box, the
+// Quit command, a signal read) that has not ended four seconds after it began, or after its
+// pages were written, ends it with status 0. Either way a watchdog thread runs the program's
+// last rites first.
 #pragma once
 
 // Takes the signals. Called once, before any thread starts (threads inherit the mask); a
@@ -22,12 +25,13 @@ void QSQuitObeyed();
 // The program has begun to quit (whatever asked it to): it ends within the limit.
 void QSQuitStarted();
 
-// Held while pages the user scanned are being written: a quit waits for them, and its limit
-// counts again from their end. A driver call that never returns is still ended.
-void QSQuitHold();
+// Held while pages the user scanned are being written (`what` says so): a quit waits for them
+// as long as the program works (uses the processor, or waits on a disk), and its limit counts
+// again from their end.
+void QSQuitHold(const char* what);
 void QSQuitRelease();
 struct StQuitWaitsForPages {
-  StQuitWaitsForPages() { QSQuitHold(); }
+  StQuitWaitsForPages() { QSQuitHold("writing the scanned pages"); }
   ~StQuitWaitsForPages() { QSQuitRelease(); }
   StQuitWaitsForPages(const StQuitWaitsForPages&) = delete;
   StQuitWaitsForPages& operator=(const StQuitWaitsForPages&) = delete;
@@ -35,6 +39,9 @@ struct StQuitWaitsForPages {
 
 // Readable while a request waits to be read; -1 before the signals are taken.
 int QSDescriptor();
+
+// The last stage the loop's thread went through (a literal), named if a quit finds it stuck.
+void QSNoteStage(const char* stage);
 
 // What the watchdog runs, on its own thread, before it ends the process with status 0 (save
 // what can be saved, remove the run's temporary files), with the calling thread (the loop's)

@@ -74,7 +74,6 @@ class RecordBytes {
   uint64_t u64(size_t off) const { return (uint64_t(u32(off)) << 32) | u32(off + 4); }
 
   void setU8(size_t off, uint8_t v) const { check(off, 1); mData[off] = v; }
-  void setI8(size_t off, int8_t v) const { setU8(off, static_cast<uint8_t>(v)); }
   void setU16(size_t off, uint16_t v) const { check(off, 2); BEPutU16(mData + off, v); }
   void setI16(size_t off, int16_t v) const { setU16(off, static_cast<uint16_t>(v)); }
   void setU32(size_t off, uint32_t v) const { check(off, 4); BEPutU32(mData + off, v); }

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "toolbox/QuitSignals.h"
+
 void StageLog(const char* stage) {
+  QSNoteStage(stage);
   static const char* const path = std::getenv("WX_STAGE_LOG");
   if (!path || !*path) return;
   timespec now{};

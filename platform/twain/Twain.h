@@ -204,6 +204,7 @@ constexpr TW_UINT16 TWCC_SEQERROR = 11;
 constexpr TW_UINT16 TWCC_BADDEST = 12;
 constexpr TW_UINT16 TWCC_CAPUNSUPPORTED = 13;
 constexpr TW_UINT16 TWCC_PAPERJAM = 20;
+constexpr TW_UINT16 TWCC_CHECKDEVICEONLINE = 23;  // the device did not answer
 constexpr TW_UINT16 TWCC_INTERLOCK = 24;  // a cover or door is open
 constexpr TW_UINT16 TWCC_CUSTOMBASE = 0x8000;
 constexpr TW_UINT16 TWCC_NOIMAGE = TWCC_CUSTOMBASE + 1;  // the page ended before its first row

@@ -29,6 +29,10 @@ struct TwainHost {
   // The product names the application knows, ending with null (or null itself): a module
   // names the devices it finds with these where nothing else names them.
   const char* const* productNames;
+  // Serves the user while a source waits long on its device (the windows drawn, the watch
+  // shown): called on each turn of the wait, then once with `ended` set. 0 once the user asked
+  // to stop waiting (Cancel, Escape, Ctrl+., a quit), else 1.
+  int (*waitTurn)(int ended);
 };
 
 extern "C" {
@@ -39,7 +43,8 @@ typedef int (*TwainSourceListProc)(const TwainHost* host, TW_IDENTITY* ids, int 
 // what it finds for the next listing. Called on a thread of its own; listings and messages
 // may come meanwhile.
 typedef void (*TwainSourceSearchProc)();
-// One message for the source at `index` of the module's last listing.
+// One message for the source at `index` of the module's last listing. An open the user stopped
+// answers TWRC_CANCEL; the status of a source that failed its open tells why.
 typedef TW_UINT16 (*TwainSourceEntryProc)(int index, pTW_IDENTITY origin, TW_UINT32 DG, TW_UINT16 DAT,
                                           TW_UINT16 MSG, TW_MEMREF data);
 }

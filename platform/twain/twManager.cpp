@@ -8,6 +8,8 @@
 #include <tuple>
 #include <vector>
 
+#include "framework/UWaiting.h"
+#include "quickdraw/qdBusyCursor.h"
 #include "toolbox/MacMemory.h"
 #include "twain/twModules.h"
 #include "twain/twSourceWindow.h"
@@ -41,11 +43,23 @@ Handle twHostNewHandle(Size size) { return NewHandleClear(size); }
 void twHostDisposeHandle(Handle h) { DisposeHandle(h); }
 Size twHostHandleSize(Handle h) { return GetHandleSize(h); }
 
+// The user is served while a source waits long on its device, the watch showing.
+int twWaitTurn(int ended) {
+  static auto* const watch = new qdBusyCursor;
+  if (ended) {
+    watch->End();
+    return 1;
+  }
+  watch->Waiting();
+  return UWaiting::Serve(true) == UWaiting::kGoOn;
+}
+
 std::vector<std::string> gProductNames;
 std::vector<const char*> gProductNamePointers{nullptr};
 
-TwainHost kTwHost = {sizeof(TwainHost),  twHostNewHandle,     twHostDisposeHandle,         twHostHandleSize,
-                     twOpenSourceWindow, twCloseSourceWindow, gProductNamePointers.data()};
+TwainHost kTwHost = {sizeof(TwainHost),          twHostNewHandle,     twHostDisposeHandle,
+                     twHostHandleSize,           twOpenSourceWindow,  twCloseSourceWindow,
+                     gProductNamePointers.data(), twWaitTurn};
 
 std::atomic<bool> gSearchRunning{false};
 std::atomic<int> gSearchesEnded{0};
@@ -138,9 +152,15 @@ TW_UINT16 twOpenSource(TwManager& m, pTW_IDENTITY origin, TW_IDENTITY* wanted) {
   if (!source) return twFail(m.condition, TWCC_NODS);
   if (source->state != 0) return twFail(m.condition, TWCC_SEQERROR);
   TW_IDENTITY self = source->identity;
-  TW_UINT16 rc = m.modules[source->module].entry(source->index, origin, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS,
-                                                 reinterpret_cast<TW_MEMREF>(&self));
-  if (rc != TWRC_SUCCESS) return twFail(m.condition, TWCC_OPERATIONERROR);
+  const TwainSourceEntryProc entry = m.modules[source->module].entry;
+  TW_UINT16 rc = entry(source->index, origin, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, reinterpret_cast<TW_MEMREF>(&self));
+  // The user stopped the wait: nothing failed.
+  if (rc == TWRC_CANCEL) return rc;
+  if (rc != TWRC_SUCCESS) {
+    TW_STATUS why{};
+    entry(source->index, origin, DG_CONTROL, DAT_STATUS, MSG_GET, reinterpret_cast<TW_MEMREF>(&why));
+    return twFail(m.condition, why.ConditionCode == TWCC_CHECKDEVICEONLINE ? why.ConditionCode : TWCC_OPERATIONERROR);
+  }
   source->state = 4;
   source->refusedCondition = TWCC_SUCCESS;
   *wanted = source->identity;
@@ -312,7 +332,5 @@ void TWStartSourceSearch() {
     gSearchRunning = false;
   }).detach();
 }
-
-bool TWSourceSearchRunning() { return gSearchRunning; }
 
 int TWSourceSearchesEnded() { return gSearchesEnded; }

@@ -25,8 +25,5 @@ void TWSetProductNames(const std::vector<std::string>& names);
 // ends holds nothing up: the process may end meanwhile.
 void TWStartSourceSearch();
 
-// True while a search started above runs.
-bool TWSourceSearchRunning();
-
 // How many such searches have ended in this process.
 int TWSourceSearchesEnded();

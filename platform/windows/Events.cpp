@@ -194,7 +194,6 @@ void evForgetWindow(WindowRef window) {
 }
 
 UInt32 GetDblTime() { return 30; }
-UInt32 GetCaretTime() { return 30; }
 
 void AddEventPollHook(EventPollHook hook) {
   if (std::find(sPollHooks.begin(), sPollHooks.end(), hook) == sPollHooks.end()) sPollHooks.push_back(hook);

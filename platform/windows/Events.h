@@ -56,7 +56,6 @@ struct EventRecord {
 
 // TickCount (60 Hz) comes from the replaceable clock of the toolbox.
 UInt32 GetDblTime();  // ticks between the clicks of a double click
-UInt32 GetCaretTime();
 
 // Waits up to `sleep` ticks for an event matching `mask`. Updates (for windows with a
 // non-empty update region) and activates are made when nothing else is waiting; a null

@@ -32,9 +32,7 @@ struct OpaqueWindowPtr {
   qdRegion contentRgn;
   qdRegion update;     // global
   RgnHandle savedVis = nullptr;
-  long refCon = 0;
   Str255 title = {0};
-  SInt16 kind = kApplicationWindowKind;
   bool menu = false;            // a popup menu's list
   WindowRef owner = nullptr;    // dialogs and floating windows: the window that opened them
 };
@@ -370,18 +368,12 @@ void HiliteWindow(WindowRef window, Boolean fHilite) {
 }
 Boolean IsWindowHilited(WindowRef window) { return Known(window) && window->hilited; }
 WindowRef FrontWindow() { return FrontVisible(); }
-WindowRef FrontNonFloatingWindow() {
-  for (WindowRef w : Windows())
-    if (w->visible && w->windowClass != kFloatingWindowClass) return w;
-  return nullptr;
-}
 WindowRef GetWindowList() { return Windows().empty() ? nullptr : Windows().front(); }
 WindowRef GetNextWindow(WindowRef window) {
   auto it = std::find(Windows().begin(), Windows().end(), window);
   if (it == Windows().end() || ++it == Windows().end()) return nullptr;
   return *it;
 }
-Boolean IsValidWindowPtr(WindowRef window) { return Known(window); }
 
 void MoveWindow(WindowRef window, SInt16 h, SInt16 v, Boolean front) {
   if (!Known(window)) return;
@@ -455,7 +447,6 @@ OSStatus CollapseWindow(WindowRef window, Boolean collapse) {
 }
 
 Boolean IsWindowCollapsed(WindowRef window) { return Known(window) && window->collapsed; }
-Boolean IsWindowCollapsable(WindowRef window) { return Known(window) && (window->attributes & kWindowCollapseBoxAttribute); }
 
 WindowPartCode FindWindow(Point pt, WindowRef* window) {
   wmEnsureDisplay();
@@ -521,20 +512,6 @@ OSStatus GetWindowBounds(WindowRef window, WindowRegionCode code, Rect* globalBo
   return noErr;
 }
 
-OSStatus SetWindowBounds(WindowRef window, WindowRegionCode code, const Rect* globalBounds) {
-  if (!Known(window)) return errInvalidWindowRef;
-  if (code != kWindowContentRgn && code != kWindowStructureRgn && code != kWindowGlobalPortRgn) return errWindowRegionCodeInvalid;
-  Rect r = *globalBounds;
-  if (code == kWindowStructureRgn && !window->defProc) {
-    r.top = static_cast<SInt16>(r.top + TitleHeight(*window) + 1);
-    InsetRect(&r, 1, 0);
-    r.bottom = static_cast<SInt16>(r.bottom - 1);
-  }
-  MoveWindow(window, r.left, r.top, false);
-  SizeWindow(window, static_cast<SInt16>(r.right - r.left), static_cast<SInt16>(r.bottom - r.top), true);
-  return noErr;
-}
-
 OSStatus GetWindowRegion(WindowRef window, WindowRegionCode code, RgnHandle rgn) {
   if (!Known(window) || !rgn) return errInvalidWindowRef;
   switch (code) {
@@ -549,18 +526,10 @@ OSStatus GetWindowRegion(WindowRef window, WindowRegionCode code, RgnHandle rgn)
   return noErr;
 }
 
-OSStatus ReshapeCustomWindow(WindowRef window) {
-  if (!Known(window)) return errInvalidWindowRef;
-  ComputeRegions(*window);
-  Sync(window);
-  return noErr;
-}
-
 Rect* GetWindowPortBounds(WindowRef window, Rect* bounds) {
   *bounds = Known(window) ? window->port->portRect : Rect{0, 0, 0, 0};
   return bounds;
 }
-WindowClass GetWindowClassOf(WindowRef window) { return Known(window) ? window->windowClass : 0; }
 OSStatus GetWindowClass(WindowRef window, WindowClass* outClass) {
   if (!Known(window)) return errInvalidWindowRef;
   *outClass = window->windowClass;
@@ -569,11 +538,6 @@ OSStatus GetWindowClass(WindowRef window, WindowClass* outClass) {
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* out) {
   if (!Known(window)) return errInvalidWindowRef;
   *out = window->attributes;
-  return noErr;
-}
-OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese, WindowAttributes clearThese) {
-  if (!Known(window)) return errInvalidWindowRef;
-  window->attributes = (window->attributes | setThese) & ~clearThese;
   return noErr;
 }
 
@@ -593,12 +557,6 @@ OSStatus ValidWindowRect(WindowRef window, const Rect* bounds) {
   if (!Known(window)) return errInvalidWindowRef;
   Point off = PortOffset(window);
   window->update = window->update.Subtracted(qdRegion::FromRect(*bounds).Translated(off.h, off.v));
-  return noErr;
-}
-OSStatus ValidWindowRgn(WindowRef window, RgnHandle region) {
-  if (!Known(window)) return errInvalidWindowRef;
-  Point off = PortOffset(window);
-  window->update = window->update.Subtracted(qdRegionOf(region).Translated(off.h, off.v));
   return noErr;
 }
 
@@ -629,10 +587,6 @@ WindowRef GetWindowFromPort(CGrafPtr port) {
 void SetPortWindowPort(WindowRef window) {
   if (Known(window)) SetPort(window->port);
 }
-void SetWRefCon(WindowRef window, long data) {
-  if (Known(window)) window->refCon = data;
-}
-long GetWRefCon(WindowRef window) { return Known(window) ? window->refCon : 0; }
 void SetWTitle(WindowRef window, ConstStr255Param title) {
   if (!Known(window) || !title) return;
   std::memcpy(window->title, title, title[0] + 1u);
@@ -642,10 +596,6 @@ void GetWTitle(WindowRef window, Str255 title) {
   if (Known(window)) std::memcpy(title, window->title, window->title[0] + 1u);
   else title[0] = 0;
 }
-void SetWindowKind(WindowRef window, SInt16 kind) {
-  if (Known(window)) window->kind = kind;
-}
-SInt16 GetWindowKind(WindowRef window) { return Known(window) ? window->kind : 0; }
 
 // No menu bar on this desktop: the whole screen is the desktop.
 SInt16 GetMBarHeight() { return 0; }

@@ -120,7 +120,6 @@ typedef GetWindowRegionRec* GetWindowRegionPtr;
 typedef long (*WindowDefProcPtr)(short varCode, WindowRef window, short message, long param);
 typedef WindowDefProcPtr WindowDefUPP;
 inline WindowDefUPP NewWindowDefUPP(WindowDefProcPtr proc) { return proc; }
-inline void DisposeWindowDefUPP(WindowDefUPP) {}
 
 typedef UInt32 WindowDefType;
 enum : WindowDefType { kWindowDefProcPtr = 0, kWindowDefObjectClass = 1, kWindowDefProcID = 2 };
@@ -152,10 +151,8 @@ void SendBehind(WindowRef window, WindowRef behindWindow);
 void HiliteWindow(WindowRef window, Boolean fHilite);
 Boolean IsWindowHilited(WindowRef window);
 WindowRef FrontWindow();
-WindowRef FrontNonFloatingWindow();
 WindowRef GetWindowList();
 WindowRef GetNextWindow(WindowRef window);
-Boolean IsValidWindowPtr(WindowRef window);
 
 // Follows the mouse from startPt (global) while the button is down and moves the window
 // by the distance travelled, kept inside boundsRect (null = the desktop).
@@ -166,28 +163,21 @@ void SizeWindow(WindowRef window, SInt16 width, SInt16 height, Boolean fUpdate);
 // region its definition gives for a height of 30 pixels or less.
 OSStatus CollapseWindow(WindowRef window, Boolean collapse);
 Boolean IsWindowCollapsed(WindowRef window);
-Boolean IsWindowCollapsable(WindowRef window);
 
 WindowPartCode FindWindow(Point globalPt, WindowRef* window);
 Boolean TrackGoAway(WindowRef window, Point globalPt);
 Boolean TrackBox(WindowRef window, Point globalPt, WindowPartCode part);
 
 OSStatus GetWindowBounds(WindowRef window, WindowRegionCode regionCode, Rect* globalBounds);
-OSStatus SetWindowBounds(WindowRef window, WindowRegionCode regionCode, const Rect* globalBounds);
 OSStatus GetWindowRegion(WindowRef window, WindowRegionCode regionCode, RgnHandle rgn);
-// Asks the definition procedure again for the window's regions (after a change of shape).
-OSStatus ReshapeCustomWindow(WindowRef window);
 Rect* GetWindowPortBounds(WindowRef window, Rect* bounds);
-WindowClass GetWindowClassOf(WindowRef window);
 OSStatus GetWindowClass(WindowRef window, WindowClass* outClass);
 OSStatus GetWindowAttributes(WindowRef window, WindowAttributes* outAttributes);
-OSStatus ChangeWindowAttributes(WindowRef window, WindowAttributes setThese, WindowAttributes clearThese);
 
 // Invalidation (port coordinates) and updates.
 OSStatus InvalWindowRect(WindowRef window, const Rect* bounds);
 OSStatus InvalWindowRgn(WindowRef window, RgnHandle region);
 OSStatus ValidWindowRect(WindowRef window, const Rect* bounds);
-OSStatus ValidWindowRgn(WindowRef window, RgnHandle region);
 // Between BeginUpdate and EndUpdate the port's visible region is the update region;
 // EndUpdate empties the update region and shows the window's pixels.
 void BeginUpdate(WindowRef window);
@@ -197,13 +187,8 @@ void DrawGrowIcon(WindowRef window);
 CGrafPtr GetWindowPort(WindowRef window);
 WindowRef GetWindowFromPort(CGrafPtr port);
 void SetPortWindowPort(WindowRef window);
-void SetWRefCon(WindowRef window, long data);
-long GetWRefCon(WindowRef window);
 void SetWTitle(WindowRef window, ConstStr255Param title);
 void GetWTitle(WindowRef window, Str255 title);
-void SetWindowKind(WindowRef window, SInt16 kind);
-SInt16 GetWindowKind(WindowRef window);
-enum : SInt16 { kApplicationWindowKind = 8, kDialogWindowKind = 2 };
 
 // Screen geometry: the menu bar's height and the desktop below it.
 SInt16 GetMBarHeight();

@@ -265,7 +265,7 @@ const SubDialog kSubDialogs[] = {
     {"scan-1-options", "Scan-1", {395, 139}, kClick, {303, 431}},
     {"scan-2-options", "Scan-2", {395, 139}, kClick, {303, 431}},
     {"file-options", "File", {395, 137}, kClick, {303, 431}},
-    {"settings-folder", "Settings", {391, 277}, kClick, {305, 321}},
+    {"settings-folder", "Settings", {391, 277}, kClick, {305, 333}},
 };
 
 // The bottom rows of each sub-dialog, where its buttons are, as the program shows them on its

@@ -223,9 +223,10 @@ TEST_F(HomeFolders, AFolderAtThePreferencesPathKeepsEveryFileInIt) {
     EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
 }
 
-// A preferences file of 70,000 bytes: its first 58,084 bytes are the settings, and it is kept.
-TEST_F(HomeFolders, ALongerPreferencesFileIsReadForItsRecordAndKept) {
-  constexpr uintmax_t kRecord = 58084, kLonger = 70000;
+// A preferences file of a megabyte: it is kept whole beside its place, the start says where,
+// and its first 58,084 bytes are the settings, which take its place.
+TEST_F(HomeFolders, ALongerPreferencesFileIsKeptAsideAndItsSettingsRead) {
+  constexpr uintmax_t kRecord = 58084, kLonger = 1 << 20;
   StartProgram();
   if (HasFatalFailure()) return;
   AnswerStartAlerts();
@@ -240,16 +241,82 @@ TEST_F(HomeFolders, ALongerPreferencesFileIsReadForItsRecordAndKept) {
   fs::resize_file(PreferencesFile(), kLonger);
   StartProgram();
   if (HasFatalFailure()) return;
-  AnswerStartAlerts();
+  const std::string said = AnswerStartAlerts(1);
   ASSERT_GT(mMain.width, 0);
   StopProgram();
+  std::vector<fs::path> kept;
   for (const auto& entry : fs::directory_iterator(PreferencesFile().parent_path()))
-    EXPECT_EQ(entry.path().filename().string().find(".damaged-"), std::string::npos) << entry.path();
+    if (entry.path().filename().string().find(".damaged-") != std::string::npos) kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u) << "the whole file is kept aside";
+  EXPECT_EQ(fs::file_size(kept[0]), kLonger);
+  if (std::string(WX_E2E_LANGUAGE) == "E") {
+    EXPECT_TRUE(Says(said, "settings file was too long")) << said;
+    EXPECT_TRUE(Says(said, kept[0].filename().string())) << said;
+  }
+  EXPECT_EQ(fs::file_size(PreferencesFile()), kRecord);
   std::ifstream file(PreferencesFile(), std::ios::binary);
   std::string caption(7, '\0');
   file.seekg(49);
   file.read(caption.data(), 7);
   EXPECT_EQ(caption, std::string("\x06" "Kopie!", 7)) << "the settings it held are kept";
+}
+
+// The preferences file kept among the user's dotfiles, a link at its place: the program's
+// writes reach that file, and the link stays.
+TEST_F(HomeFolders, APreferencesFileKeptAsALinkIsWrittenThroughIt) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  StopProgram();
+  const fs::path dotfile = Root() / "dotfiles/wendrix.pref";
+  fs::create_directories(dotfile.parent_path());
+  fs::rename(PreferencesFile(), dotfile);
+  fs::create_symlink(dotfile, PreferencesFile());
+  // Copy's number of copies, which every start sets back to one.
+  constexpr std::streamoff kCopyCopies = 332;
+  auto copies = [&] {
+    std::ifstream file(dotfile, std::ios::binary);
+    file.seekg(kCopyCopies);
+    unsigned char bytes[4] = {};
+    file.read(reinterpret_cast<char*>(bytes), 4);
+    return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
+  };
+  {
+    std::fstream file(dotfile, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(kCopyCopies);
+    file.write("\0\0\0\x07", 4);
+  }
+  ASSERT_EQ(copies(), 7u);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  StopProgram();
+  ASSERT_TRUE(fs::is_symlink(PreferencesFile())) << "the link stays";
+  EXPECT_EQ(fs::read_symlink(PreferencesFile()), dotfile);
+  EXPECT_EQ(copies(), 1u) << "the file the link leads to took the program's write";
+  EXPECT_EQ(fs::file_size(dotfile), uintmax_t(58084));
+  for (const auto& entry : fs::directory_iterator(dotfile.parent_path()))
+    EXPECT_EQ(entry.path(), dotfile) << "no working file left beside it";
+}
+
+// Bare X with no session bus: a start and a quit start none (nothing of the session's runs on
+// after the program, nothing is written into ~/.dbus).
+TEST_F(HomeFolders, AStartAndQuitWithNoSessionBusLeaveNothingRunning) {
+  AddEnvironment("HOME=" + Root().string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  ASSERT_GT(mMain.width, 0) << "the main window opens";
+  EXPECT_EQ(0, EndProgram(SIGTERM, 20)) << "the program quits";
+  std::vector<pid_t> left;
+  EXPECT_TRUE(WaitUntil([&] { return (left = SessionProcesses()).empty(); }, 20)) << left.size() << " processes left";
+  for (pid_t pid : left) {
+    std::string command;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/cmdline"), command);
+    std::replace(command.begin(), command.end(), '\0', ' ');
+    ADD_FAILURE() << "left running: " << pid << " " << command;
+  }
+  EXPECT_FALSE(fs::exists(Root() / ".dbus")) << "written into ~/.dbus";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <future>
 #include <map>
 #include <sstream>
 
@@ -134,6 +135,53 @@ TEST_F(Instances, ThePushToolsStatusTellsWhetherAProgramTookThePush) {
   kill(pid, SIGCONT);
   EXPECT_EQ(status, 1) << said;
   EXPECT_NE(said.find("did not take the push in time"), std::string::npos) << said;
+}
+
+// `out=$(wendrix-button --button 4)` with no program running: the push starts the program, and
+// whoever reads the tool's output to its end hears the end of the tool, not of the program.
+TEST_F(Instances, ThePushToolsOutputEndsWithTheToolNotWithTheProgramItStarts) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  const std::string display = wxtest::Xvfb::Get().name();
+  std::string command = "env -i";
+  for (const std::string& var : On(display)) command += " '" + var + "'";
+  std::future<int> pushed = std::async(std::launch::async, [command] {
+    std::string said;
+    return wxtest::Run(command + " '" WX_E2E_BUTTON_TOOL "' --button 4", &said);
+  });
+  const bool returned = pushed.wait_for(std::chrono::seconds(180)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "the tool's output still open while the program it started runs";
+  EXPECT_TRUE(HasMainWindow(display)) << "the program it started runs on";
+  if (!returned)
+    for (pid_t pid : SessionProcesses()) kill(pid, SIGTERM);
+  EXPECT_EQ(pushed.get(), 0) << "the program took the push";
+}
+
+// Every clean end (Ctrl+Q, the close box, SIGTERM, SIGINT) takes the display's lock and socket
+// with it.
+TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
+  constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
+  for (const char* end : {"Ctrl+Q", "the close box", "SIGTERM", "SIGINT"}) {
+    SCOPED_TRACE(end);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil([&] { return RuntimeFiles(".sock").size() == 1 && RuntimeFiles(".lock").size() == 1; }, 60));
+    ASSERT_TRUE(WaitForStillScreen());
+    const std::string how = end;
+    if (how == "Ctrl+Q") {
+      MovePointer(MainWindow().x + 200, MainWindow().y + 60);
+      Key("ctrl+q");
+    } else if (how == "the close box") {
+      ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+    } else {
+      Signal(how == "SIGTERM" ? SIGTERM : SIGINT);
+    }
+    int status = -1;
+    ASSERT_TRUE(WaitForEnd(&status)) << "the program ends";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    EXPECT_TRUE(RuntimeFiles(".lock").empty()) << "the lock stays";
+    EXPECT_TRUE(RuntimeFiles(".sock").empty()) << "the socket stays";
+  }
 }
 
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but

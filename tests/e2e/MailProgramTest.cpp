@@ -3,6 +3,7 @@
 // in Mail's chooser, scans, and its compose window opens with the scanned file attached: the
 // message saved as a draft carries the very file the program wrote.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <string>
@@ -106,6 +107,17 @@ TEST_F(MailProgram, ClawsMailComposesAMessageWithTheScanAttached) {
   Rect compose;
   mComposing = WaitForWindow(kComposeTitle, &compose, 120);
   ASSERT_TRUE(mComposing) << "claws-mail's compose window opens";
+  // Started free of the program's signal state: a logout's SIGTERM ends it.
+  size_t running = 0;
+  for (pid_t pid : SessionProcesses()) {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    if (name != "claws-mail") continue;
+    ++running;
+    EXPECT_EQ(SignalMask(pid, "SigBlk"), 0u) << "signals blocked in claws-mail";
+    EXPECT_EQ(SignalMask(pid, "SigIgn") & (1u << (SIGTERM - 1)), 0u) << "SIGTERM ignored in claws-mail";
+  }
+  EXPECT_EQ(running, 1u) << "claws-mail runs";
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("compose");
   // Saved as a draft, the message shows what the compose window holds.

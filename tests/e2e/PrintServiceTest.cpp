@@ -1,9 +1,11 @@
 // A Copy printed through a print server of the test's own: a cups-pdf queue whose default
-// paper is A4 gets the page on A4, and Page Setup lists its papers by name; a server stopped
-// before the Copy is said not to run, one stopped while the Copy scans or hanging up in the
-// middle of the job is said to be lost, and one held so that it takes connections but never
-// answers is said not to answer, the main window answering and a quit taken while Copy waits;
-// a push for the Copy left open then brings its dialog up.
+// paper is A4 gets the page on A4, and Page Setup ticks each queue's own default paper, named
+// as the print service names it; a server stopped before the Copy is said not to run, a job cut
+// by the server stopping while the Copy scans, hanging up or falling silent in the middle of the
+// job is said to be lost (naming the print service only where it does not answer then), and one
+// held so that it takes connections but never answers is said not to answer, the main window
+// answering and a quit taken while Copy waits; a push for the Copy left open then brings its
+// dialog up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -37,10 +39,13 @@ constexpr int kCopyStartX = 391, kCopyStartY = 289;
 // The main window's Print button; the Print dialog's Scan button.
 constexpr int kPrintX = 107, kPrintY = 92;
 constexpr int kPrintScanX = 393, kPrintScanY = 231;
-// The Copy dialog's Page Setup button; the middle of Page Setup's Paper popup.
+// The Copy dialog's Page Setup button; the middle of Page Setup's Printer and Paper popups;
+// the height of a menu's item and the width of the tick before it.
 constexpr int kPageSetupX = 96, kPageSetupY = 237;
 constexpr int kPrintOptionsX = 255, kPrintOptionsY = 237;
+constexpr int kPrinterX = 241, kPrinterY = 27;
 constexpr int kPaperX = 241, kPaperY = 59;
+constexpr int kMenuItemHeight = 18, kMenuTickWidth = 16;
 // The main window's title strip, where a double click folds the window, and its close box.
 constexpr int kStripX = 300, kStripY = 15;
 constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
@@ -130,9 +135,15 @@ TEST_F(PrintService, ACopyIsPrintedOnTheQueuesDefaultPaper) {
   EXPECT_NE(std::string::npos, info.find("(A4)")) << info;
 }
 
-// Page Setup names the queue's sizes as the print service names them: the popup's menu shows
-// "A4" and "Letter", and the Paper field then reads the size chosen.
-TEST_F(PrintService, PageSetupListsThePapersByName) {
+// Page Setup offers each queue's own default paper first and ticked, by the name the print
+// service gives it: "US Letter" on the server's default queue, whose default lpadmin keeps as
+// "Letter", then "A4" once the A4 queue is chosen; a cups-pdf queue has each size without
+// margins alone, so no name is marked borderless. The printer menu holds the two queues
+// alone (no folder printer is named), and Letter chosen from the A4 queue's papers is kept.
+TEST_F(PrintService, PageSetupTicksEachQueuesOwnDefaultPaper) {
+  // Sorted before the A4 queue, "wendrix-test-...": the printer menu's first item.
+  if (!mCupsd->AddPdfQueue("wendrix-letter-" + std::to_string(getpid()), Printed(), "Letter"))
+    GTEST_SKIP() << mCupsd->Why();
   StartProgram();
   if (HasFatalFailure()) return;
   Rect dialog, setup;
@@ -144,20 +155,39 @@ TEST_F(PrintService, PageSetupListsThePapersByName) {
   ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
   EXPECT_TRUE(WaitForStillScreen());
   const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
-  EXPECT_NE(std::string::npos, TextIn(field).find("A4")) << "the queue's default: " << TextIn(field);
-  Press(setup.x + kPaperX, setup.y + kPaperY);
+  // The Paper field shows `paper`, not marked borderless.
+  const auto paperShown = [&](const std::string& paper) {
+    const std::string shown = TextIn(field);
+    EXPECT_NE(std::string::npos, shown.find(paper)) << shown;
+    EXPECT_EQ(std::string::npos, shown.find("Borderless")) << shown;
+  };
+  // The menu of the popup at (x, y) of Page Setup, held open.
+  const auto openMenu = [&](int x, int y, const std::string& shot) {
+    Press(setup.x + x, setup.y + y);
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot(shot);
+    const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
+    return shown.empty() ? wxtest::XTopWindow{} : shown.back();
+  };
+  paperShown("US Letter");
+
+  const wxtest::XTopWindow printers = openMenu(kPrinterX, kPrinterY, "printers");
+  EXPECT_EQ(printers.height, 2 * kMenuItemHeight + 2) << "the two queues and nothing else";
+  Release(printers.left + printers.width / 2, printers.top + 1 + kMenuItemHeight + kMenuItemHeight / 2);
   EXPECT_TRUE(WaitForStillScreen());
-  Screenshot("papers");
-  const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
-  ASSERT_FALSE(shown.empty());
-  const wxtest::XTopWindow& menu = shown.back();
+  paperShown("A4");
+
+  const wxtest::XTopWindow menu = openMenu(kPaperX, kPaperY, "papers");
   // The queue's default heads the menu; Letter comes among the first twenty sizes (the
   // recogniser is slow, so it reads no more than that), none highlighted meanwhile.
   MovePointer(menu.left - 40, menu.top + 100);
   EXPECT_TRUE(WaitForStillScreen());
-  const Rect first = {menu.left, menu.top, menu.width, 22};
-  EXPECT_NE(std::string::npos, TextIn(first).find("A4")) << TextIn(first);
-  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * 18)};
+  // Read past the tick, which the recogniser takes for a letter, with the second item beside
+  // the first: it reads no single short word.
+  const Rect firstTwo = {menu.left + kMenuTickWidth, menu.top, menu.width - kMenuTickWidth, 2 * kMenuItemHeight + 4};
+  const std::string heads = TextIn(firstTwo);
+  EXPECT_EQ(heads.substr(0, heads.find('\n')), "A4") << heads;
+  const Rect items = {menu.left, menu.top, menu.width, std::min(menu.height, 20 * kMenuItemHeight)};
   int x = 0, y = 0;
   const bool letter = FindWord(items, "Letter", &x, &y);
   EXPECT_TRUE(letter) << TextIn(items);
@@ -168,7 +198,7 @@ TEST_F(PrintService, PageSetupListsThePapersByName) {
   Release(x, y);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("chosen");
-  EXPECT_NE(std::string::npos, TextIn(field).find("Letter")) << TextIn(field);
+  paperShown("US Letter");
 }
 
 TEST_F(PrintService, AStoppedServiceIsSaidNotToRun) {
@@ -191,6 +221,7 @@ TEST_F(PrintService, AServiceStoppedDuringTheCopyIsSaidToBeLost) {
   mCupsd->Stop();
   const std::string text = AlertText();
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_NE(std::string::npos, text.find("print service is not running")) << text;
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
@@ -202,23 +233,43 @@ namespace {
 
 using Past = wxtest::CuttingProxy::Past;
 
-class BrokenJob : public PrintService, public ::testing::WithParamInterface<Past> {};
+// A job broken on its way: the server hangs up in the middle of it, or the connection falls
+// silent there, the server itself answering on or frozen from then on (stopped, as with
+// SIGSTOP, until the alert has come). The alert says the connection was lost, and names the
+// print service only when the service does not answer.
+struct BrokenJobRow {
+  const char* name;
+  Past past;
+  bool serverFrozen;
+  const char* said;
+  const char* notSaid;
+};
 
-// A server that hangs up in the middle of the job, or falls silent there (it stops, as with
-// SIGSTOP, until the alert has come): the page is said to be lost, the program lives, and
-// nothing is left behind, at the server either once it goes on.
+const BrokenJobRow kBrokenJobs[] = {
+    {"HangsUp", Past::kHangUp, false, "Print it again.", "print service"},
+    {"FallsSilent", Past::kFallSilent, false, "Print it again.", "print service"},
+    {"FallsSilentWithTheServerFrozen", Past::kFallSilent, true, "the print service does not answer", "Print it again."},
+};
+
+void PrintTo(const BrokenJobRow& row, std::ostream* out) { *out << row.name; }
+
+class BrokenJob : public PrintService, public ::testing::WithParamInterface<BrokenJobRow> {};
+
+// The page is said to be lost as the row says, the program lives, and nothing is left behind,
+// at the server either once it goes on.
 TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
+  const BrokenJobRow& row = GetParam();
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
   wxtest::CuttingProxy proxy(fs::temp_directory_path() / ("wx-cut-" + std::to_string(getpid()) + ".sock"),
-                             mCupsd->Socket(), kCutAfter, GetParam());
+                             mCupsd->Socket(), kCutAfter, row.past);
   ASSERT_TRUE(proxy.Started());
   UseCupsServer(proxy.Socket());
   StartProgram();
   if (HasFatalFailure()) return;
   std::atomic<bool> ended{false};
   std::thread stopper([&] {
-    while (GetParam() == Past::kFallSilent && proxy.Cuts() == 0 && !ended) usleep(10000);
-    if (GetParam() == Past::kFallSilent) mCupsd->Hold();
+    while (row.serverFrozen && proxy.Cuts() == 0 && !ended) usleep(10000);
+    if (row.serverFrozen) mCupsd->Hold();
   });
   StartCopy();
   const std::string text = HasFatalFailure() ? std::string() : AlertText();
@@ -227,6 +278,8 @@ TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   mCupsd->Release();
   if (HasFatalFailure()) return;
   EXPECT_NE(std::string::npos, text.find("lost while printing")) << text;
+  EXPECT_NE(std::string::npos, text.find(row.said)) << text;
+  EXPECT_EQ(std::string::npos, text.find(row.notSaid)) << text;
   EXPECT_GT(proxy.Cuts(), 0) << "the job reached the cut";
   ASSERT_TRUE(ProgramRuns());
   // After a scan, which put the default action of a broken pipe back in the scanner library.
@@ -236,10 +289,8 @@ TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::Values(Past::kHangUp, Past::kFallSilent),
-                         [](const ::testing::TestParamInfo<Past>& info) {
-                           return std::string(info.param == Past::kHangUp ? "HangsUp" : "FallsSilent");
-                         });
+INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::ValuesIn(kBrokenJobs),
+                         [](const ::testing::TestParamInfo<BrokenJobRow>& info) { return std::string(info.param.name); });
 
 // A function that waits for the held server: its button in the main window (or the scanner
 // button pushed, which opens the dialog and starts it), its dialog and the dialog's button

@@ -54,10 +54,11 @@ class ScannerFaults : public UserSession {
   }
   fs::path BridgeFolder() const { return Root() / ".config/wendrix/sane"; }
   fs::path StageLog() const { return Root() / "stages.log"; }
-  size_t PagesUnderWay() const {
+  std::string Stages() const {
     std::ifstream in(StageLog());
-    return Count(std::string(std::istreambuf_iterator<char>(in), {}), kFirstRows);
+    return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  size_t PagesUnderWay() const { return Count(Stages(), kFirstRows); }
 
   // The program's SANE sees `device` alone, named as the model the pushes name.
   void ScanFrom(const std::string& device, const std::string& host) {
@@ -101,7 +102,7 @@ class ScannerFaults : public UserSession {
     ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 10));
     ClickIn(note, note.width + kNoteOkX, note.height + kNoteOkY);
     ASSERT_TRUE(WaitForWindowGone(note));
-    ASSERT_TRUE(WaitUntil([&] { return PagesUnderWay() > started; }, 60)) << "page 2 starts";
+    ASSERT_TRUE(WaitUntil([&] { return PagesUnderWay() > started; }, 60)) << "page 2 starts:\n" << Stages() << Log();
   }
   static size_t Count(const std::string& text, const std::string& what) {
     size_t count = 0;
@@ -154,8 +155,21 @@ class ScannerFaults : public UserSession {
     return text;
   }
 
-  // The PDF files written, once `count` are there, each a whole file of one page. (The page
-  // that failed stays among the temporary files until the program ends.)
+  // The raw pages in the temporary folder.
+  std::vector<fs::path> RawPages() const { return FilesIn(ScanTemporaryFolder(), ".dat"); }
+  // Once a window comes over the run after the scanner failed, and before it is answered: the
+  // raw page of the page under way, one of `scanning` that was not among `kept`, is gone.
+  void ExpectPageUnderWayGone(const std::vector<fs::path>& kept, const std::vector<fs::path>& scanning) {
+    std::vector<fs::path> underWay;
+    for (const fs::path& page : scanning)
+      if (std::find(kept.begin(), kept.end(), page) == kept.end()) underWay.push_back(page);
+    ASSERT_FALSE(underWay.empty()) << "the page under way has a raw file";
+    Rect alert;
+    ASSERT_TRUE(WaitForProgramAlert(&alert, 90)) << "a window tells of the failure";
+    for (const fs::path& page : underWay) EXPECT_FALSE(fs::exists(page)) << page << " stays while the alert waits";
+  }
+
+  // The PDF files written, once `count` are there, each a whole file of one page.
   void ExpectOnePagePdfs(size_t count) {
     std::vector<fs::path> files;
     const auto onePage = [](const fs::path& file) {
@@ -172,8 +186,8 @@ class ScannerFaults : public UserSession {
   }
 };
 
-// Switched off after page 1 of a run, in the middle of page 2: the alert names page 2 and
-// why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
+// Switched off after page 1 of a run, in the middle of page 2: page 2's raw page is gone by the
+// time the alert shows, which names page 2 and why; Scan Next is told that the scanner does not open, page 2 named again; page 1 is in the
 // PDF; the next push is served (the scanner is told not to open); switched on again, the
 // scanner scans at the push after.
 TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefore) {
@@ -185,9 +199,13 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   if (HasFatalFailure()) return;
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  const std::vector<fs::path> kept = RawPages();
   ScanNext(prompt);
   if (HasFatalFailure()) return;
+  const std::vector<fs::path> scanning = RawPages();
   server.Signal(SIGKILL);
+  ExpectPageUnderWayGone(kept, scanning);
+  if (HasFatalFailure()) return;
   // The backend tells a failed read, or says nothing more: the limit tells it then.
   const std::string text = AlertSaying("Page 2 was not scanned", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner"), std::string::npos) << text << Log();
@@ -203,11 +221,11 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   ASSERT_TRUE(server.SwitchOn()) << "saned did not start again";
   EXPECT_TRUE(FirstPageScanned(&prompt)) << "switched on again, the scanner scans at the next push";
   // The page just scanned is written before the program ends.
-  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
-// Frozen in the middle of page 2: after the limit the alert says page 2 was not scanned since
-// the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
+// Frozen in the middle of page 2: after the limit page 2's raw page is gone and the alert says
+// page 2 was not scanned since the scanner stopped answering, and page 1 is in the PDF. Frozen again in a second run,
 // Escape cancels it at once. The scanner back, the next push scans.
 TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) {
   WX_REQUIRE_SANED();
@@ -218,9 +236,13 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   if (HasFatalFailure()) return;
   Rect prompt;
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
+  const std::vector<fs::path> kept = RawPages();
   ScanNext(prompt);
   if (HasFatalFailure()) return;
+  const std::vector<fs::path> scanning = RawPages();
   server.Signal(SIGSTOP);
+  ExpectPageUnderWayGone(kept, scanning);
+  if (HasFatalFailure()) return;
   const std::string text = AlertSaying("stopped answering", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;
   Finish();
@@ -242,35 +264,91 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
 
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "the next push scans";
   // The page just scanned is written before the program ends.
-  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM ended the program";
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
-enum class Quit { kTerm, kInt, kCloseBox };
-
-class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {};
-
-// A quit request three seconds into a slow page ends the program within five seconds.
-TEST_P(QuitMidPage, EndsTheProgramWithinFiveSeconds) {
+// A driver call that never returns (a source that hangs as the scan enables it) holds the
+// loop's thread for good: SIGTERM ends the program within five seconds all the same, with a
+// failure and one line saying where it was stuck.
+TEST_F(ScannerFaults, ADriverCallThatNeverReturnsIsEndedBySigterm) {
   ScanFrom("test:0", "");
-  std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
+  const fs::path script = Root() / "fake.txt", log = Root() / "fake.log";
+  std::ofstream(script) << "name=Dremlo Model C\nhang_on_enable=1\nlog=" << log.string() << "\n";
+  AddEnvironment("WX_TWAIN_SOURCES=" WX_E2E_FAKE_SOURCES);
+  AddEnvironment("WX_FAKE_TWAIN=" + script.string());
   StartProgram();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+  EXPECT_EQ(0, PushButton("--device 'Dremlo Model C' --button 4"));
   Rect notice;
   ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
   EXPECT_TRUE(WaitForStillScreen());
   Key("Return");
-  ASSERT_TRUE(WaitForWindowGone(notice));
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  int signal = 0;
-  switch (GetParam()) {
-    case Quit::kTerm: signal = SIGTERM; break;
-    case Quit::kInt: signal = SIGINT; break;
-    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        std::ifstream in(log);
+        return std::string(std::istreambuf_iterator<char>(in), {}).find("hangs") != std::string::npos;
+      },
+      60))
+      << "the source hangs";
+  const auto quit = std::chrono::steady_clock::now();
+  const int status = EndProgram(SIGTERM, 10);
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(5));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+  EXPECT_EQ(1u, Count(Log(), "a quit request was not answered within four seconds while away from its event loop"))
+      << Log();
+}
+
+enum class Quit { kTerm, kInt, kCloseBox };
+
+class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {
+ protected:
+  // File by the fourth button scanning a slow page, its notice answered: its text engines are
+  // started as the scan starts.
+  void StartSlowFilePage() {
+    ScanFrom("test:0", "");
+    std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+    Rect notice;
+    ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
+    EXPECT_TRUE(WaitForStillScreen());
+    Key("Return");
+    ASSERT_TRUE(WaitForWindowGone(notice));
   }
-  const int status = EndProgram(signal, 5);
-  ASSERT_NE(status, -1) << "the program did not end within 5 s";
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  // The quit the row asks for; the program ends within five seconds with status 0 and its log
+  // clean (no sanitizer report of the engines' threads meeting the exit).
+  void QuitAndExpectTheEnd() {
+    int signal = 0;
+    switch (GetParam()) {
+      case Quit::kTerm: signal = SIGTERM; break;
+      case Quit::kInt: signal = SIGINT; break;
+      case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+    }
+    const int status = EndProgram(signal, 5);
+    ASSERT_NE(status, -1) << "the program did not end within 5 s";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  }
+};
+
+// A quit request three seconds into a slow page ends the program within five seconds.
+TEST_P(QuitMidPage, EndsTheProgramWithinFiveSeconds) {
+  StartSlowFilePage();
+  if (HasFatalFailure()) return;
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  QuitAndExpectTheEnd();
+}
+
+// A quit as the page starts, while the text engines started with the scan still load their
+// data: the program ends as cleanly.
+TEST_P(QuitMidPage, EndsCleanlyWhileTheTextEnginesLoad) {
+  StartSlowFilePage();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitUntil([&] { return Stages().find("first line") != std::string::npos; }, 60)) << Stages();
+  const bool loading = Stages().find("text engine started ahead") == std::string::npos;
+  QuitAndExpectTheEnd();
+  if (!loading) GTEST_SKIP() << "the engines had loaded before the quit";
 }
 
 std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {

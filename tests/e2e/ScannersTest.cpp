@@ -36,13 +36,14 @@ constexpr Point kMainSave = {288, 92};
 constexpr Point kMainSettings = {536, 92};
 // The Settings dialog's scanner popup and Cancel button.
 constexpr Rect kSettingsScanner = {150, 20, 280, 20};
-constexpr Point kSettingsCancel = {304, 320};
+constexpr Point kSettingsCancel = {304, 332};
 // The Save dialog: a blank spot at its bottom, the file-type popup (the menu opens over it
 // with JPEG, the chosen type, there) and the Scan button.
 constexpr Point kSaveBlank = {8, 402};
 constexpr Point kSaveFileType = {260, 137};
 constexpr Point kSaveAsTiff = {220, 155};
 constexpr Point kSaveScan = {391, 379};
+constexpr Point kSaveClose = {302, 380};
 
 // A search of the net backend as its log tells it (SANE_DEBUG_NET=3): one per listing of
 // every backend, the program's and its search program's alike.
@@ -152,6 +153,21 @@ class Scanners : public UserSession {
           return std::string(std::istreambuf_iterator<char>(in), {}).find(stage) != std::string::npos;
         },
         60);
+  }
+
+  // Whether the program runs a scanner driver: it has a scanner open, or opening.
+  bool DriverRuns() const {
+    std::string out;
+    wxtest::Run("ps -o stat=,comm= --ppid " + std::to_string(Program()) + " | grep -v '^Z' | grep -c wendrix-sane-dr", &out);
+    return std::atoi(out.c_str()) > 0;
+  }
+  // A first start that stores the server's first scanner, then ended: the next start takes it
+  // for the scanner to check and scan.
+  void StoreScanner(const wxtest::SaneServer& server) {
+    Launch();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60)) << "the network scanner is stored";
+    ASSERT_TRUE(Stop(20));
   }
 
   Rect mMain;
@@ -299,6 +315,99 @@ TEST_F(Scanners, AStoredNetworkScannerThatDoesNotAnswerHoldsUpNeitherTheStartNor
   if (HasFatalFailure()) return;
   EXPECT_LT(start, 45) << "the main window showed after " << start << " s";
   EXPECT_TRUE(Stop(10)) << "SIGTERM did not end the program";
+}
+
+// A start whose stored network scanner is frozen (saned stopped): the main window shows at
+// once, drawn, while the start's check of the scanner waits for it; at the limit an alert
+// says it does not answer, and a quit ends the program within five seconds.
+TEST_F(Scanners, AFrozenScannerLeavesTheMainWindowAtOnceAndIsToldAtTheLimit) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  StoreScanner(server);
+  if (HasFatalFailure()) return;
+  server.Signal(SIGSTOP);
+  const double start = Launch();
+  if (HasFatalFailure()) {
+    server.Signal(SIGCONT);
+    return;
+  }
+  // Far below the limit the check waits for: the window did not wait for the scanner, and is
+  // drawn while the check waits.
+  EXPECT_LT(start, 25) << "the main window showed after " << start << " s";
+  EXPECT_TRUE(WaitUntil([&] { return ColoursIn(mMain) > 2; }, 20)) << "the main window is drawn";
+  const std::string said = AlertSaying("", "stopped answering");
+  EXPECT_NE(said.find("nothing came from it for 30 seconds"), std::string::npos) << said;
+  server.Signal(SIGCONT);
+  EXPECT_TRUE(Stop(5)) << "SIGTERM did not end the program";
+}
+
+// Settings' OK with the stored scanner frozen: while it waits for the scanner the program
+// still serves its display, and a second start is handed over to it; at the limit an alert
+// says the scanner does not answer.
+TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  StoreScanner(server);
+  if (HasFatalFailure()) return;
+  WatchStages();
+  Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
+  ClickAt(mMain, kMainSettings);
+  Rect settings;
+  ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
+  EXPECT_TRUE(WaitForStillScreen());
+  server.Signal(SIGSTOP);
+  Key("Return");
+  const auto asked = std::chrono::steady_clock::now();
+  const pid_t second = Spawn(Environment(), Root() / "second.log");
+  int status = -1;
+  const bool handedOver = WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20);
+  if (!handedOver) kill(second, SIGKILL), waitpid(second, &status, 0);
+  EXPECT_TRUE(handedOver && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the second start was not handed over while Settings waited: wait status " << status;
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(25)) << "the hand-over waited for the limit";
+  const std::string said = AlertSaying("Settings", "stopped answering");
+  EXPECT_NE(said.find("stopped answering"), std::string::npos) << said;
+  server.Signal(SIGCONT);
+  EXPECT_TRUE(Stop(5)) << "SIGTERM did not end the program";
+}
+
+// A scan whose scanner froze since the start: Escape stops the wait for it with nothing to
+// say, and the dialog answers at once (its Close closes it); a quit while the open waits ends
+// the program within five seconds.
+TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
+  wxtest::SaneServer server(1);
+  ASSERT_TRUE(server.Running()) << "saned did not start";
+  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+  StoreScanner(server);
+  if (HasFatalFailure()) return;
+  WatchStages();
+  Launch();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
+  ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
+  server.Signal(SIGSTOP);
+  Rect save;
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save));
+  ClickAt(save, kSaveScan);
+  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
+  Key("Escape");
+  ClickAt(save, kSaveClose);
+  EXPECT_TRUE(WaitForWindowGone("Save", 10)) << "the Save dialog did not answer its Close";
+  Rect alert;
+  EXPECT_FALSE(WaitForAlert("Save", &alert, 5)) << "a stopped wait told something";
+
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save));
+  ClickAt(save, kSaveScan);
+  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
+  const auto quit = std::chrono::steady_clock::now();
+  const int status = EndProgram(SIGTERM, 10);
+  server.Signal(SIGCONT);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(5));
 }
 
 // A push at a first start whose search never ends (a host that never answers): the copy waits

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/XScreen.h"
 
 namespace wxe2e {
 namespace {
@@ -64,6 +65,9 @@ struct Row {
   std::vector<MenuChoice> menus = {};
   // The target left unchosen: the start says so and offers the chooser.
   bool chosenAtStart = false;
+  // The stand-in dragged from a file manager onto the function's button of the main window,
+  // not chosen in the dialog.
+  bool dropped = false;
   // The scan started by a push of this scanner button (the choice applied and the dialog
   // closed first), else by the dialog's Scan.
   const char* push = "";
@@ -113,6 +117,10 @@ const Row kRows[] = {
     {.name = "MailAsksForAnApplicationAtTheStart", .dialog = &kMail, .chosenAtStart = true, .ending = ".JPG",
      .checks = MailJpeg()},
     {.name = "OcrAsksForAnApplicationAtTheStart", .dialog = &kOcr, .chosenAtStart = true, .ending = ".JPG", .checks = kJpeg300},
+    {.name = "Scan1DroppedOnItsButton", .dialog = &kScan1, .dropped = true, .ending = ".JPG", .checks = kJpeg300},
+    {.name = "Scan2DroppedOnItsButton", .dialog = &kScan2, .dropped = true, .ending = ".JPG", .checks = kJpeg300},
+    {.name = "MailDroppedOnItsButton", .dialog = &kMail, .dropped = true, .ending = ".JPG", .checks = MailJpeg()},
+    {.name = "OcrDroppedOnItsButton", .dialog = &kOcr, .dropped = true, .ending = ".JPG", .checks = kJpeg300},
 };
 
 class TargetApplication : public UserSession, public ::testing::WithParamInterface<Row> {
@@ -218,6 +226,13 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   Rect main, dialog;
   ASSERT_TRUE(WaitForWindow("Wendrix", &main));
   EXPECT_TRUE(WaitForStillScreen());
+  if (row.dropped) {
+    ASSERT_TRUE(wxtest::XDropFiles(Display(), main.x + fn.mainButton.x, main.y + fn.mainButton.y,
+                                   {(Applications() / "stand-in.desktop").string()}))
+        << "the button takes the dropped application";
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("dropped");
+  }
   ClickAt(main, fn.mainButton);
   ASSERT_TRUE(WaitForWindow(fn.title, &dialog)) << "the " << fn.title << " dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
@@ -229,7 +244,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
     EXPECT_TRUE(WaitForStillScreen());
   }
 
-  if (!row.chosenAtStart) {
+  if (!row.chosenAtStart && !row.dropped) {
     ClickAt(dialog, fn.chooseApp);
     ChooseTarget(fn);
     if (HasFatalFailure()) return;

@@ -59,7 +59,48 @@ void UserSession::SetUp() {
   fs::create_directories(PrintFolder());
 }
 
-void UserSession::TearDown() { StopProgram(); }
+void UserSession::TearDown() {
+  StopProgram();
+  EndWhatTheSessionLeft();
+}
+
+std::vector<pid_t> UserSession::SessionProcesses() const {
+  const std::string mark = "WENDRIX_ROOT=" + mRoot.path().string();
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const pid_t pid = std::atoi(entry.path().filename().c_str());
+    if (pid <= 0 || pid == getpid()) continue;
+    std::ifstream environ(entry.path() / "environ", std::ios::binary);
+    for (std::string variable; std::getline(environ, variable, '\0');)
+      if (variable == mark) {
+        found.push_back(pid);
+        break;
+      }
+  }
+  return found;
+}
+
+unsigned long long UserSession::SignalMask(pid_t pid, const std::string& line) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string text; std::getline(status, text);)
+    if (text.rfind(line + ":", 0) == 0) return std::strtoull(text.c_str() + line.size() + 1, nullptr, 16);
+  return 0;
+}
+
+void UserSession::EndWhatTheSessionLeft() {
+  const std::vector<pid_t> left = SessionProcesses();
+  if (left.empty()) return;
+  for (pid_t pid : left) kill(pid, SIGTERM);
+  if (WaitUntil([&] { return SessionProcesses().empty(); }, 20)) return;
+  for (pid_t pid : SessionProcesses()) {
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), name);
+    ADD_FAILURE() << name << " (" << pid << ") did not end on SIGTERM: SigBlk " << std::hex << SignalMask(pid, "SigBlk")
+                  << ", SigIgn " << SignalMask(pid, "SigIgn");
+    kill(pid, SIGKILL);
+  }
+}
 
 void UserSession::UseDisplay(const wxtest::Xvfb& server) {
   mDisplay = server.name();
@@ -378,9 +419,13 @@ std::vector<fs::path> UserSession::WaitForFiles(const fs::path& folder, const st
         std::vector<fs::path> now = FilesIn(folder, ending);
         std::vector<uintmax_t> nowSizes;
         for (const fs::path& file : now) nowSizes.push_back(fs::file_size(file));
-        // Temporary files of a writer still at work: ".new" and ".part", and the scanned pages
-        // the program has not yet written out.
-        const bool busy = !FilesIn(folder, ".new").empty() || !FilesIn(folder, ".part").empty() ||
+        // Files of a writer still at work: the program's hidden working files, a stand-in's
+        // ".part" files, and the scanned pages the program has not yet written out.
+        const std::vector<fs::path> all = FilesIn(folder, "");
+        const bool working = std::any_of(all.begin(), all.end(), [](const fs::path& file) {
+          return file.filename().string().starts_with(".wx-new-");
+        });
+        const bool busy = working || !FilesIn(folder, ".part").empty() ||
                           !FilesIn(ScanTemporaryFolder(), "").empty();
         const bool steady = now.size() == count && now == files && nowSizes == sizes && !busy;
         files = now;

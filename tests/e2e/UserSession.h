@@ -42,6 +42,12 @@ class UserSession : public ::testing::Test {
   static pid_t Spawn(std::vector<std::string> env, const std::filesystem::path& log, int user = -1);
   // Ends the program (a screenshot kept first) and checks its log.
   void StopProgram();
+  // The processes that run with the session's environment (its WENDRIX_ROOT), this test's
+  // own aside: the program, and what it or a program it started left running.
+  std::vector<pid_t> SessionProcesses() const;
+  // A line of a process's /proc status ("SigBlk", "SigIgn") as the mask it shows; 0 where there
+  // is none.
+  static unsigned long long SignalMask(pid_t pid, const std::string& line);
   // Where the main window showed.
   const Rect& MainWindow() const { return mMainWindow; }
   // The running program's process, -1 when none runs.
@@ -131,6 +137,9 @@ class UserSession : public ::testing::Test {
  private:
   // Fails the row on a sanitizer report in the program's log.
   void CheckLog();
+  // Sends SIGTERM to what the session left running, as a logout does; fails the row for each
+  // process that it does not end.
+  void EndWhatTheSessionLeft();
   wxtest::ScratchDir mRoot;
   std::string mDisplay, mWindowManager;
   pid_t mProgram = -1;

@@ -1,13 +1,17 @@
 // Each row starts a function as a user does, by a click on the main window or by a push of a
 // scanner button, and checks the files it wrote with outside tools.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -524,6 +528,199 @@ TEST_P(DiskFaultRow, TheAlertSaysWhyAndNothingIsLeft) {
 INSTANTIATE_TEST_SUITE_P(EndToEnd, DiskFaultRow, ::testing::ValuesIn(kDiskFaults), [](const auto& info) { return std::string(info.param.name); });
 
 
+// ---- A save killed at each of its steps ----
+
+// A Save by a click: its clicks in the dialog, the windows answered after them, the ending of
+// its file's name and a command that passes only for a whole file of it ("{}" the file).
+struct KilledSave {
+  const char* name;
+  std::vector<DialogClick> clicks;
+  std::vector<Step> then;
+  const char* ending;
+  const char* whole;
+};
+
+void PrintTo(const KilledSave& save, std::ostream* out) { *out << save.name; }
+
+const KilledSave kKilledSaves[] = {
+    {"JpegWithExif", {kForward, kSaveScan}, {}, ".JPG",
+     "djpeg {} > /dev/null && exiftool -validate -error -warning {} | grep -q 'Validate *: OK' && "
+     "test -n \"$(exiftool -s3 -ExifVersion {})\""},
+    {"Tiff", {kForward, kSaveAsTiff, kSaveScan}, {}, ".TIF", "test -z \"$(tiffinfo -D {} 2>&1 > /dev/null)\""},
+    {"Pdf", {kForward, kSaveAsPdf, kSaveScan}, {kStraightened}, ".PDF", "qpdf --check {} > /dev/null"},
+};
+
+// The regular files below `folder` and their bytes.
+std::map<fs::path, std::vector<uint8_t>> Contents(const fs::path& folder) {
+  std::map<fs::path, std::vector<uint8_t>> files;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file()) files[it->path()] = wxtest::ReadBytes(it->path());
+  return files;
+}
+
+// Files made in a folder (not renamed into it), counted as inotify tells of them.
+class FilesMade {
+ public:
+  explicit FilesMade(const fs::path& folder) : mFd(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+    if (mFd >= 0 && inotify_add_watch(mFd, folder.c_str(), IN_CREATE) < 0) {
+      close(mFd);
+      mFd = -1;
+    }
+  }
+  ~FilesMade() {
+    if (mFd >= 0) close(mFd);
+  }
+  FilesMade(const FilesMade&) = delete;
+  FilesMade& operator=(const FilesMade&) = delete;
+  bool Watching() const { return mFd >= 0; }
+  // Waits up to `ms` for news; the files made so far.
+  size_t Count(int ms) {
+    pollfd ready{mFd, POLLIN, 0};
+    if (poll(&ready, 1, ms) != 1) return mCount;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(mFd, buffer, sizeof buffer)) > 0;)
+      for (ssize_t at = 0; at < got;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (!(event->mask & IN_ISDIR)) ++mCount;
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    return mCount;
+  }
+
+ private:
+  int mFd;
+  size_t mCount = 0;
+};
+
+class KilledSaveRow : public WriteFault, public ::testing::WithParamInterface<KilledSave> {
+ protected:
+  fs::path StageLog() const { return Root() / "stages.log"; }
+  // Whether the program's stage log tells that the save's page was written.
+  bool PageWritten() const {
+    std::ifstream log(StageLog());
+    for (std::string line; std::getline(log, line);)
+      if (line.ends_with(" page written")) return true;
+    return false;
+  }
+  // A first start each time, so the dialog offers its file types as the clicks expect.
+  void StartAfresh() {
+    fs::remove(PreferencesFile());
+    fs::remove(StageLog());
+    StartProgram();
+  }
+  void PlaySave() {
+    Play({.name = GetParam().name, .click = "Save", .dialog = "Save", .steps = {{.clicks = GetParam().clicks}}});
+  }
+  // The save's later windows answered as they come, until the `made`-th file is made in the
+  // watched folder (the program is then killed at once: true) or the page is written (false).
+  bool KillAtFileMade(FilesMade& files, size_t made) {
+    std::vector<Step> then = GetParam().then;
+    // Liveness bound: a page is scanned and written long before this.
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (std::chrono::steady_clock::now() < bound) {
+      const bool written = PageWritten();
+      if (files.Count(written ? 0 : 100) >= made) {
+        Signal(SIGKILL);
+        return true;
+      }
+      if (written) return false;
+      Rect window;
+      if (!then.empty() && WaitForWindowSized(then.front().width, then.front().height, &window, 0)) {
+        EXPECT_TRUE(WaitForStillScreen());
+        for (const DialogClick& click : then.front().clicks) ClickAt(window, click);
+        then.erase(then.begin());
+      }
+    }
+    ADD_FAILURE() << "the page was not written";
+    return false;
+  }
+  // Every file below the pictures folder is one of `before` as it was, or the one whole file
+  // the save wrote.
+  void ExpectOldOrOneWhole(const std::map<fs::path, std::vector<uint8_t>>& before) {
+    const auto after = Contents(PicturesFolder());
+    size_t added = 0;
+    for (const auto& [file, bytes] : after) {
+      const auto was = before.find(file);
+      if (was != before.end() && was->second == bytes) continue;
+      ++added;
+      const std::string name = file.filename().string();
+      const std::string check = Expanded(GetParam().whole, {{"{}", "'" + file.string() + "'"}});
+      std::string out;
+      EXPECT_TRUE(!name.starts_with(".") && name.ends_with(GetParam().ending) && wxtest::Run(check + " 2>&1", &out) == 0)
+          << file << " is neither an old file nor a whole new one\n" << out;
+    }
+    EXPECT_LE(added, 1u) << "files added";
+    for (const auto& [file, bytes] : before) EXPECT_TRUE(after.count(file)) << file << " is gone";
+  }
+};
+
+// SIGKILL (a crash, the out-of-memory killer) the moment the save makes each of its files in
+// the folder it saves to, one run after another: after the next start and quit, the pictures
+// folder holds the files it held and at most one more, whole, and nothing else.
+TEST_P(KilledSaveRow, LeavesTheOldFilesAndAtMostOneWholeNewOne) {
+  WX_REQUIRE_TOOL("djpeg");
+  WX_REQUIRE_TOOL("exiftool");
+  WX_REQUIRE_TOOL("tiffinfo");
+  WX_REQUIRE_TOOL("qpdf");
+  const KilledSave& save = GetParam();
+  AddEnvironment("WX_STAGE_LOG=" + StageLog().string());
+  // A whole save first tells the folder the saves go to (the pictures folder of the day); a
+  // whole save into that folder ends the row, one into another (a new day began) counts the
+  // files made there from the first again.
+  fs::path folder;
+  size_t killed = 0;
+  for (size_t made = 1, runs = 0; runs < 12; ++runs) {
+    SCOPED_TRACE(folder.empty() ? std::string("a whole save") : "killed at file " + std::to_string(made));
+    const auto before = Contents(PicturesFolder());
+    StartAfresh();
+    if (HasFatalFailure()) return;
+    std::unique_ptr<FilesMade> files;
+    if (!folder.empty()) {
+      files = std::make_unique<FilesMade>(folder);
+      ASSERT_TRUE(files->Watching()) << folder;
+    }
+    PlaySave();
+    if (HasFatalFailure()) return;
+    if (files && KillAtFileMade(*files, made)) {
+      EndProgram(SIGKILL, 20);
+      StartProgram();
+      if (HasFatalFailure()) return;
+      EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "the start after the kill quits";
+      ExpectOldOrOneWhole(before);
+      ++killed;
+      ++made;
+      continue;
+    }
+    if (HasFailure()) return;
+    for (const Step& step : save.then) {
+      Rect window;
+      if (!files && WaitForWindowSized(step.width, step.height, &window)) {
+        EXPECT_TRUE(WaitForStillScreen());
+        for (const DialogClick& click : step.clicks) ClickAt(window, click);
+      }
+    }
+    const size_t saved = size_t(std::count_if(before.begin(), before.end(), [&](const auto& file) {
+      return file.first.filename().string().ends_with(save.ending);
+    }));
+    const std::vector<fs::path> now = WaitForFiles(PicturesFolder(), save.ending, saved + 1);
+    EXPECT_NE(EndProgram(SIGTERM, 60), -1);
+    ExpectOldOrOneWhole(before);
+    fs::path written;
+    for (const fs::path& file : now)
+      if (!before.count(file)) written = file;
+    ASSERT_FALSE(written.empty()) << "the save wrote no file";
+    if (files && written.parent_path() == folder) break;
+    folder = written.parent_path();
+    made = 1;
+  }
+  EXPECT_GT(killed, 0u) << "no save was killed";
+  RecordProperty("kills", int(killed));
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, KilledSaveRow, ::testing::ValuesIn(kKilledSaves), [](const auto& info) { return std::string(info.param.name); });
+
+
 // ---- The chooser of a PDF to add to ----
 
 class PdfToAddTo : public WriteFault {
@@ -585,6 +782,46 @@ TEST_F(PdfToAddTo, AGigabyteDamagedPdfIsRefusedSoonAndSigtermEndsTheLook) {
     EndProgram(SIGTERM, 20);
   }
   EXPECT_EQ(fs::file_size(damaged), fs::file_size(shipped) + (uintmax_t(1) << 30));
+}
+
+// A sound PDF in a folder mounted read-only (a writable folder bound there): the pages would go
+// into a new copy beside it, so the alert says the folder's disk is read-only, naming the
+// folder, and not that the PDF is protected or damaged; the PDF stays as it was.
+class PdfOnAReadOnlyMount : public PdfToAddTo {
+ protected:
+  void TearDown() override {
+    PdfToAddTo::TearDown();
+    if (mMounted) umount2(Mounted().c_str(), MNT_DETACH);
+  }
+  fs::path Mounted() const { return PicturesFolder() / "Shared"; }
+  bool mMounted = false;
+};
+
+TEST_F(PdfOnAReadOnlyMount, IsRefusedNamingTheFolder) {
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  const fs::path writable = Root() / "shared";
+  fs::create_directories(writable);
+  fs::create_directories(Mounted());
+  fs::copy_file(shipped, writable / "testpage.pdf");
+  if (mount(writable.c_str(), Mounted().c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "cannot mount here";
+  mMounted = true;
+  if (mount(nullptr, Mounted().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+    GTEST_SKIP() << "cannot mount read-only here";
+  Choose((Mounted() / "testpage.pdf").string(), false);
+  if (HasFatalFailure()) return;
+  Rect alert;
+  ASSERT_TRUE(WaitForAlert("Save", &alert, 30)) << "an alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("alert");
+  std::string text = TextIn(alert);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(text.find("read-only"), std::string::npos) << text;
+  EXPECT_NE(text.find("~/Pictures/Shared"), std::string::npos) << text;
+  EXPECT_EQ(text.find("protected"), std::string::npos) << text;
+  Key("Return");
+  EXPECT_TRUE(WaitForWindowGone(alert));
+  EXPECT_EQ(wxtest::ReadBytes(writable / "testpage.pdf"), wxtest::ReadBytes(shipped));
 }
 }  // namespace
 }  // namespace wxe2e

@@ -158,7 +158,11 @@ std::vector<std::filesystem::path> SetAside(const PrefsEnv& env) {
 }
 
 std::vector<std::string> gSetAsideHeard;
-void HearSetAside(const std::string& path) { gSetAsideHeard.push_back(path); }
+CPreferences::SetAside gSetAsideWhy = CPreferences::SetAside::kDamaged;
+void HearSetAside(CPreferences::SetAside why, const std::string& path) {
+  gSetAsideHeard.push_back(path);
+  gSetAsideWhy = why;
+}
 
 TEST(CPreferences, DamagedFileIsKeptAsideUnderItsDateAndRebuilt) {
   for (size_t size : {size_t(0), size_t(100), PREF_ALL::kSize - 1}) {
@@ -181,6 +185,7 @@ TEST(CPreferences, DamagedFileIsKeptAsideUnderItsDateAndRebuilt) {
     EXPECT_EQ(SetAside(env), (std::vector<std::filesystem::path>{older, damaged})) << size << ": an older copy stays";
     EXPECT_EQ(ReadBytes(damaged), bad) << size;
     EXPECT_EQ(gSetAsideHeard, std::vector<std::string>{damaged.string()}) << size << ": heard once, with the path";
+    EXPECT_EQ(gSetAsideWhy, CPreferences::SetAside::kDamaged) << size;
   }
 }
 
@@ -214,7 +219,7 @@ void RecordFailure(OSErr err) {
 struct ForeignCase {
   const char* what;
   std::function<void(const PrefsEnv&)> prepare;  // as root
-  bool loadsTheFile;     // the stored value is seen
+  bool loadsTheFile;     // the stored value is seen by the first object
   int reports;           // times the user hears that settings will not be kept
   bool setAside;         // "<name>.damaged-<date and time>" holds what was at the path
   SInt16 secondTop;      // what the second object sees of the first one's change (90), in the file or in memory
@@ -259,6 +264,16 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
                                             fs::perms::others_read | fs::perms::others_exec);
        },
        false, 1, false, 0},
+      // The whole file cannot be kept aside, so nothing cuts it: the run keeps what it read.
+      {"longer file, read-only folder",
+       [&](const PrefsEnv& env) {
+         stored(env);
+         fs::resize_file(env.PrefsFile(), 70000);
+         ASSERT_EQ(chown(env.PrefsFile().c_str(), 65534, 65534), 0);
+         ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+       },
+       true, 1, false, 90},
       {"a folder at the path",
        [&](const PrefsEnv& env) {
          fs::create_directories(env.PrefsFile() / "inside");
@@ -286,7 +301,7 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
         for (int i = 0; i < 2; ++i) {
           CPreferences prefs(PREFS_FILE_NAME, 0);
           const SInt16 top = PREF_ALL::kWindowTop.get(prefs.PrefAll());
-          if ((top == 77) != c.loadsTheFile) wrong |= 4;
+          if (i == 0 && (top == 77) != c.loadsTheFile) wrong |= 4;
           if (PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())) != 2000u) wrong |= 8;
           if (i == 1 && top != c.secondTop) wrong |= 64;
           PREF_ALL::kWindowTop.set(prefs.PrefAll(), SInt16(90 + i));
@@ -311,9 +326,9 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
   }
 }
 
-// A longer file gives its first 58,084 bytes and stays as it is; only its record is read,
-// however long it is.
-TEST(CPreferences, ALongerFileGivesItsFirstRecordAndIsKept) {
+// A longer file gives its first 58,084 bytes, which take its place at once; the whole file is
+// kept aside first, however long it is, without being read, and the user hears where once.
+TEST(CPreferences, ALongerFileIsKeptAsideWholeAndItsRecordTakesItsPlace) {
   auto head = [](const std::filesystem::path& path) {
     std::vector<uint8_t> bytes(PREF_ALL::kSize);
     std::ifstream(path, std::ios::binary).read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -328,20 +343,102 @@ TEST(CPreferences, ALongerFileGivesItsFirstRecordAndIsKept) {
       PREF_ALL::kWindowTop.set(made.PrefAll(), 77);
     }
     std::filesystem::resize_file(env.PrefsFile(), size);
+    {
+      std::ofstream(env.PrefsFile(), std::ios::in | std::ios::out | std::ios::binary).seekp(std::streamoff(size - 4)) << "tail";
+    }
     const std::vector<uint8_t> before = head(env.PrefsFile());
+    gSetAsideHeard.clear();
+    CPreferences::SetSetAsideHandler(HearSetAside);
     rusage start{};
     getrusage(RUSAGE_SELF, &start);
-    {
+    for (int i = 0; i < 2; ++i) {
       CPreferences prefs(PREFS_FILE_NAME, 0);
       EXPECT_EQ(PREF_ALL::kWindowTop.get(prefs.PrefAll()), 77);
       EXPECT_EQ(PREF_COPY::kTag.get(PREF_ALL::kCopy.in(prefs.PrefAll())), 2000u);
     }
     rusage end{};
     getrusage(RUSAGE_SELF, &end);
+    CPreferences::SetSetAsideHandler(nullptr);
     EXPECT_LT(end.ru_maxrss - start.ru_maxrss, 64L << 10) << "kilobytes more at the peak";
-    EXPECT_TRUE(SetAside(env).empty());
-    EXPECT_EQ(std::filesystem::file_size(env.PrefsFile()), size) << "the file is kept";
-    EXPECT_TRUE(head(env.PrefsFile()) == before);
+    const std::filesystem::path aside = env.PrefsFile().string() + ".damaged-2026-12-10-093000";
+    EXPECT_EQ(SetAside(env), std::vector<std::filesystem::path>{aside}) << "one copy, however many loads";
+    EXPECT_EQ(std::filesystem::file_size(aside), size) << "the whole file is kept";
+    EXPECT_TRUE(head(aside) == before);
+    std::string tail(4, '\0');
+    std::ifstream kept(aside, std::ios::binary);
+    kept.seekg(std::streamoff(size - 4));
+    kept.read(tail.data(), 4);
+    EXPECT_EQ(tail, "tail");
+    EXPECT_EQ(ReadBytes(env.PrefsFile()), before) << "the record alone stands at the path";
+    EXPECT_EQ(gSetAsideHeard, std::vector<std::string>{aside.string()}) << "heard once, with the path";
+    EXPECT_EQ(gSetAsideWhy, CPreferences::SetAside::kLonger);
+  }
+}
+
+// A preferences path that is a link (to a file among the user's dotfiles, through another link
+// or with a relative target) stays that link: the file it leads to is read and replaced, and a
+// copy set aside from it is kept beside the link.
+TEST(CPreferences, ALinkToAFileStaysAndItsFileIsWritten) {
+  namespace fs = std::filesystem;
+  enum class Kind { kSound, kLonger, kDamaged };
+  struct Case {
+    const char* what;
+    Kind kind;
+    bool chained, relative;
+  };
+  const Case cases[] = {
+      {"a sound file", Kind::kSound, false, false},
+      {"through another link", Kind::kSound, true, false},
+      {"a relative link", Kind::kSound, false, true},
+      {"a longer file", Kind::kLonger, false, false},
+      {"a damaged file", Kind::kDamaged, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrefsEnv env("E");
+    fs::create_directories(env.PrefsFolder());
+    {
+      CPreferences made(PREFS_FILE_NAME, 0);
+      PREF_ALL::kWindowTop.set(made.PrefAll(), 77);
+    }
+    const fs::path dotfiles = env.root() / "dotfiles", file = dotfiles / "wendrix.pref";
+    fs::create_directories(dotfiles);
+    fs::rename(env.PrefsFile(), file);
+    if (c.kind == Kind::kLonger) fs::resize_file(file, 70000);
+    if (c.kind == Kind::kDamaged) fs::resize_file(file, 100);
+    const std::vector<uint8_t> original = ReadBytes(file);
+    const fs::path leadsTo = c.relative ? fs::path("../../dotfiles/wendrix.pref") : file;
+    if (c.chained) {
+      fs::create_symlink(leadsTo, dotfiles / "current.pref");
+      fs::create_symlink(dotfiles / "current.pref", env.PrefsFile());
+    } else {
+      fs::create_symlink(leadsTo, env.PrefsFile());
+    }
+    const fs::path link = fs::read_symlink(env.PrefsFile());
+    {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      if (c.kind != Kind::kDamaged) {
+        EXPECT_EQ(PREF_ALL::kWindowTop.get(prefs.PrefAll()), 77);
+      }
+      PREF_ALL::kWindowTop.set(prefs.PrefAll(), 88);
+    }
+    ASSERT_TRUE(fs::is_symlink(env.PrefsFile())) << "the link stays";
+    EXPECT_EQ(fs::read_symlink(env.PrefsFile()), link);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+    std::vector<uint8_t> now = ReadBytes(file);
+    ASSERT_EQ(now.size(), PREF_ALL::kSize) << "the file it leads to holds the record";
+    EXPECT_EQ(PREF_ALL::kWindowTop.get(RecordBytes(now.data(), now.size())), 88) << "and the change";
+    const std::vector<fs::path> copies = SetAside(env);
+    ASSERT_EQ(copies.size(), c.kind == Kind::kSound ? 0u : 1u);
+    if (!copies.empty()) {
+      EXPECT_EQ(ReadBytes(copies[0]), original) << "the copy beside the link";
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dotfiles)) left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    const std::vector<std::string> expected =
+        c.chained ? std::vector<std::string>{"current.pref", "wendrix.pref"} : std::vector<std::string>{"wendrix.pref"};
+    EXPECT_EQ(left, expected) << "no working file left beside it";
   }
 }
 

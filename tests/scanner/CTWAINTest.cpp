@@ -74,8 +74,7 @@ TEST_F(CTWAINTest, CancelledPageKeepsTheCancelCodeAndLeavesNoFile) {
 }
 
 // A page whose data never comes: the scan ends once nothing came for the limit, or at once
-// when the user cancels it; the pages before it are kept (a page cut short by the limit keeps
-// its file for the temporary-file clean-up, as every failed page does).
+// when the user cancels it; the pages before it are kept, and the page given up leaves no file.
 struct Silence {
   const char* what;
   int busyPage;
@@ -108,7 +107,7 @@ TEST_F(CTWAINTest, ASourceThatSendsNothingEndsAtTheLimitOrAtTheUsersCancel) {
     EXPECT_EQ(c.cancel ? TWRC_CANCEL : TWRC_FAILURE, mTwain->GetResult()) << c.what;
     EXPECT_EQ(c.cancel ? 0 : 1, mTwain->IsStalled()) << c.what;
     EXPECT_EQ(c.pagesKept, mTwain->GetImageCount()) << c.what;
-    EXPECT_EQ(size_t(c.pagesKept) + (c.cancel ? 0 : 1), FilesIn(mTemp.path())) << c.what;
+    EXPECT_EQ(size_t(c.pagesKept), FilesIn(mTemp.path())) << c.what;
     ClockUseReal();
     mTwain.reset();
     for (const auto& entry : std::filesystem::directory_iterator(mTemp.path())) std::filesystem::remove(entry.path());
@@ -134,6 +133,7 @@ TEST_F(CTWAINTest, AFailedTransferResetsTheSourceBeforeItEnds) {
     EXPECT_EQ(1, mTwain->GetResult());
     EXPECT_EQ(0, mTwain->GetImageCount());
     EXPECT_EQ(c.condition, mTwain->GetSourceCondition());
+    EXPECT_EQ(0u, FilesIn(mTemp.path())) << "the failed page leaves no raw file";
     std::string log = Log();
     EXPECT_NE(std::string::npos, log.find("0001 0005 0007 rc=0")) << log;
     mTwain->DisableDS();
@@ -151,6 +151,7 @@ TEST_F(CTWAINTest, AFullDiskEndsTheScanWithAnErrorAndResetsTheSource) {
   ASSERT_TRUE(done);
   EXPECT_EQ(1, mTwain->GetResult());
   EXPECT_EQ(0, mTwain->GetImageCount());
+  EXPECT_EQ(0u, FilesIn(mTemp.path())) << "the page cut short leaves no raw file";
   EXPECT_NE(std::string::npos, Log().find("0001 0005 0007 rc=0"));
 }
 

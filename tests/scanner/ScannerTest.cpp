@@ -172,6 +172,7 @@ TEST_F(ScannerTest, AFaultyPlugInEndsThePageUnsavedWithoutHanging) {
     EXPECT_EQ(f.selectors, Selectors());
     EXPECT_EQ(0, scanner->GetImageCount());
     EXPECT_EQ(0, scanner->LastPageSaved());
+    EXPECT_TRUE(fs::is_empty(mTemp.path())) << "the page given up leaves no raw file";
   }
 }
 

@@ -14,12 +14,14 @@ struct Case {
   bool foldersOnly;
   int status;
   std::vector<std::string> says;
+  const char* binaryDir = nullptr;  // below the tree, as CMake passes it
 };
 
 const Case kCases[] = {
     {"good", false, 0, {}},
     {"upward", false, 1,
-     {"platform/base/Base.cpp:2: upward include from platform/base (floor 1) of \"upper/Upper.h\" in platform/upper"}},
+     {"platform/base/Base.cpp:2: upward include from platform/base (floor 1) of \"upper/Upper.h\" in platform/upper",
+      "platform/base/Base.h:2: upward include from platform/base (floor 1) of <upper/Upper.h> in platform/upper"}},
     {"sideways", false, 1,
      {"platform/peer/Peer.cpp:1: sideways include from platform/peer (floor 1) of \"base/Base.h\" in platform/base",
       "platform/peer/CMakeLists.txt:1: sideways link from wx_peer (floor 1) to wx_base (floor 1)"}},
@@ -33,13 +35,19 @@ const Case kCases[] = {
     // What the configure step runs: only the folders.
     {"unlisted", true, 1, {"lib/extra/: holds sources"}},
     {"upward", true, 0, {}},
+    // Build folders of any name: one CMake has finished (it holds CMakeCache.txt), and the one
+    // being configured, which CMake names.
+    {"builds", true, 0, {}, "cmake-build-debug"},
+    {"builds", true, 1, {"cmake-build-debug/CMakeFiles/CompilerIdC/: holds sources"}},
 };
 
 TEST(CheckFloors, FindsEachWayOfBreakingTheFloors) {
   for (const Case& c : kCases) {
+    const auto tree = wxtest::SourceDir() / "tests/scripts/fixtures" / c.tree;
     const std::string command = std::string(WX_PYTHON) + " " + (wxtest::SourceDir() / "scripts/check-floors").string() +
                                 (c.foldersOnly ? " --folders " : " ") +
-                                (wxtest::SourceDir() / "tests/scripts/fixtures" / c.tree).string();
+                                (c.binaryDir ? "--binary-dir " + (tree / c.binaryDir).string() + " " : "") +
+                                tree.string();
     std::string output;
     EXPECT_EQ(wxtest::Run(command, &output), c.status) << c.tree << ":\n" << output;
     for (const std::string& line : c.says) EXPECT_NE(output.find(line), std::string::npos) << c.tree << ":\n" << output;

@@ -14,8 +14,7 @@
 
 namespace wxtest {
 
-int ShootDialog(LWindow* dialog, const std::string& area, const std::string& name) {
-  dialog->UpdatePort();
+int ShootMacWindow(WindowRef window, const std::string& area, const std::string& name) {
   for (int i = 0; i < 20; ++i) {
     SDL_PumpEvents();
     DpyCurrent().Poll();
@@ -23,14 +22,17 @@ int ShootDialog(LWindow* dialog, const std::string& area, const std::string& nam
   const std::string display = Xvfb::Get().name();
   Run("xdpyinfo -display " + display + " >/dev/null 2>&1");
   Rect bounds;
-  dialog->GetGlobalBounds(bounds);
+  GetWindowBounds(window, kWindowContentRgn, &bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
   const std::string png = (OutputDir(area) / name).string();
-  EXPECT_TRUE(XKeepScreenArea(display, bounds.left, bounds.top, width, height, png));
+  if (!XKeepScreenArea(display, bounds.left, bounds.top, width, height, png)) {
+    ADD_FAILURE() << "the screen " << display << " could not be read";
+    return -1;
+  }
   std::string raw;
   Run("convert '" + png + "' -depth 8 rgb:-", &raw);
   int w = 0, h = 0;
-  std::vector<UInt32> port = wxdriver::WindowPixels(dialog->GetMacWindow(), &w, &h);
+  std::vector<UInt32> port = wxdriver::WindowPixels(window, &w, &h);
   if (w != width || h != height || raw.size() != size_t(w) * h * 3) return -1;
   int differ = 0;
   for (size_t i = 0; i < port.size(); ++i) {
@@ -38,6 +40,11 @@ int ShootDialog(LWindow* dialog, const std::string& area, const std::string& nam
     if (s != (port[i] & 0xFFFFFF)) ++differ;
   }
   return differ;
+}
+
+int ShootDialog(LWindow* dialog, const std::string& area, const std::string& name) {
+  dialog->UpdatePort();
+  return ShootMacWindow(dialog->GetMacWindow(), area, name);
 }
 
 }  // namespace wxtest

@@ -11,6 +11,7 @@
 #include "display/Display.h"
 #include "support/TestEnv.h"
 #include "support/Xvfb.h"
+#include "windows/MacWindows.h"
 
 class LWindow;
 
@@ -18,8 +19,10 @@ namespace wxtest {
 
 // Draws the dialog, lets the screen show it, and keeps the screen's part under it as `name`
 // in the sample folder of `area`. The number of pixels that differ from the dialog's port
-// (-1 when the sizes differ).
+// (-1 when no screenshot could be taken or the sizes differ).
 int ShootDialog(LWindow* dialog, const std::string& area, const std::string& name);
+// The same for a window as drawn (a help tag).
+int ShootMacWindow(WindowRef window, const std::string& area, const std::string& name);
 
 // The fixture `Base` with its windows on the private X screen; skipped where the screen or
 // the screenshot tools are missing.

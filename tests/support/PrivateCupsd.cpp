@@ -83,6 +83,36 @@ void PrivateCupsd::Stop() {
 }
 
 bool PrivateCupsd::AddFileQueue(const std::string& name, const fs::path& file) {
+  return AddPassThroughQueue(name, file, "pass-through.ppd",
+                             "*DefaultPageSize: A4\n"
+                             "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+                             "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+                             "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
+                             "*ImageableArea Letter/US Letter: \"0 0 612 792\"\n*DefaultPaperDimension: A4\n"
+                             "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n",
+                             "");
+}
+
+bool PrivateCupsd::AddPaperQueue(const std::string& name, const fs::path& file, const std::string& media) {
+  return AddPassThroughQueue(
+      name, file, "papers.ppd",
+      "*DefaultPageSize: A4\n"
+      "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
+      "*PageSize A4.Fullbleed/A4 Borderless: \"<</PageSize[595 842]>>setpagedevice\"\n"
+      "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n"
+      "*PageSize Legal.Fullbleed/US Legal Borderless: \"<</PageSize[612 1008]>>setpagedevice\"\n*CloseUI: *PageSize\n"
+      "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"18 36 577 806\"\n"
+      "*ImageableArea A4.Fullbleed/A4 Borderless: \"0 0 595 842\"\n"
+      "*ImageableArea Letter/US Letter: \"18 36 594 756\"\n"
+      "*ImageableArea Legal.Fullbleed/US Legal Borderless: \"0 0 612 1008\"\n*DefaultPaperDimension: A4\n"
+      "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension A4.Fullbleed/A4 Borderless: \"595 842\"\n"
+      "*PaperDimension Letter/US Letter: \"612 792\"\n"
+      "*PaperDimension Legal.Fullbleed/US Legal Borderless: \"612 1008\"\n",
+      " -o 'media-default=" + media + "'");
+}
+
+bool PrivateCupsd::AddPassThroughQueue(const std::string& name, const fs::path& file, const std::string& ppd,
+                                       const std::string& sizes, const std::string& options) {
   // The queue writes as cupsd's user: it must reach the folder and the file.
   fs::permissions(file.parent_path(), fs::perms::others_exec, fs::perm_options::add);
   std::ofstream(file).flush();
@@ -90,22 +120,17 @@ bool PrivateCupsd::AddFileQueue(const std::string& name, const fs::path& file) {
                             fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
   // A queue without any driver runs no filter and so writes nothing into a file device; this
   // one passes PDFs through unchanged (gziptoany copies what is not compressed).
-  std::ofstream(mDir / "pass-through.ppd")
+  std::ofstream(mDir / ppd)
       << "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n*LanguageVersion: English\n"
          "*LanguageEncoding: ISOLatin1\n*PCFileName: \"PASS.PPD\"\n*Manufacturer: \"Test\"\n*Product: \"(File)\"\n"
          "*ModelName: \"File\"\n*ShortNickName: \"File\"\n*NickName: \"File\"\n*PSVersion: \"(3010.000) 0\"\n"
          "*LanguageLevel: \"3\"\n*ColorDevice: True\n*DefaultColorSpace: RGB\n*FileSystem: False\n"
          "*Throughput: \"1\"\n*LandscapeOrientation: Plus90\n*TTRasterizer: Type42\n"
          "*cupsFilter2: \"application/pdf application/vnd.cups-pdf 0 gziptoany\"\n"
-         "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n*DefaultPageSize: A4\n"
-         "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
-         "*PageSize Letter/US Letter: \"<</PageSize[612 792]>>setpagedevice\"\n*CloseUI: *PageSize\n"
-         "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
-         "*ImageableArea Letter/US Letter: \"0 0 612 792\"\n*DefaultPaperDimension: A4\n"
-         "*PaperDimension A4/A4: \"595 842\"\n*PaperDimension Letter/US Letter: \"612 792\"\n"
-         "*DefaultResolution: 300dpi\n";
+         "*OpenUI *PageSize/Media Size: PickOne\n*OrderDependency: 10 AnySetup *PageSize\n"
+      << sizes << "*DefaultResolution: 300dpi\n";
   return wxtest::Run("CUPS_SERVER='" + Socket() + "' lpadmin -p '" + name + "' -E -v 'file://" + file.string() +
-                     "' -P '" + (mDir / "pass-through.ppd").string() + "' 2>/dev/null") == 0;
+                     "' -P '" + (mDir / ppd).string() + "'" + options + " 2>/dev/null") == 0;
 }
 
 bool PrivateCupsd::AddPdfQueue(const std::string& name, const fs::path& folder, const std::string& media) {
@@ -123,14 +148,17 @@ bool PrivateCupsd::AddPdfQueue(const std::string& name, const fs::path& folder, 
   std::ofstream(settings) << "Out " << folder.string() << "\nAnonDirName " << folder.string() << "\nSpool "
                           << (mDir / "cups-pdf-spool").string() << "\nLog " << (mDir / "log").string() << "\n";
   mPdfSettings.push_back(settings);
-  const std::string server = "CUPS_SERVER='" + Socket() + "' ";
-  if (wxtest::Run(server + "lpadmin -p '" + name + "' -E -v 'cups-pdf:/" + name + "' -P '" + driver.string() +
-                  "' -o 'media-default=" + media + "' 2>/dev/null") != 0 ||
-      wxtest::Run(server + "lpadmin -d '" + name + "' 2>/dev/null") != 0) {
+  if (wxtest::Run("CUPS_SERVER='" + Socket() + "' lpadmin -p '" + name + "' -E -v 'cups-pdf:/" + name + "' -P '" +
+                  driver.string() + "' -o 'media-default=" + media + "' 2>/dev/null") != 0 ||
+      !MakeDefault(name)) {
     mWhy = "lpadmin did not add the cups-pdf queue " + name;
     return false;
   }
   return true;
+}
+
+bool PrivateCupsd::MakeDefault(const std::string& name) {
+  return wxtest::Run("CUPS_SERVER='" + Socket() + "' lpadmin -d '" + name + "' 2>/dev/null") == 0;
 }
 
 bool PrivateCupsd::RemoveQueue(const std::string& name) {

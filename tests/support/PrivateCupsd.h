@@ -22,6 +22,12 @@ class PrivateCupsd {
   std::string Socket() const { return mSocket.string(); }
   // A queue whose device is `file` and which passes PDFs through as they are; its removal.
   bool AddFileQueue(const std::string& name, const std::filesystem::path& file);
+  // A queue as AddFileQueue's whose papers are A4 with margins and without, Letter with
+  // margins and Legal without, its default paper `media` as lpadmin takes it
+  // (-o media-default=Letter).
+  bool AddPaperQueue(const std::string& name, const std::filesystem::path& file, const std::string& media);
+  // Makes the queue `name` the server's default.
+  bool MakeDefault(const std::string& name);
   bool RemoveQueue(const std::string& name);
   // The server's default queue `name` of the cups-pdf driver, whose default paper is `media`
   // (a PWG name) and which writes its PDFs into `folder`. cups-pdf reads its settings only
@@ -40,6 +46,10 @@ class PrivateCupsd {
   void Release();
 
  private:
+  // A queue of the PPD `ppd` that passes PDFs through, with its sizes and areas as PPD lines.
+  bool AddPassThroughQueue(const std::string& name, const std::filesystem::path& file, const std::string& ppd,
+                           const std::string& sizes, const std::string& options);
+
   std::filesystem::path mDir;
   // In the temporary folder itself: a socket's path holds at most 107 bytes.
   std::filesystem::path mSocket;

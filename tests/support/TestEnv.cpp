@@ -1,5 +1,6 @@
 #include "support/TestEnv.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +56,39 @@ void ScratchDir::Remove() {
 
 void RemoveScratchFolders() {
   for (ScratchDir* dir : LiveScratchDirs()) dir->Remove();
+}
+
+namespace {
+
+// Runs `body` and ends the process: 0 when it recorded no failure. The framework prints no
+// failure in a death test's process, so each is told on the standard error, which the row's
+// report shows. The fixture is never torn down there: the process ends without the leak
+// check's word on it.
+[[noreturn]] void RunAndEnd(const std::function<void()>& body) {
+  ::testing::TestPartResultArray results;
+  {
+    const ::testing::ScopedFakeTestPartResultReporter reporter(
+        ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ALL_THREADS, &results);
+    body();
+  }
+  bool passed = true;
+  for (int i = 0; i < results.size(); ++i) {
+    const ::testing::TestPartResult& result = results.GetTestPartResult(i);
+    if (!result.failed()) continue;
+    passed = false;
+    std::fprintf(stderr, "%s:%d: %s\n", result.file_name() ? result.file_name() : "?", result.line_number(),
+                 result.message());
+  }
+  RemoveScratchFolders();
+  std::fflush(nullptr);
+  std::_Exit(passed ? 0 : 1);
+}
+
+}  // namespace
+
+void InFreshProcess(const std::function<void()>& body) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(RunAndEnd(body), ::testing::ExitedWithCode(0), "");
 }
 
 fs::path OutputDir(const std::string& area) {

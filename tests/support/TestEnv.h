@@ -45,6 +45,12 @@ class ScopedEnv {
 // a forked one holds its parent's.
 void RemoveScratchFolders();
 
+// Runs `body` in a fresh process of this test (a "threadsafe" death test, which starts the
+// program again), for what a library keeps once per process: GLib, for one, reads the
+// desktop's folders at its first use, and each test has folders of its own. The row fails
+// when `body` records a failure there.
+void InFreshProcess(const std::function<void()>& body);
+
 // <build>/test-output/<area>, created on demand: keep one sample of each checked file here.
 std::filesystem::path OutputDir(const std::string& area);
 

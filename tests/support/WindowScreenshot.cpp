@@ -1,45 +1,9 @@
 #include "support/WindowScreenshot.h"
 
-#include <SDL.h>
-
-#include <vector>
-
-#include "display/Display.h"
-#include "framework/LWindow.h"
-#include "support/TestEnv.h"
-#include "support/XScreen.h"
-#include "support/Xvfb.h"
-#include "windows/TestDriver.h"
+#include "support/DialogShot.h"
 
 namespace wxtest {
 
-int ShootWindow(LWindow* window, const std::string& name) {
-  window->UpdatePort();
-  for (int i = 0; i < 20; ++i) {
-    SDL_PumpEvents();
-    DpyCurrent().Poll();
-  }
-  const std::string display = Xvfb::Get().name();
-  Run("xdpyinfo -display " + display + " >/dev/null 2>&1");
-  Rect bounds;
-  window->GetGlobalBounds(bounds);
-  const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const std::string png = (OutputDir("dialogs") / name).string();
-  if (!XKeepScreenArea(display, bounds.left, bounds.top, width, height, png)) {
-    ADD_FAILURE() << "the screen " << display << " could not be read";
-    return -1;
-  }
-  std::string raw;
-  Run("convert '" + png + "' -depth 8 rgb:-", &raw);
-  int w = 0, h = 0;
-  const std::vector<UInt32> port = wxdriver::WindowPixels(window->GetMacWindow(), &w, &h);
-  if (w != width || h != height || raw.size() != size_t(w) * h * 3) return -1;
-  int differ = 0;
-  for (size_t i = 0; i < port.size(); ++i) {
-    const UInt32 s = (UInt32(UInt8(raw[3 * i])) << 16) | (UInt32(UInt8(raw[3 * i + 1])) << 8) | UInt8(raw[3 * i + 2]);
-    if (s != (port[i] & 0xFFFFFF)) ++differ;
-  }
-  return differ;
-}
+int ShootWindow(LWindow* window, const std::string& name) { return ShootDialog(window, "dialogs", name); }
 
 }  // namespace wxtest

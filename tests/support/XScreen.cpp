@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -386,6 +389,109 @@ bool XSendToWindow(const std::string& display, unsigned long window) {
   XSendEvent(x.dpy, window, False, NoEventMask, &event);
   XSync(x.dpy, False);
   return true;
+}
+
+namespace {
+
+// The deepest window under a point of the screen that says it takes drops (XdndAware).
+Window DropTargetAt(Display* dpy, int x, int y) {
+  Window at = DefaultRootWindow(dpy), child = 0, found = 0;
+  int localX = 0, localY = 0;
+  while (XTranslateCoordinates(dpy, DefaultRootWindow(dpy), at, x, y, &localX, &localY, &child) && child) {
+    at = child;
+    if (HasProperty(dpy, at, "XdndAware")) found = at;
+  }
+  return found;
+}
+
+// "file://" URIs, each character that is not plain escaped.
+std::string UriList(const std::vector<std::string>& paths) {
+  std::string list;
+  for (const std::string& path : paths) {
+    list += "file://";
+    for (unsigned char c : path) {
+      if (std::isalnum(c) || std::strchr("/-._~", c)) {
+        list += char(c);
+      } else {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        list += escaped;
+      }
+    }
+    list += "\r\n";
+  }
+  return list;
+}
+
+}  // namespace
+
+bool XDropFiles(const std::string& display, int x, int y, const std::vector<std::string>& paths, double seconds) {
+  if (!XMovePointer(display, x, y)) return false;
+  XConnection c(display);
+  if (!c.dpy) return false;
+  Display* dpy = c.dpy;
+  const auto atom = [dpy](const char* name) { return XInternAtom(dpy, name, False); };
+  const Atom selection = atom("XdndSelection"), uriList = atom("text/uri-list");
+  const Window target = DropTargetAt(dpy, x, y);
+  if (!target) return false;
+  const Window source = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(dpy, selection, source, CurrentTime);
+  const auto send = [&](const char* type, long l1, long l2, long l3, long l4) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = target;
+    event.xclient.message_type = atom(type);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(source);
+    event.xclient.data.l[1] = l1;
+    event.xclient.data.l[2] = l2;
+    event.xclient.data.l[3] = l3;
+    event.xclient.data.l[4] = l4;
+    XSendEvent(dpy, target, False, NoEventMask, &event);
+    XFlush(dpy);
+  };
+  constexpr long kVersion = 5;
+  send("XdndEnter", kVersion << 24, long(uriList), None, None);
+  send("XdndPosition", 0, (long(x) << 16) | long(y & 0xFFFF), CurrentTime, long(atom("XdndActionCopy")));
+  const std::string list = UriList(paths);
+  bool accepted = false, dropped = false, finished = false;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!finished && std::chrono::steady_clock::now() < end) {
+    if (!XPending(dpy)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      continue;
+    }
+    XEvent event;
+    XNextEvent(dpy, &event);
+    if (event.type == ClientMessage && event.xclient.message_type == atom("XdndStatus")) {
+      accepted = (event.xclient.data.l[1] & 1) != 0;
+      if (!accepted) break;
+      if (!dropped) send("XdndDrop", 0, CurrentTime, None, None);
+      dropped = true;
+    } else if (event.type == ClientMessage && event.xclient.message_type == atom("XdndFinished")) {
+      finished = true;
+    } else if (event.type == SelectionRequest) {
+      // The target asks for the files.
+      const XSelectionRequestEvent& request = event.xselectionrequest;
+      XEvent answer{};
+      answer.xselection.type = SelectionNotify;
+      answer.xselection.requestor = request.requestor;
+      answer.xselection.selection = request.selection;
+      answer.xselection.target = request.target;
+      answer.xselection.time = request.time;
+      answer.xselection.property = None;
+      if (request.target == uriList) {
+        XChangeProperty(dpy, request.requestor, request.property, uriList, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
+        answer.xselection.property = request.property;
+      }
+      XSendEvent(dpy, request.requestor, False, NoEventMask, &answer);
+      XFlush(dpy);
+    }
+  }
+  XDestroyWindow(dpy, source);
+  XSync(dpy, False);
+  return accepted && finished;
 }
 
 }  // namespace wxtest

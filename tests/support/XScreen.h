@@ -88,4 +88,10 @@ XCursorImage XShownCursor(const std::string& display);
 // server's answer; false when the display cannot be opened.
 bool XSendToWindow(const std::string& display, unsigned long window);
 
+// Drags the files from another program and drops them at a point of the screen, as a file
+// manager does (XDND: the pointer moved there through XTEST, the files offered as
+// text/uri-list to the window there that takes drops). True once that window said it took
+// them, within `seconds`.
+bool XDropFiles(const std::string& display, int x, int y, const std::vector<std::string>& paths, double seconds = 30);
+
 }  // namespace wxtest

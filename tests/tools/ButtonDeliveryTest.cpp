@@ -60,10 +60,9 @@ class ButtonDelivery : public ::testing::Test {
 
 TEST_F(ButtonDelivery, WithNoDisplayThePushFailsAndSaysWhy) {
   std::string out;
-  // The application beside the tool starts, finds no display and ends.
+  // The application beside the tool starts, finds no display and ends; the tool says so.
   EXPECT_EQ(Push("--device 'Dremlo Model A' --button 1", &out), 1);
-  EXPECT_NE(out.find("no display found"), std::string::npos) << out;
-  EXPECT_NE(out.find("ended without showing a window"), std::string::npos) << out;
+  EXPECT_NE(out.find("ended without showing a window on display (DISPLAY is not set)"), std::string::npos) << out;
   // The push is withdrawn, so a later start does not take it.
   for (const auto& entry : fs::directory_iterator(FolderEventDir()))
     EXPECT_NE(entry.path().filename().string().rfind("KVQR.", 0), 0u) << entry.path();

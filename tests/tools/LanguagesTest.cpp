@@ -233,16 +233,6 @@ TEST_F(Languages, EveryLanguageGivesTheSameResourcesItemsAndPlaceholders) {
 
 namespace {
 
-// The framework's text panes with what their drawing reads.
-struct CheckProbe : LCheckBox {
-  using LCheckBox::LCheckBox;
-  ResIDT Traits() const { return mTextTraitsID; }
-};
-struct CaptionProbe : LCaption {
-  using LCaption::LCaption;
-  ResIDT Traits() const { return mTextTraitsID; }
-};
-
 // What of a pane's text does not fit, as its drawing would lay it out in the current port;
 // empty when all of it fits.
 std::string Overflow(const char* what, ConstStr255Param text, ResIDT traits, SInt16 width, SInt16 height,
@@ -309,17 +299,17 @@ std::vector<std::string> OverflowsOfLayout(Handle layout, ScriptCode script) {
       }
       case LCheckBox::class_ID:
       case LRadioButton::class_ID: {
-        auto* box = new CheckProbe(&stream);
+        auto* box = new LCheckBox(&stream);
         pane.reset(box);
-        traits = box->Traits();
+        traits = box->GetTextTraitsID();
         inset = 18;
         break;
       }
       case LCaption::class_ID:
       case LStaticText::class_ID: {
-        auto* caption = new CaptionProbe(&stream);
+        auto* caption = new LCaption(&stream);
         pane.reset(caption);
-        traits = caption->Traits();
+        traits = caption->GetTextTraitsID();
         wraps = true;
         break;
       }

@@ -1,6 +1,7 @@
 // Every dialog window of the executable, built from its layout by the classes it registers,
-// in English and Japanese on a private Xvfb; a screenshot of each is kept for a person to
-// look at.
+// and every help tag of the main window and the preview, in each of the four languages on a
+// private Xvfb: a screenshot of each is kept for a person to look at, and each text must show
+// whole in the room its control gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,21 +13,30 @@
 #include <vector>
 
 #include "app/CAppearanceApp.h"
+#include "app/CEditableCaption.h"
 #include "wendrix/DialogClasses.h"
 #include "display/Display.h"
 #include "framework/FrameworkDriver.h"
+#include "framework/HelpTags.h"
 #include "framework/LCaption.h"
 #include "framework/LCheckBox.h"
+#include "framework/LDialogBox.h"
+#include "framework/LPopupButton.h"
 #include "framework/LPushButton.h"
 #include "framework/LRadioButton.h"
+#include "framework/LStaticText.h"
+#include "framework/LTabsControl.h"
 #include "framework/LView.h"
 #include "framework/LWindow.h"
 #include "framework/TRegistrar.h"
 #include "framework/URegistrar.h"
+#include "framework/UTextDrawing.h"
+#include "framework/UTextTraits.h"
 #include "navigation/LNavItemTable.h"
 #include "output/hubdialogs/WXAlert.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
+#include "quickdraw/QuickDrawText.h"
 #include "support/DialogShot.h"
 #include "support/LanguageResources.h"
 #include "support/TestEnv.h"
@@ -35,6 +45,7 @@
 #include "toolbox/TextConvert.h"
 #include "toolbox/TextUtils.h"
 #include "windows/Events.h"
+#include "windows/MacWindows.h"
 #include "windows/Menus.h"
 #include "windows/TestDriver.h"
 
@@ -101,9 +112,11 @@ struct SCase {
   SDialog dialog;
 };
 
+constexpr char kLanguages[] = {'E', 'F', 'G', 'J'};
+
 std::vector<SCase> Cases() {
   std::vector<SCase> out;
-  for (char language : {'E', 'J'})
+  for (char language : kLanguages)
     for (const SDialog& d : kDialogs) out.push_back({language, d});
   return out;
 }
@@ -114,6 +127,13 @@ std::string CaseName(const testing::TestParamInfo<SCase>& info) {
   for (char& c : name)
     if (c == '-') c = '_';
   return name;
+}
+
+std::string Bytes(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+
+std::string PaneName(const LPane* pane) {
+  const PaneIDT id = pane->GetPaneID();
+  return std::string("pane '") + char(id >> 24) + char(id >> 16) + char(id >> 8) + char(id) + "'";
 }
 
 // The text panes of `view` and below it: the part of each frame its text is drawn in.
@@ -159,15 +179,130 @@ std::vector<std::string> UninkedTexts(LWindow* window, const std::vector<UInt32>
     Str255 text;
     pane->GetDescriptor(text);
     std::string utf8;
-    ScriptToUTF8(std::string(reinterpret_cast<const char*>(text + 1), text[0]), &utf8, GetSystemScript());
-    const PaneIDT id = pane->GetPaneID();
-    const char name[5] = {char(id >> 24), char(id >> 16), char(id >> 8), char(id), 0};
-    out.push_back(std::string("pane '") + name + "' \"" + utf8 + "\" shows no ink");
+    ScriptToUTF8(Bytes(text), &utf8, GetSystemScript());
+    out.push_back(PaneName(pane) + " \"" + utf8 + "\" shows no ink");
   }
   return out;
 }
 
-class EveryDialog : public testing::TestWithParam<SCase> {
+// A text as a control draws it: in the font of its traits, on one line of `width` pixels, or
+// broken over lines of that width within `height`.
+struct TextRoom {
+  LPane* pane;
+  std::string text;  // in the script of the language
+  ResIDT traits;
+  SInt16 width, height;
+  bool wraps;
+};
+
+// The texts of the visible controls of `view` and below it, each with its room: the titles
+// of push buttons, check boxes and radio buttons, captions and static texts, and every item
+// of each popup menu, which the popup shows once chosen.
+void CollectTextRooms(LView* view, std::vector<TextRoom>* out) {
+  for (LPane* pane : view->GetSubPanes()) {
+    if (!pane->IsVisible()) continue;
+    if (auto* sub = dynamic_cast<LView*>(pane)) CollectTextRooms(sub, out);
+    Str255 text;
+    pane->GetDescriptor(text);
+    SDimension16 size;
+    pane->GetFrameSize(size);
+    if (auto* push = dynamic_cast<LPushButton*>(pane)) {
+      const SInt16 width = SInt16(size.width - 2 * push->TitleInset());
+      out->push_back({pane, Bytes(text), push->GetTextTraitsID(), width, size.height, false});
+    } else if (auto* box = dynamic_cast<LCheckBox*>(pane)) {
+      out->push_back({pane, Bytes(text), box->GetTextTraitsID(), SInt16(size.width - 18), size.height, false});
+    } else if (auto* popup = dynamic_cast<LPopupButton*>(pane)) {
+      Rect room;
+      popup->CalcItemTextRect(room);
+      for (SInt16 item = 1; item <= popup->CountMenuItems(); ++item) {
+        popup->GetMenuItemText(item, text);
+        const SInt16 width = SInt16(room.right - room.left);
+        out->push_back({pane, Bytes(text), popup->GetTextTraitsID(), width, size.height, false});
+      }
+    } else if (dynamic_cast<CEditableCaption*>(pane)) {
+      continue;  // the user's own text, which scrolls
+    } else if (auto* caption = dynamic_cast<LCaption*>(pane)) {
+      const bool wraps = dynamic_cast<LStaticText*>(pane) != nullptr;
+      out->push_back({pane, Bytes(text), caption->GetTextTraitsID(), size.width, size.height, wraps});
+    }
+  }
+}
+
+// Why the text does not show whole in its room in the current port; empty when it does.
+std::string Cut(const TextRoom& room) {
+  if (room.text.empty()) return "";
+  UTextTraits::SetPortTextTraits(room.traits);
+  const SInt16 width = TextWidth(room.text.data(), 0, SInt16(room.text.size()));
+  if (!room.wraps)
+    return width <= room.width ? "" : std::to_string(width) + " pixels wide in " + std::to_string(room.width);
+  FontInfo info;
+  GetFontInfo(&info);
+  const int lines = UTextDrawing::CountLines(room.text.data(), SInt32(room.text.size()), room.width);
+  // The last line may reach below its room by its descent and leading.
+  const int height = lines * (info.ascent + info.descent + info.leading) - info.descent - info.leading;
+  return height <= room.height ? "" : std::to_string(lines) + " lines in " + std::to_string(room.height) + " pixels";
+}
+
+// Each text of the window that does not show whole, as "pane 'ID' "text" why".
+std::vector<std::string> CutTexts(LWindow* window) {
+  std::vector<TextRoom> rooms;
+  CollectTextRooms(window, &rooms);
+  window->FocusDraw();
+  std::vector<std::string> out;
+  for (const TextRoom& room : rooms) {
+    const std::string why = Cut(room);
+    if (why.empty()) continue;
+    std::string utf8;
+    ScriptToUTF8(room.text, &utf8, GetSystemScript());
+    out.push_back(PaneName(room.pane) + " \"" + utf8 + "\" is cut: " + why);
+  }
+  return out;
+}
+
+// The dialog's controls that stand past the right edge of its default button, which ends the
+// row of buttons along its bottom and so the column every control keeps to (a tab strip spans
+// the panels it switches).
+std::vector<std::string> PanesPastTheButtons(LWindow* window) {
+  auto* box = dynamic_cast<LDialogBox*>(window);
+  LPane* button = box ? box->FindPaneByID(box->GetDefaultButtonID()) : nullptr;
+  std::vector<std::string> out;
+  if (!button) return out;
+  Rect edge;
+  button->CalcPortFrameRect(edge);
+  for (LPane* pane : window->GetSubPanes()) {
+    Rect r;
+    pane->CalcPortFrameRect(r);
+    const bool control = dynamic_cast<LControl*>(pane) && !dynamic_cast<LTabsControl*>(pane);
+    if (!pane->IsVisible() || !control || r.right <= edge.right) continue;
+    out.push_back(PaneName(pane) + " ends at " + std::to_string(r.right) + ", the default button at " +
+                  std::to_string(edge.right));
+  }
+  return out;
+}
+
+// Push buttons and other texts less than kGap pixels apart, one above the other (a label
+// stands close above what it names).
+constexpr int kGap = 6;
+std::vector<std::string> CrowdedTexts(LWindow* window) {
+  std::vector<TextRoom> rooms;
+  CollectTextRooms(window, &rooms);
+  std::map<LPane*, Rect> panes;
+  for (const TextRoom& room : rooms)
+    if (!room.text.empty()) room.pane->CalcPortFrameRect(panes[room.pane]);
+  std::vector<std::string> out;
+  for (const auto& [upper, a] : panes)
+    for (const auto& [lower, b] : panes) {
+      const bool sameColumns = a.left < b.right && b.left < a.right;
+      const bool button = dynamic_cast<LPushButton*>(upper) || dynamic_cast<LPushButton*>(lower);
+      if (upper == lower || !button || !sameColumns || a.bottom > b.top || b.top - a.bottom >= kGap) continue;
+      out.push_back(PaneName(upper) + " ends " + std::to_string(b.top - a.bottom) + " pixels above " + PaneName(lower));
+    }
+  return out;
+}
+
+// The program's windows in one language on the private X screen, the preferences naming a
+// scanner of the given model.
+class InLanguage : public testing::Test {
  protected:
   static void SetUpTestSuite() { sDir = new wxtest::ScratchDir; }
   static void TearDownTestSuite() {
@@ -183,11 +318,10 @@ class EveryDialog : public testing::TestWithParam<SCase> {
     return sErrors[letter];
   }
 
-  void SetUp() override {
+  void Enter(char letter, const char* scannerModel) {
     WX_REQUIRE_TOOL("xdpyinfo");
     WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
-    const char letter = GetParam().language;
     ASSERT_EQ(Compiled(letter), "") << letter;
     setenv("WENDRIX_ROOT", mRoot.path().c_str(), 1);
     DpyUseHeadless();
@@ -202,7 +336,7 @@ class EveryDialog : public testing::TestWithParam<SCase> {
       CPreferences prefs(PREFS_FILE_NAME, 0);
       RecordBytes setting = PREF_ALL::kSetting.in(prefs.PrefAll());
       Str255 model;
-      PStrFromString(GetParam().dialog.model, model);
+      PStrFromString(scannerModel, model);
       PREF_SETTING::kModelName.set(setting, model);
       PREF_SETTING::kTWAIN.set(setting, 1);
       PREF_SETTING::kCheckDone.set(setting, 1);
@@ -214,6 +348,7 @@ class EveryDialog : public testing::TestWithParam<SCase> {
   }
   void TearDown() override {
     wxframework::ClearDialogActions();
+    HMHideTag();
     delete mApp;
     URegistrar::UnregisterAll();
     if (mResFile != -1) {
@@ -241,10 +376,15 @@ class EveryDialog : public testing::TestWithParam<SCase> {
   SInt16 mResFile = -1;
 };
 
-wxtest::ScratchDir* EveryDialog::sDir = nullptr;
-std::map<char, std::string> EveryDialog::sErrors;
+wxtest::ScratchDir* InLanguage::sDir = nullptr;
+std::map<char, std::string> InLanguage::sErrors;
 
-TEST_P(EveryDialog, ShowsOnTheScreenAsItDrewItselfWithEveryTextInked) {
+class EveryDialog : public InLanguage, public testing::WithParamInterface<SCase> {
+ protected:
+  void SetUp() override { Enter(GetParam().language, GetParam().dialog.model); }
+};
+
+TEST_P(EveryDialog, ShowsOnTheScreenAsItDrewItselfWithEveryTextWholeAndInked) {
   const SCase& c = GetParam();
   const std::string area = std::string("every-dialog/") + c.language;
   const std::string shot = std::to_string(c.dialog.layout) + "-" + c.dialog.name + ".png";
@@ -255,6 +395,9 @@ TEST_P(EveryDialog, ShowsOnTheScreenAsItDrewItselfWithEveryTextInked) {
     int width = 0, height = 0;
     const std::vector<UInt32> pixels = wxdriver::WindowPixels(dialog->GetMacWindow(), &width, &height);
     for (const std::string& blank : UninkedTexts(dialog, pixels, width, height)) ADD_FAILURE() << blank;
+    for (const std::string& cut : CutTexts(dialog)) ADD_FAILURE() << cut;
+    for (const std::string& stray : PanesPastTheButtons(dialog)) ADD_FAILURE() << stray;
+    for (const std::string& crowded : CrowdedTexts(dialog)) ADD_FAILURE() << crowded;
   };
   const SAlert& alert = c.dialog.alert;
   if (alert.item != 0) {
@@ -274,5 +417,67 @@ TEST_P(EveryDialog, ShowsOnTheScreenAsItDrewItselfWithEveryTextInked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EveryDialog, testing::ValuesIn(Cases()), CaseName);
+
+// The help tags: the main window's (string list 10001: its buttons, the scanner-button marks,
+// help) and the preview's (10003).
+constexpr SInt16 kToolTipLists[] = {10001, 10003};
+constexpr SInt16 kFileToolTip = 9;
+// A tag's margin either side of its text.
+constexpr SInt16 kTagInset = 6;
+
+class EveryToolTip : public InLanguage, public testing::WithParamInterface<char> {
+ protected:
+  void SetUp() override { Enter(GetParam(), "Dremlo Model A"); }
+};
+
+// The help tag shown now.
+WindowRef ShownTag() {
+  for (WindowRef w = GetWindowList(); w; w = GetNextWindow(w)) {
+    WindowClass windowClass = 0;
+    if (GetWindowClass(w, &windowClass) == noErr && windowClass == kHelpWindowClass) return w;
+  }
+  return nullptr;
+}
+
+// Each help tag is as tall as the lines its text needs at its width, so that the text shows
+// whole; the File button's tag is kept as a screenshot.
+TEST_P(EveryToolTip, ShowsItsTextWhole) {
+  const std::string area = std::string("every-dialog/") + GetParam();
+  for (SInt16 list : kToolTipLists) {
+    Handle strings = GetResource('STR#', list);
+    ASSERT_NE(strings, nullptr) << list;
+    const SInt16 count = SInt16(UInt8((*strings)[0]) << 8 | UInt8((*strings)[1]));
+    for (SInt16 item = 1; item <= count; ++item) {
+      SCOPED_TRACE(std::to_string(list) + "/" + std::to_string(item));
+      HMHelpContentRec tag{};
+      tag.version = kMacHelpVersion;
+      tag.absHotRect = Rect{200, 300, 260, 360};
+      tag.content[kHMMinimumContentIndex].contentType = kHMStringResContent;
+      tag.content[kHMMinimumContentIndex].u.tagStringRes = {list, item};
+      ASSERT_EQ(HMDisplayTag(&tag), noErr);
+      Str255 text;
+      HMCurrentTagText(text);
+      WindowRef shown = ShownTag();
+      if (text[0] == 0 || !shown) continue;
+      Rect bounds;
+      GetWindowBounds(shown, kWindowContentRgn, &bounds);
+      SetPortWindowPort(shown);
+      const SInt16 room = SInt16(bounds.right - bounds.left - 2 * kTagInset);
+      const int lines = UTextDrawing::CountLines(text + 1, text[0], room);
+      FontInfo info;
+      GetFontInfo(&info);
+      std::string utf8;
+      ScriptToUTF8(Bytes(text), &utf8, GetSystemScript());
+      EXPECT_LE(lines * (info.ascent + info.descent + info.leading), bounds.bottom - bounds.top)
+          << "\"" << utf8 << "\" needs " << lines << " lines";
+      if (list == 10001 && item == kFileToolTip) {
+        EXPECT_EQ(0, wxtest::ShootMacWindow(shown, area, "tool-tip-file.png")) << "the screen does not show the tag";
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EveryToolTip, testing::ValuesIn(kLanguages),
+                         [](const testing::TestParamInfo<char>& info) { return std::string(1, info.param); });
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "prefs/PrefFile.h"
 #include "prefs/PrefRecords.h"
 #include "appservices/InstanceChannel.h"
+#include "toolbox/ChildSignals.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextConvert.h"
@@ -90,8 +91,9 @@ std::string DisplayName() {
   return display && *display ? display : "(DISPLAY is not set)";
 }
 
-// Starts `app` in a session of its own as launched by the button service: its process ID,
-// or -1 with `error` set.
+// Starts `app` in a session of its own as launched by the button service, reading and writing
+// nothing of the tool's (whoever reads the tool's output to its end waits for the tool alone):
+// its process ID, or -1 with `error` set.
 pid_t StartApplication(const std::string& app, std::string* error) {
   std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui"};
   for (char** e = environ; *e; ++e)
@@ -104,8 +106,11 @@ pid_t StartApplication(const std::string& app, std::string* error) {
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawnattr_init(&attributes);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+  CSFreeSpawned(&attributes);
   pid_t pid = -1;
   const int err = posix_spawn(&pid, app.c_str(), &actions, &attributes, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);

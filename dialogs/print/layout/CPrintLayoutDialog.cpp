@@ -41,6 +41,7 @@
 #include "toolbox/Resources.h"
 #include "prefs/CPreferences.h"
 #include "prefs/LanguageTables.h"
+#include "prefs/LanguageTables.h"
 #include "prefs/WXDefaultDir.h"
 
 namespace {
@@ -217,8 +218,8 @@ void CPrintLayoutDialog::FinishCreateSelf() {
   } catch (...) {
     // Without a printer the job values wait for the first print-job dialog.
   }
-  // The sizes start in the locale's measure: centimetres in Britain as in Germany.
-  const SInt32 unit = IsMetric() ? 2 : 1;
+  // The sizes start in inches in English, in centimetres in every other language.
+  const SInt32 unit = IS_E ? 1 : 2;
   Str255 blank;
   PStrFromString("-", blank);
   // Quiet from the first item on: a popup's first item sets it to 1, and the dialog would

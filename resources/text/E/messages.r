@@ -70,7 +70,7 @@ strings 400 "Messages" {
     # printing and languages
     "The print service does not answer, so no printer can be reached. Wait a moment or restart the print service (CUPS), then try again."  # 61
     "The print service is not running, so no printer can be reached. Start the print service (CUPS) and try again."  # 62
-    "The connection to the print service was lost while printing, so the page was not printed. Start the print service (CUPS) and print again."  # 63
+    "The connection was lost while printing, so the page was not printed. Print it again."  # 63
     # preferences and signals
     "Wendrix's settings file was damaged, so the factory settings are used. The damaged file was kept as %s" # 64
     ""                                                                          # 65 (not used)
@@ -80,6 +80,9 @@ strings 400 "Messages" {
     "You may not write in the folder \"%s\". Choose another folder."            # 68
     "The disk that holds the folder \"%s\" is read-only. Choose a folder on another disk." # 69
     "The folder to save in is no longer there. Choose another folder."          # 70
+    # printing, continued
+    "The connection was lost while printing and the print service does not answer. Wait a moment or restart the print service (CUPS), then print again."  # 71
+    "The connection was lost while printing and the print service is not running. Start the print service (CUPS) and print again."  # 72
 }
 
 # Texts around the document size and the choosers.
@@ -108,7 +111,7 @@ strings 410 "Scanner faults" {
     "Page %s was not scanned. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix cannot use the folder \"%s\" for the scanned pictures: %s. Copy and Print work; to save files, choose another folder in the function's dialog."  # 1: the pictures folder, why
     "Wendrix cannot keep its settings in the folder \"%s\": %s. The settings are used until Wendrix quits, and not kept."  # 2: the preferences folder, why
@@ -120,4 +123,5 @@ strings 420 "Folders and settings" {
     "it is not a folder"  # 8: why: not a folder
     "it belongs to another user"  # 9: why: another user's
     "it is a link"  # 10: why: a link
+    "Wendrix's settings file was too long: its settings were read, and the whole file kept as \"%s\"."  # 11: a longer preferences file, where it was kept
 }

@@ -70,7 +70,7 @@ strings 400 "Messages" {
     # printing and languages
     "Le service d'impression ne répond pas : aucune imprimante n'est joignable. Patientez un instant ou redémarrez le service d'impression (CUPS), puis réessayez."  # 61
     "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
-    "La liaison avec le service d'impression a été perdue pendant l'impression : la page n'a pas été imprimée. Démarrez le service d'impression (CUPS) et imprimez à nouveau."  # 63
+    "La liaison a été perdue pendant l'impression : la page n'a pas été imprimée. Imprimez-la à nouveau."  # 63
     # preferences and signals
     "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
     ""                                                                          # 65 (not used)
@@ -80,6 +80,9 @@ strings 400 "Messages" {
     "Vous n'avez pas le droit d'écrire dans le dossier « %s ». Choisissez un autre dossier." # 68
     "Le disque du dossier « %s » est en lecture seule. Choisissez un dossier sur un autre disque." # 69
     "Le dossier d'enregistrement n'existe plus. Choisissez un autre dossier."   # 70
+    # printing, continued
+    "La liaison a été perdue pendant l'impression et le service d'impression ne répond pas. Patientez un instant ou redémarrez-le (CUPS), puis imprimez à nouveau."  # 71
+    "La liaison a été perdue pendant l'impression et le service d'impression ne fonctionne pas. Démarrez-le (CUPS) et imprimez à nouveau."  # 72
 }
 
 # Texts around the document size and the choosers.
@@ -108,7 +111,7 @@ strings 410 "Scanner faults" {
     "La page %s n'a pas été numérisée. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
     "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
@@ -120,4 +123,5 @@ strings 420 "Folders and settings" {
     "ce n'est pas un dossier"  # 8: why: not a folder
     "il appartient à un autre utilisateur"  # 9: why: another user's
     "c'est un lien"  # 10: why: a link
+    "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
 }

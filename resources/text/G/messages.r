@@ -70,7 +70,7 @@ strings 400 "Messages" {
     # printing and languages
     "Der Druckdienst antwortet nicht, daher ist kein Drucker erreichbar. Warten Sie einen Moment oder starten Sie den Druckdienst (CUPS) neu und versuchen Sie es dann erneut."  # 61
     "Der Druckdienst läuft nicht, daher ist kein Drucker erreichbar. Starten Sie den Druckdienst (CUPS) und versuchen Sie es erneut."  # 62
-    "Die Verbindung zum Druckdienst ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 63
+    "Die Verbindung ist beim Drucken abgebrochen, die Seite wurde nicht gedruckt. Drucken Sie sie erneut."  # 63
     # preferences and signals
     "Die Einstellungsdatei von Wendrix war beschädigt, daher gelten die Werkseinstellungen. Die beschädigte Datei wurde aufbewahrt als %s" # 64
     ""                                                                          # 65 (not used)
@@ -80,6 +80,9 @@ strings 400 "Messages" {
     "Sie dürfen im Ordner „%s“ nicht schreiben. Wählen Sie einen anderen Ordner." # 68
     "Der Datenträger des Ordners „%s“ ist schreibgeschützt. Wählen Sie einen Ordner auf einem anderen Datenträger." # 69
     "Den Ordner zum Sichern gibt es nicht mehr. Wählen Sie einen anderen Ordner."# 70
+    # printing, continued
+    "Die Verbindung ist beim Drucken abgebrochen, und der Druckdienst antwortet nicht. Warten Sie einen Moment oder starten Sie den Druckdienst (CUPS) neu und drucken Sie dann erneut."  # 71
+    "Die Verbindung ist beim Drucken abgebrochen, und der Druckdienst läuft nicht. Starten Sie den Druckdienst (CUPS) und drucken Sie erneut."  # 72
 }
 
 # Texts around the document size and the choosers.
@@ -108,7 +111,7 @@ strings 410 "Scanner faults" {
     "Seite %s wurde nicht gescannt. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "Wendrix kann den Ordner „%s“ nicht für die gescannten Bilder verwenden: %s. Kopieren und Drucken funktionieren; zum Sichern wählen Sie in der Funktion einen anderen Ordner."  # 1: the pictures folder, why
     "Wendrix kann seine Einstellungen nicht im Ordner „%s“ sichern: %s. Die Einstellungen gelten, bis Wendrix beendet wird, und werden nicht behalten."  # 2: the preferences folder, why
@@ -120,4 +123,5 @@ strings 420 "Folders and settings" {
     "er ist kein Ordner"  # 8: why: not a folder
     "er gehört einem anderen Benutzer"  # 9: why: another user's
     "er ist ein Verweis"  # 10: why: a link
+    "Einstellungsdatei zu lang: Ihre Einstellungen sind gelesen, die ganze Datei als „%s“ behalten."  # 11: a longer preferences file, where it was kept
 }

@@ -70,7 +70,7 @@ strings 400 "Messages" {
     # printing and languages
     "印刷サービスが応答しないため、プリンタに接続できません。しばらく待つか、印刷サービス（CUPS）を再起動してから、もう一度お試しください。"  # 61
     "印刷サービスが動作していないため、プリンタに接続できません。印刷サービス（CUPS）を起動してから、もう一度お試しください。"  # 62
-    "印刷中に印刷サービスとの接続が切れたため、ページは印刷されませんでした。印刷サービス（CUPS）を起動してから、もう一度印刷してください。"  # 63
+    "印刷中に接続が切れたため、ページは印刷されませんでした。もう一度印刷してください。"  # 63
     # preferences and signals
     "Wendrixの設定ファイルが壊れていたため、工場出荷時の設定を使用します。壊れたファイルは次の名前で保管しました：%s"              # 64
     ""                                                                          # 65 (not used)
@@ -80,6 +80,9 @@ strings 400 "Messages" {
     "フォルダ「%s」には書き込めません。別のフォルダを選んでください。"                                         # 68
     "フォルダ「%s」のディスクは読み出し専用です。別のフォルダを選んでください。"                                    # 69
     "保存先のフォルダが見つかりません。別のフォルダを選んでください。"                                          # 70
+    # printing, continued
+    "印刷中に接続が切れ、印刷サービスも応答しません。しばらく待つか、印刷サービス（CUPS）を再起動してから、もう一度印刷してください。"  # 71
+    "印刷中に接続が切れ、印刷サービスも動作していません。印刷サービス（CUPS）を起動してから、もう一度印刷してください。"  # 72
 }
 
 # Texts around the document size and the choosers.
@@ -108,7 +111,7 @@ strings 410 "Scanner faults" {
     "%s ページ目はスキャンされませんでした。%s"  # 6: the page a fault stopped, then the fault's text
 }
 
-# Folders and settings the program cannot use, and why (the last five fill the second "%s").
+# Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
     "スキャンした画像用のフォルダ「%s」を使用できません：%s。コピーとプリントは使えます。ファイルを保存するには、機能のダイアログで別のフォルダを選んでください。"  # 1: the pictures folder, why
     "設定をフォルダ「%s」に保存できません：%s。設定はWendrixを終了するまで使われ、保持されません。"  # 2: the preferences folder, why
@@ -120,4 +123,5 @@ strings 420 "Folders and settings" {
     "フォルダではありません"  # 8: why: not a folder
     "ほかのユーザのものです"  # 9: why: another user's
     "リンクです"  # 10: why: a link
+    "設定ファイルが長すぎたため、設定を読み込み、ファイル全体を「%s」として保存しました。"  # 11: a longer preferences file, where it was kept
 }

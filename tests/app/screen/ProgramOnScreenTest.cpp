@@ -207,7 +207,7 @@ TEST_F(ProgramOnScreen, ADialogOpensInFrontAndTakesTheFirstClick) {
   WX_REQUIRE_XVFB();
   Launch(wxtest::Xvfb::Get().name(), Shot("dialogs", ".log"));
   const DialogRow rows[] = {{"print", 108, 302, 230}, {"ocr", 228, 302, 350}, {"save", 288, 302, 380},
-                            {"settings", 537, 304, 320}};
+                            {"settings", 537, 304, 332}};
   for (const DialogRow& row : rows) {
     SCOPED_TRACE(row.name);
     wxtest::XTopWindow dialog;
@@ -415,7 +415,7 @@ TEST_F(ProgramOnScreen, AClickWhileSettingsListsItsScannersActs) {
     return dialog.id != 0;
   };
   ASSERT_TRUE(WaitUntil(opened)) << "Settings opens";
-  ASSERT_TRUE(wxtest::XClick(mDisplay, dialog.left + 304, dialog.top + 320));
+  ASSERT_TRUE(wxtest::XClick(mDisplay, dialog.left + 304, dialog.top + 332));
   const auto closed = [&] { return StackIndex(wxtest::XMappedWindows(mDisplay), dialog.id) < 0; };
   EXPECT_TRUE(WaitUntil(closed, 90)) << "the click on Close closes Settings";
 }

@@ -315,27 +315,30 @@ void InstallViewer(const fs::path& root) {
   write(fs::path(apps) / "mimeapps.list", "[Default Applications]\napplication/pdf=viewer.desktop\n");
 }
 
-// The desktop's tables are read once, at the first question: each case is a test of its own.
+// The desktop's tables are read once, at the first question: each case runs in a process of
+// its own.
 class PdfViewer : public Exporter, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(PdfViewer, APDFIsTypedOnlyWhenAViewerExists) {
   const bool viewer = GetParam();
-  if (viewer) InstallViewer(env.root());
-  wxtest::WriteRaw(Path("page.dat"), wxtest::MakePage(8, 20, 20));
-  const std::string name = viewer ? "viewed.pdf" : "plain.pdf";
-  {
-    CFileExporter exporter;
-    exporter.SetParam('PDF ', wxtest::SpecOf(Path("page.dat")), wxtest::SpecOf(Path(name)), 8, 20, 20,
-                      IntToFixed(100), 2, 'QlWX', 0);
-    StPDFDialog settings;
-    ASSERT_EQ(exporter.PDF_Open(settings, 0), 1);
-    ASSERT_EQ(exporter.DoExport(), 1);
-    ASSERT_EQ(exporter.PDF_Close(), 1);
-  }
-  FInfo info{};
-  const FSSpec spec = wxtest::SpecOf(Path(name));
-  ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
-  EXPECT_EQ(info.fdType == OSType('PDF ') && info.fdCreator == OSType('QlWX'), viewer) << name;
+  wxtest::InFreshProcess([&] {
+    if (viewer) InstallViewer(env.root());
+    wxtest::WriteRaw(Path("page.dat"), wxtest::MakePage(8, 20, 20));
+    const std::string name = viewer ? "viewed.pdf" : "plain.pdf";
+    {
+      CFileExporter exporter;
+      exporter.SetParam('PDF ', wxtest::SpecOf(Path("page.dat")), wxtest::SpecOf(Path(name)), 8, 20, 20,
+                        IntToFixed(100), 2, 'QlWX', 0);
+      StPDFDialog settings;
+      ASSERT_EQ(exporter.PDF_Open(settings, 0), 1);
+      ASSERT_EQ(exporter.DoExport(), 1);
+      ASSERT_EQ(exporter.PDF_Close(), 1);
+    }
+    FInfo info{};
+    const FSSpec spec = wxtest::SpecOf(Path(name));
+    ASSERT_EQ(FSpGetFInfo(&spec, &info), noErr);
+    EXPECT_EQ(info.fdType == OSType('PDF ') && info.fdCreator == OSType('QlWX'), viewer) << name;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PdfViewer, ::testing::Values(false, true),

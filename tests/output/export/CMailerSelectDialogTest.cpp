@@ -115,24 +115,29 @@ struct FoundCase {
 
 class FoundTable : public Mailer, public ::testing::WithParamInterface<FoundCase> {};
 
+// The desktop's mail programs are read once, at the first question: each row that asks runs in
+// a process of its own.
 TEST_P(FoundTable, KnownMailersStandBelowTheSavedOnes) {
   const FoundCase& c = GetParam();
-  GestaltSetValue('sysv', c.system);
-  Install("Outlook.desktop", "MSNM");
-  Install("Suite.desktop", "CSOm");
-  Install("Other.desktop", "OTHR");
-  MailtoDefault("mail.desktop");
-  std::vector<Row> rows;
-  QueueDialogAction([&](LWindow* d) { rows = Rows(d); });
-  AnswerNextDialog(msg_OK);
-  std::vector<FSSpec> saved = {Saved("A.app"), Saved("B.app"), Saved("C.app")};
-  UInt32 count = 3;
-  FSSpec chosen{};
-  EXPECT_EQ(Run(saved, &count, nullptr, chosen), msg_OK);
-  EXPECT_EQ(rows, c.rows);
-  // Saved again in their first order.
-  ASSERT_EQ(count, 3u);
-  for (UInt32 i = 0; i < count; ++i) EXPECT_EQ(wxtest::SpecPathText(saved[i]), wxtest::SpecPathText(Saved(std::string(1, char('A' + i)) + ".app")));
+  wxtest::InFreshProcess([&] {
+    GestaltSetValue('sysv', c.system);
+    Install("Outlook.desktop", "MSNM");
+    Install("Suite.desktop", "CSOm");
+    Install("Other.desktop", "OTHR");
+    MailtoDefault("mail.desktop");
+    std::vector<Row> rows;
+    QueueDialogAction([&](LWindow* d) { rows = Rows(d); });
+    AnswerNextDialog(msg_OK);
+    std::vector<FSSpec> saved = {Saved("A.app"), Saved("B.app"), Saved("C.app")};
+    UInt32 count = 3;
+    FSSpec chosen{};
+    EXPECT_EQ(Run(saved, &count, nullptr, chosen), msg_OK);
+    EXPECT_EQ(rows, c.rows);
+    // Saved again in their first order.
+    ASSERT_EQ(count, 3u);
+    for (UInt32 i = 0; i < count; ++i)
+      EXPECT_EQ(wxtest::SpecPathText(saved[i]), wxtest::SpecPathText(Saved(std::string(1, char('A' + i)) + ".app")));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,25 +163,29 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Every mail program the desktop registers for mailto (its entry in the folder's
 // mimeinfo.cache, as a package installs it), the default first; one hidden from this desktop
-// is not offered.
+// is not offered. The desktop is read once, at the first question: the row runs in a process
+// of its own.
 TEST_F(Mailer, EveryMailtoHandlerIsOfferedTheDefaultFirst) {
   WX_REQUIRE_TOOL("update-desktop-database");
-  GestaltSetValue('sysv', 0x1028);
-  for (const char* file : {"aa-mail.desktop", "zz-mail.desktop", "hidden-mail.desktop"})
-    std::ofstream(userApps / file) << "[Desktop Entry]\nType=Application\nName=" << file
-                                   << "\nMimeType=x-scheme-handler/mailto;\nExec=/bin/true %u\n"
-                                   << (std::string(file) == "hidden-mail.desktop" ? "NoDisplay=true\n" : "");
-  ASSERT_EQ(0, wxtest::Run("update-desktop-database '" + userApps.string() + "'"));
-  fs::create_directories(root() / ".config");
-  std::ofstream(root() / ".config" / "mimeapps.list") << "[Default Applications]\nx-scheme-handler/mailto=zz-mail.desktop\n";
-  std::vector<Row> rows;
-  QueueDialogAction([&](LWindow* d) { rows = Rows(d); });
-  AnswerNextDialog(msg_Cancel);
-  std::vector<FSSpec> saved;
-  UInt32 count = 0;
-  FSSpec chosen{};
-  EXPECT_EQ(Run(saved, &count, nullptr, chosen), msg_Cancel);
-  EXPECT_EQ(rows, (std::vector<Row>{{"zz-mail.desktop", false}, {"aa-mail.desktop", false}, {"", false}}));
+  wxtest::InFreshProcess([&] {
+    GestaltSetValue('sysv', 0x1028);
+    for (const char* file : {"aa-mail.desktop", "zz-mail.desktop", "hidden-mail.desktop"})
+      std::ofstream(userApps / file) << "[Desktop Entry]\nType=Application\nName=" << file
+                                     << "\nMimeType=x-scheme-handler/mailto;\nExec=/bin/true %u\n"
+                                     << (std::string(file) == "hidden-mail.desktop" ? "NoDisplay=true\n" : "");
+    ASSERT_EQ(0, wxtest::Run("update-desktop-database '" + userApps.string() + "'"));
+    fs::create_directories(root() / ".config");
+    std::ofstream(root() / ".config" / "mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/mailto=zz-mail.desktop\n";
+    std::vector<Row> rows;
+    QueueDialogAction([&](LWindow* d) { rows = Rows(d); });
+    AnswerNextDialog(msg_Cancel);
+    std::vector<FSSpec> saved;
+    UInt32 count = 0;
+    FSSpec chosen{};
+    EXPECT_EQ(Run(saved, &count, nullptr, chosen), msg_Cancel);
+    EXPECT_EQ(rows, (std::vector<Row>{{"zz-mail.desktop", false}, {"aa-mail.desktop", false}, {"", false}}));
+  });
 }
 
 TEST_F(Mailer, TheCurrentApplicationIsSelectedAndChosenOnOK) {

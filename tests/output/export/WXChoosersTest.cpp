@@ -13,12 +13,14 @@
 #include <fstream>
 
 #include "ChooserFixtures.h"
+#include "framework/LException.h"
 #include "navigation/NavigationDriver.h"
 #include "tests/output/glue/GlueTestEnv.h"
 #include "toolbox/FileIDTable.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Folders.h"
 #include "toolbox/VolumeParms.h"
+#include "windows/MacWindows.h"
 
 namespace {
 
@@ -253,6 +255,18 @@ TEST_F(Choosers, AFolderIsChosenOrCancelled) {
   EXPECT_EQ(ChooseFolder(chosen, nullptr, start), 0);
   EXPECT_EQ(wxtest::SpecPathText(chosen), wxtest::SpecPathText(kept));
   EXPECT_EQ(shown, std::vector<std::string>{"sub"});
+}
+
+TEST_F(Choosers, AFolderChooserThatFailsAnswersTheDefaultOutputFolder) {
+  FSSpec start = Spec(tree / "docs");
+  QueueDialogAction([](LWindow*) { Throw_(memFullErr); });
+  FSSpec chosen = Spec(tree / "docs" / "sub");
+  EXPECT_EQ(ChooseFolder(chosen, nullptr, start), 1);
+  FSSpec output{};
+  ASSERT_EQ(CWXUtility::Get_Default_Dir(&output), 1);
+  EXPECT_EQ(wxtest::SpecPathText(chosen), wxtest::SpecPathText(output));
+  EXPECT_EQ(GetWindowList(), nullptr) << "the failed chooser is gone";
+  ClearDialogActions();
 }
 
 TEST_F(Choosers, TheTemporaryFolderIsHiddenAndAWritableLocalFolderTaken) {

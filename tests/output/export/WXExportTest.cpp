@@ -834,6 +834,12 @@ bool Whole(const fs::path& file) {
     std::string errors;
     return wxtest::Run("tiffinfo -D " + quoted + " 2>&1 >/dev/null", &errors) == 0 && errors.empty();
   }
+  if (name.ends_with(".JPG")) {
+    std::string version;
+    return wxtest::Run("djpeg " + quoted + " >/dev/null 2>&1") == 0 &&
+           wxtest::Run("exiftool -s3 -ExifVersion " + quoted, &version) == 0 && !version.empty();
+  }
+  if (name.ends_with(".PIC")) return wxtest::Run("convert 'PICT:" + file.string() + "' ppm:- >/dev/null 2>&1") == 0;
   return name == wxtest::FromP(PREFS_FILE_NAME) && fs::file_size(file) == PREF_ALL::kSize;
 }
 
@@ -849,13 +855,17 @@ void ExpectOldOrWhole(const fs::path& folder, const std::map<std::string, std::v
   }
 }
 
-// Each kind of long write is killed half way (the hook stops it once half of what a whole
-// run writes is on the disk). Every file under its final name is then the old one or whole,
-// and the next write into the folder leaves only such files. Sent SIGTERM half way instead,
-// the write is finished before the quit and leaves no temporary file.
+// Each kind of long write is killed on its way (the hook stops it once a share of what a whole
+// run writes into its file is on the disk: half of it, and for a JPEG with its Exif segment
+// half again, once the page is encoded). Every file under its final name is then the old one
+// or whole, and the next write into the folder leaves only such files. Sent SIGTERM there
+// instead, the write is finished before the quit and leaves no temporary file.
 TEST_F(Export, AWriterKilledHalfwayLeavesOldOrWholeFilesAndTheNextWriteTidiesUp) {
   WX_REQUIRE_TOOL("qpdf");
   WX_REQUIRE_TOOL("tiffinfo");
+  WX_REQUIRE_TOOL("djpeg");
+  WX_REQUIRE_TOOL("exiftool");
+  WX_REQUIRE_TOOL("convert");
   const fs::path appendFolder = env.root() / "Append";
   fs::create_directories(appendFolder);
   UInt8 prefsChange = 0;
@@ -863,6 +873,8 @@ TEST_F(Export, AWriterKilledHalfwayLeavesOldOrWholeFilesAndTheNextWriteTidiesUp)
     const char* name;
     fs::path folder;
     std::function<void()> write;
+    // Where the write is stopped, as shares of its file.
+    std::vector<double> stops = {0.5};
   };
   const std::vector<Row> rows = {
       {"multi-page PDF", Out(),
@@ -877,6 +889,17 @@ TEST_F(Export, AWriterKilledHalfwayLeavesOldOrWholeFilesAndTheNextWriteTidiesUp)
        [&] {
          Scan({wxtest::MakePage(32, 900, 700, PagePattern::Noisy)});
          std::unique_ptr<TArray<FSSpec>> list(Run('TIFF'));
+       }},
+      {"JPEG with Exif", Out(),
+       [&] {
+         Scan({wxtest::MakePage(32, 900, 700, PagePattern::Noisy)});
+         std::unique_ptr<TArray<FSSpec>> list(Run('JPEG'));
+       },
+       {0.5, 1.5}},
+      {"PICT", Out(),
+       [&] {
+         Scan({wxtest::MakePage(32, 900, 700, PagePattern::Noisy)});
+         std::unique_ptr<TArray<FSSpec>> list(Run('PICT'));
        }},
       {"PDF append", appendFolder,
        [&] {
@@ -907,17 +930,20 @@ TEST_F(Export, AWriterKilledHalfwayLeavesOldOrWholeFilesAndTheNextWriteTidiesUp)
       if (!before.count(name) || before[name] != bytes) written = std::max(written, bytes.size());
     ASSERT_GT(written, 0u) << row.name;
 
-    before = FolderBytes(row.folder);
-    ASSERT_TRUE(StopHalfway(row.write, SInt64(written / 2), SIGKILL)) << row.name << ": the write never got half way";
-    ExpectOldOrWhole(row.folder, before, std::string(row.name) + " killed", true);
+    for (const double stop : row.stops) {
+      const std::string where = std::string(row.name) + " stopped at " + std::to_string(stop) + " of its file";
+      before = FolderBytes(row.folder);
+      ASSERT_TRUE(StopHalfway(row.write, SInt64(double(written) * stop), SIGKILL)) << where << ": never got there";
+      ExpectOldOrWhole(row.folder, before, where + ", killed", true);
 
-    row.write();
-    ExpectOldOrWhole(row.folder, before, std::string(row.name) + " written again", false);
+      row.write();
+      ExpectOldOrWhole(row.folder, before, where + ", written again", false);
 
-    // A quit request half way: the write ends whole, nothing of it left aside.
-    before = FolderBytes(row.folder);
-    ASSERT_TRUE(StopHalfway(row.write, SInt64(written / 2), SIGTERM)) << row.name << ": no quit after SIGTERM";
-    ExpectOldOrWhole(row.folder, before, std::string(row.name) + " asked to quit", false);
+      // A quit request there: the write ends whole, nothing of it left aside.
+      before = FolderBytes(row.folder);
+      ASSERT_TRUE(StopHalfway(row.write, SInt64(double(written) * stop), SIGTERM)) << where << ": no quit after SIGTERM";
+      ExpectOldOrWhole(row.folder, before, where + ", asked to quit", false);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -97,13 +98,33 @@ TEST_F(FontDialogTest, Table) {
   for (const FontCase& c : cases) Run(c);
 }
 
-TEST_F(FontDialogTest, AFontNotInThePopupShowsNothingChosenAndIsKept) {
-  Run({"unknown font", [](StFontDialog& r) { r.font = 4242; }, {}, 900, [](StFontDialog& r) { r.colorPad = 0; }, 0,
-       "20"});
+// An installed family that is neither one of the popup's named fonts nor the system's.
+SInt16 UnlistedFamily() {
+  std::vector<std::string> listed;
+  const SInt16 named[] = {systemFont, kFontIDHelvetica, kFontIDTimes, kFontIDCourier, kFontIDGeneva, kFontIDMonaco};
+  for (SInt16 family : named) {
+    Str255 name;
+    GetFontName(family, name);
+    listed.push_back(PStrToString(name));
+  }
+  for (SInt16 family = 1024;; ++family) {
+    Str255 name;
+    GetFontName(family, name);
+    if (name[0] == 0) return 0;
+    if (std::find(listed.begin(), listed.end(), PStrToString(name)) == listed.end()) return family;
+  }
 }
 
-// A new text box has the system's font, which the list of names lacks: it shows, ticked, and
-// OK keeps it.
+TEST_F(FontDialogTest, AFontThePopupDoesNotListShowsNothingChosenAndIsKept) {
+  const SInt16 installed = UnlistedFamily();
+  ASSERT_NE(0, installed) << "no installed font beyond the popup's";
+  for (const SInt16 family : {installed, SInt16(4242)})
+    Run({family == installed ? "an installed font the popup lacks" : "a number no font has",
+         [family](StFontDialog& r) { r.font = family; }, {}, 900, [](StFontDialog& r) { r.colorPad = 0; }, 0, "20"});
+}
+
+// A new text box has the system's font, which the popup offers: it shows, ticked, and OK
+// keeps it.
 TEST_F(FontDialogTest, TheSystemFontOfANewTextBoxShowsTicked) {
   Str255 name;
   GetFontName(systemFont, name);

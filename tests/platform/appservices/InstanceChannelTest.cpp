@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "AppServicesFixture.h"
 #include "appservices/Processes.h"
@@ -71,8 +72,11 @@ TEST_F(InstanceChannel, TheFirstInstanceListensAndGetsTheOpenApplicationEventFir
   ASSERT_EQ(stat(path.substr(0, path.find_last_of('/')).c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(NextHighLevel().first, AEEventID(kAEOpenApplication));
+  const std::string lock = AEInstanceLockPath();
+  ASSERT_EQ(stat(lock.c_str(), &st), 0);
   AEStopListening();
-  EXPECT_NE(stat(path.c_str(), &st), 0);
+  EXPECT_NE(stat(path.c_str(), &st), 0) << "the socket stays";
+  EXPECT_NE(stat(lock.c_str(), &st), 0) << "the lock file stays";
 }
 
 TEST_F(InstanceChannel, ALaterLaunchHandsOverAReopenFromItsSender) {
@@ -148,30 +152,82 @@ TEST_F(InstanceChannel, ASocketLeftByADeadInstanceIsReplaced) {
   EXPECT_EQ(NextHighLevel().first, AEEventID(kAEReopenApplication));
 }
 
-TEST_F(InstanceChannel, TwoLaunchesAtOnceMakeOneFirstInstance) {
-  // Each child claims; a first one serves until it hears the other, then reports 10; one
-  // that handed over reports 20.
-  auto launch = [] {
-    const InstanceRole role = AEClaimSingleInstance(nullptr);
-    if (role == InstanceRole::kHandedOver) return 20;
-    if (role != InstanceRole::kFirst) return 1;
-    for (int i = 0; i < 2000; ++i) {
-      AEPollInstanceChannel();
-      for (auto event = NextHighLevel(); event.first != 0; event = NextHighLevel())
-        if (event.first == kAEReopenApplication) return 10;
-      usleep(2000);
-    }
-    return 2;
-  };
-  const pid_t a = fork();
-  if (a == 0) _exit(launch());
-  const pid_t b = fork();
-  if (b == 0) _exit(launch());
+// A claim that reports 10 when it became the first instance and then heard from another
+// launch, 20 when it handed over.
+int Claim() {
+  const InstanceRole role = AEClaimSingleInstance(nullptr);
+  if (role == InstanceRole::kHandedOver) return 20;
+  if (role != InstanceRole::kFirst) return 1;
+  for (int i = 0; i < 2000; ++i) {
+    AEPollInstanceChannel();
+    for (auto event = NextHighLevel(); event.first != 0; event = NextHighLevel())
+      if (event.first == kAEReopenApplication) return 10;
+    usleep(2000);
+  }
+  return 2;
+}
+
+// A claim run in a child process, which holds none of this one's descriptors (its lock, its
+// socket), as a launch does.
+pid_t Launch() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close_range(3, ~0u, 0);
+    _exit(Claim());
+  }
+  return pid;
+}
+
+// What two launches reported: 30 where one is the instance and heard the other (which of them
+// comes first is the machine's to say).
+int Reports(pid_t a, pid_t b) {
   int sa = 0, sb = 0;
   waitpid(a, &sa, 0);
   waitpid(b, &sb, 0);
-  ASSERT_TRUE(WIFEXITED(sa) && WIFEXITED(sb));
-  EXPECT_EQ(WEXITSTATUS(sa) + WEXITSTATUS(sb), 30) << WEXITSTATUS(sa) << " " << WEXITSTATUS(sb);
+  return WIFEXITED(sa) && WIFEXITED(sb) ? WEXITSTATUS(sa) + WEXITSTATUS(sb) : -1;
+}
+
+// Whether `pid` holds the file at `path` open.
+bool HoldsOpen(pid_t pid, const std::string& path) {
+  std::error_code error;
+  for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+    if (std::filesystem::read_symlink(fd.path(), error) == path) return true;
+  return false;
+}
+
+// A launch that opened the lock file while the instance was ending gets that lock once the
+// instance has removed the file and let it go: it takes the file made in its place instead, so
+// that it and a later launch make one instance, not one each.
+TEST_F(InstanceChannel, ALaunchThatMetAnEndingInstanceTakesItsPlaceAlone) {
+  ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+  NextHighLevel();
+  const std::string lock = AEInstanceLockPath();
+  const pid_t waiting = Launch();
+  bool opened = false;
+  for (int i = 0; i < 5000 && !(opened = HoldsOpen(waiting, lock)); ++i) usleep(2000);
+  EXPECT_TRUE(opened) << "the launch opened the lock file";
+  AEStopListening();
+  EXPECT_EQ(Reports(waiting, Launch()), 30);
+}
+
+// A user whose runtime folder serves: the instance makes nothing in the shared temporary folder.
+TEST_F(InstanceChannel, AUsableRuntimeFolderLeavesTheSharedTemporaryFolderAlone) {
+  namespace fs = std::filesystem;
+  const fs::path home = mRoot / "home", tmp = mRoot / "tmp", runtime = mRoot / "run";
+  for (const fs::path& folder : {home, tmp, runtime}) fs::create_directories(folder);
+  fs::permissions(runtime, fs::perms::owner_all);
+  unsetenv("WENDRIX_ROOT");
+  wxtest::ScopedEnv homeVariable("HOME", home.c_str()), tmpVariable("TMPDIR", tmp.c_str()),
+      runtimeVariable("XDG_RUNTIME_DIR", runtime.c_str());
+  ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+  EXPECT_EQ(AEInstanceSocketPath().rfind((runtime / "wendrix").string(), 0), 0u) << AEInstanceSocketPath();
+  AEStopListening();
+  EXPECT_TRUE(fs::is_empty(tmp)) << "something was made in " << tmp;
+}
+
+TEST_F(InstanceChannel, TwoLaunchesAtOnceMakeOneFirstInstance) {
+  const pid_t a = Launch();
+  EXPECT_EQ(Reports(a, Launch()), 30);
 }
 
 }  // namespace

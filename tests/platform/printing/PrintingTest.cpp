@@ -630,11 +630,20 @@ class CupsJob : public Printing {
   fs::path output = dir / "queue-output.pdf";
 };
 
-TEST_F(CupsJob, ItsPrintersComeFirstAndTheFolderPrinterIsTheFileDestination) {
-  PrinterEnvironment env("", cupsd->Socket());
+// The folder printer comes last, as the file destination, and only where WX_PRINT_FOLDER
+// names its folder.
+TEST_F(CupsJob, ItsPrintersComeFirstAndTheFolderPrinterOnlyWhereItsFolderIsNamed) {
+  {
+    PrinterEnvironment env("", cupsd->Socket());
+    PMPrintSession session;
+    ASSERT_EQ(PMCreateSession(&session), noErr);
+    EXPECT_EQ(PMSessionError(session), noErr) << "the server answered";
+    EXPECT_EQ(ListPrinters(session).names, std::vector<std::string>{"raw-file"});
+    PMRelease(session);
+  }
+  PrinterEnvironment env(folder.string(), cupsd->Socket());
   PMPrintSession session;
   ASSERT_EQ(PMCreateSession(&session), noErr);
-  EXPECT_EQ(PMSessionError(session), noErr) << "the server answered";
   EXPECT_EQ(ListPrinters(session).names, (std::vector<std::string>{"raw-file", "PDF Folder"}));
   PMDestinationType type;
   ASSERT_EQ(PMSessionSetCurrentPrinter(session, CFSTR("PDF Folder")), noErr);
@@ -670,34 +679,12 @@ TEST_F(CupsJob, TheQueueWritesThePDFWithCopiesAndCollate) {
   fs::copy_file(output, wxtest::OutputDir("printing") / "cups-queue.pdf", fs::copy_options::overwrite_existing);
 }
 
-// A cups-pdf queue lists every size without margins; its default paper is still its own.
-TEST_F(CupsJob, ABorderlessQueuesDefaultPaperIsItsOwn) {
-  if (!cupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), dir / "pdf", "iso_a4_210x297mm"))
-    GTEST_SKIP() << cupsd->Why();
-  PrinterEnvironment env("", cupsd->Socket());
-  PMPrintSession session;
-  ASSERT_EQ(PMCreateSession(&session), noErr);
-  PMPageFormat format;
-  PMCreatePageFormat(&format);
-  ASSERT_EQ(PMSessionDefaultPageFormat(session, format), noErr);
-  EXPECT_EQ(Utf8(PMPageFormatGetPaperName(format)).rfind("iso_a4_210x297mm", 0), 0u) << Utf8(PMPageFormatGetPaperName(format));
-  PMRelease(format);
-  PMRelease(session);
-}
-
-// The print service's names for a cups-pdf queue's sizes, in English: each size once, named.
-TEST_F(CupsJob, ABorderlessQueuesPapersGoByTheNamesCupsGivesThem) {
-  if (!cupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), dir / "pdf", "iso_a4_210x297mm"))
-    GTEST_SKIP() << cupsd->Why();
-  PrinterEnvironment env("", cupsd->Socket());
-  // CUPS names sizes in the locale's language.
-  const ScopedVariable all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");
-  PMPrintSession session;
-  ASSERT_EQ(PMCreateSession(&session), noErr);
+// The names CUPS gives the papers of the session's current printer, in the menu's order.
+std::vector<std::string> PaperNames(PMPrintSession session) {
   PMPrinter printer = nullptr;
-  ASSERT_EQ(PMSessionGetCurrentPrinter(session, &printer), noErr);
+  EXPECT_EQ(PMSessionGetCurrentPrinter(session, &printer), noErr);
   CFArrayRef papers = nullptr;
-  ASSERT_EQ(PMPrinterCreatePaperList(printer, &papers), noErr);
+  if (!printer || PMPrinterCreatePaperList(printer, &papers) != noErr) return {};
   std::vector<std::string> names;
   for (CFIndex i = 0; i < CFArrayGetCount(papers); ++i) {
     CFStringRef name = PMPaperCreateDisplayName(printer, static_cast<CFStringRef>(CFArrayGetValueAtIndex(papers, i)));
@@ -705,13 +692,68 @@ TEST_F(CupsJob, ABorderlessQueuesPapersGoByTheNamesCupsGivesThem) {
     CFRelease(name);
   }
   CFRelease(papers);
+  return names;
+}
+
+// The paper a page format of the session's current printer starts with.
+std::string DefaultPaper(PMPrintSession session) {
+  PMPageFormat format;
+  PMCreatePageFormat(&format);
+  EXPECT_EQ(PMSessionDefaultPageFormat(session, format), noErr);
+  const std::string paper = Utf8(PMPageFormatGetPaperName(format));
+  PMRelease(format);
+  return paper;
+}
+
+// Each queue offers its own default paper first (as lpadmin keeps it: "Letter", or a PWG
+// name), then its other papers, each by the name CUPS gives it in the locale's language;
+// "(Borderless)" tells the two forms of a size apart and marks no size that has only one.
+TEST_F(CupsJob, EachQueueOffersItsOwnDefaultFirstByTheNamesCupsGivesThem) {
+  ASSERT_TRUE(cupsd->AddPaperQueue("desk-letter", dir / "letter.pdf", "Letter"));
+  ASSERT_TRUE(cupsd->AddPaperQueue("desk-a4", dir / "a4.pdf", "iso_a4_210x297mm"));
+  PrinterEnvironment env("", cupsd->Socket());
+  const ScopedVariable all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");
+  struct Case {
+    CFStringRef queue;
+    const char* paper;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {CFSTR("desk-letter"), "na_letter_8.5x11in", {"US Letter", "A4", "A4 (Borderless)", "US Legal"}},
+      {CFSTR("desk-a4"), "iso_a4_210x297mm", {"A4", "A4 (Borderless)", "US Letter", "US Legal"}},
+  };
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Utf8(c.queue));
+    ASSERT_EQ(PMSessionSetCurrentPrinter(session, c.queue), noErr);
+    EXPECT_EQ(DefaultPaper(session), c.paper);
+    EXPECT_EQ(PaperNames(session), c.names);
+  }
+  PMRelease(session);
+}
+
+// A cups-pdf queue lists every size without margins only: each is named as its size, the
+// queue's default first.
+TEST_F(CupsJob, ABorderlessQueuesPapersGoByTheNamesOfTheirSizes) {
+  if (!cupsd->AddPdfQueue("wendrix-test-" + std::to_string(getpid()), dir / "pdf", "Letter"))
+    GTEST_SKIP() << cupsd->Why();
+  PrinterEnvironment env("", cupsd->Socket());
+  const ScopedVariable all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", "en_US.UTF-8");
+  PMPrintSession session;
+  ASSERT_EQ(PMCreateSession(&session), noErr);
+  EXPECT_EQ(DefaultPaper(session).rfind("na_letter_8.5x11in", 0), 0u) << DefaultPaper(session);
+  const std::vector<std::string> names = PaperNames(session);
   PMRelease(session);
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names[0], "A4 (Borderless)") << "the queue's default first";
-  for (const char* known : {"US Letter (Borderless)", "US Legal (Borderless)", "8 x 10\" (Borderless)"})
+  EXPECT_EQ(names[0], "US Letter") << "the queue's default first";
+  for (const char* known : {"A4", "US Legal", "8 x 10\""})
     EXPECT_NE(std::find(names.begin(), names.end(), known), names.end()) << known;
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size()) << "each size once";
-  for (const std::string& name : names) EXPECT_EQ(name.find("x297mm"), std::string::npos) << name;
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.find("Borderless"), std::string::npos) << name;
+    EXPECT_EQ(name.find("x297mm"), std::string::npos) << name;
+  }
 }
 
 // A borderless size stands right after its plain size; the default keeps the first place.

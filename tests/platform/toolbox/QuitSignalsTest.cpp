@@ -11,13 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/TestEnv.h"
 #include "toolbox/QuitSignals.h"
@@ -98,49 +101,73 @@ TEST(QuitSignals, ALibraryResettingSigtermInItsThreadLeavesItAQuitRequest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
+// Keeps a processor busy for `seconds`, as the writing of pages does.
+void Work(int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  volatile unsigned long sum = 0;
+  while (std::chrono::steady_clock::now() < end) sum = sum + 1;
+}
+
 struct HeldLoop {
   const char* name;
   std::function<int()> body;
-  bool rites;  // whether the last rites end the process
+  int status;         // the exit status
+  bool rites;         // whether the last rites end the process
+  const char* said;   // what the line on the standard error says, "" for no line
 };
 
-// Each case ends with status 0; the rites run only where the loop was held past the limit
-// with the run whole.
+// The rites run only where the loop was held past the limit with the run whole; a request
+// the program never heard, or pages that stand still, end it with a failure and a line saying
+// where it was; pages being written are waited for while the program works on them.
 TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
   const HeldLoop cases[] = {
       {"a driver call that never returns", [] {
          for (;;) pause();
-         return 1;
-       }, true},
-      {"long work", [] {
-         std::this_thread::sleep_for(std::chrono::seconds(30));
-         return 1;
-       }, true},
-      {"the request answered in time", [] { return RequestWithin(10) ? 0 : 1; }, false},
+         return 9;
+       }, 1, true, "away from its event loop"},
+      {"long work away from the loop", [] {
+         Work(30);
+         return 9;
+       }, 1, true, "away from its event loop"},
+      {"pages that stand still", [] {
+         const StQuitWaitsForPages writing;
+         for (;;) pause();
+         return 9;
+       }, 1, true, "writing the scanned pages"},
+      {"the request answered in time", [] { return RequestWithin(10) ? 0 : 9; }, 0, false, ""},
       {"a loop that ended and takes the run apart slowly", [] {
+         if (!RequestWithin(10)) return 9;
          QSSetLastRites(nullptr);
          std::this_thread::sleep_for(std::chrono::seconds(30));
-         return 1;
-       }, false},
+         return 9;
+       }, 0, false, "not over in time"},
   };
   for (const HeldLoop& c : cases) {
     wxtest::ScratchDir dir;
     gRitesMark = (dir.path() / "rites").string();
+    const fs::path told = dir.path() / "stderr";
     const auto start = std::chrono::steady_clock::now();
-    const int status = StatusAfterSigterm([&c] {
+    const int status = StatusAfterSigterm([&c, &told] {
+      std::freopen(told.c_str(), "w", stderr);
       QSTakeQuitSignals();
       QSSetLastRites(MarkRites);
       TellReady();
       return c.body();
     });
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name << ": wait status " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name << ": wait status " << status;
     EXPECT_EQ(fs::exists(gRitesMark), c.rites) << c.name;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
+    const std::vector<uint8_t> bytes = wxtest::ReadBytes(told);
+    const std::string line(bytes.begin(), bytes.end());
+    if (*c.said) {
+      EXPECT_NE(line.find(c.said), std::string::npos) << c.name << ": " << line;
+    }
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\n'), *c.said ? 1 : 0) << c.name << ": " << line;
   }
 }
 
-// Pages the user scanned are written however long that takes past the limit; the loop then
-// answers the request, and the rites never run.
+// Pages the user scanned are written however long that takes past the limit while the program
+// works on them; the loop then answers the request, and the rites never run.
 TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
@@ -150,7 +177,7 @@ TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
     TellReady();
     {
       const StQuitWaitsForPages writing;
-      std::this_thread::sleep_for(std::chrono::seconds(6));
+      Work(6);
     }
     return RequestWithin(3) ? 0 : 1;
   });

@@ -1,22 +1,20 @@
-// The SANE bridge: every SANE device is a data source. Capabilities are kept as the
-// application sets them and turned into SANE options when a page starts; each memory
-// block carries the whole rows that sane_read has delivered.
-#include <sane/sane.h>
+// The SANE bridge: every SANE device is a data source, opened in a driver program of its own
+// (sbDriver.h). Capabilities are kept as the application sets them and turned into SANE
+// options when a page starts; each memory block carries the whole rows the device delivered.
 #include <sane/saneopts.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "sbCapabilities.h"
 #include "sbConfig.h"
 #include "sbDevices.h"
+#include "sbDriver.h"
 #include "sbOptions.h"
 #include "sbSession.h"
 #include "sbTransfer.h"
-#include "sbWorker.h"
 
 namespace {
 
@@ -27,7 +25,7 @@ std::vector<SbDevice> gDevices;
 int sbPagesToScan() {
   sbApplyOptions();  // the light path may choose the feeder
   int count = static_cast<int>(static_cast<int16_t>(sbValueOr(CAP_XFERCOUNT, -1)));
-  bool feeder = sbCurrentIs(gSession.handle, SANE_NAME_SCAN_SOURCE, {"Automatic", "ADF"});
+  bool feeder = sbCurrentIs(SANE_NAME_SCAN_SOURCE, {"Automatic", "ADF"});
   return feeder && (count > 1 || count == -1) ? count : 1;
 }
 
@@ -74,19 +72,16 @@ TW_UINT16 sbEnable(const TW_USERINTERFACE* ui) {
 }
 
 TW_UINT16 sbOpen(int index) {
-  if (gSession.handle) return sbFail(TWCC_OPERATIONERROR);
+  if (gSession.open) return sbFail(TWCC_OPERATIONERROR);
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
-  SANE_Handle h = nullptr;
-  const bool noneOpen = sbWorkerAwaitLetGo();
-  const std::string& name = gDevices[index].saneName;
-  std::optional<SANE_Status> opened = sbWorkerOpenDevice(name, false, &h);
-  // A network backend fails every open on a connection that broke (its server switched off
-  // or frozen, then back): SANE started again connects anew.
-  if (opened && *opened != SANE_STATUS_GOOD && noneOpen) opened = sbWorkerOpenDevice(name, true, &h);
-  if (opened != SANE_STATUS_GOOD) return sbFail(TWCC_NODS);
+  switch (sbDriverOpen(gDevices[index].saneName)) {
+    case SbOpened::kOpened: break;
+    case SbOpened::kStopped: return TWRC_CANCEL;
+    case SbOpened::kNoAnswer: return sbFail(TWCC_CHECKDEVICEONLINE);
+    case SbOpened::kRefused: return sbFail(TWCC_NODS);
+  }
   gSession = SbSession{};
-  gSession.handle = h;
-  sbWorkerOpen(h);
+  gSession.open = true;
   gSession.product = gDevices[index].product;
   gSession.documentSource = sbDocumentSource(gDevices[index].saneName);
   return TWRC_SUCCESS;
@@ -97,21 +92,23 @@ TW_UINT16 sbHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
   if (DG == DG_CONTROL && DAT == DAT_IDENTITY && MSG == MSG_CLOSEDS) {
     sbCloseWindow();
     sbEndScan();
-    sbWorkerClose();
+    sbDriverClose();
     s = SbSession{};
     return TWRC_SUCCESS;
   }
-  if (!s.handle) return sbFail(TWCC_SEQERROR);
-  // A device let go is asked nothing more: only its status and the end of the scan are answered.
-  const bool ending = DAT == DAT_STATUS || DAT == DAT_PENDINGXFERS || (DAT == DAT_USERINTERFACE && MSG == MSG_DISABLEDS);
-  if (sbWorkerLost() && DG == DG_CONTROL && DAT == DAT_EVENT) return TWRC_NOTDSEVENT;
-  if (sbWorkerLost() && !(DG == DG_CONTROL && ending)) return sbFail(TWCC_OPERATIONERROR);
+  // Also of an open that failed: why it did.
+  if (DG == DG_CONTROL && DAT == DAT_STATUS) {
+    reinterpret_cast<TW_STATUS*>(data)->ConditionCode = s.condition;
+    s.condition = TWCC_SUCCESS;
+    return TWRC_SUCCESS;
+  }
+  if (!s.open) return sbFail(TWCC_SEQERROR);
+  // A device let go is asked nothing more: only the end of the scan is answered.
+  const bool ending = DAT == DAT_PENDINGXFERS || (DAT == DAT_USERINTERFACE && MSG == MSG_DISABLEDS);
+  if (sbDriverLost() && DG == DG_CONTROL && DAT == DAT_EVENT) return TWRC_NOTDSEVENT;
+  if (sbDriverLost() && !(DG == DG_CONTROL && ending)) return sbFail(TWCC_OPERATIONERROR);
   if (DG == DG_CONTROL) {
     switch (DAT) {
-      case DAT_STATUS:
-        reinterpret_cast<TW_STATUS*>(data)->ConditionCode = s.condition;
-        s.condition = TWCC_SUCCESS;
-        return TWRC_SUCCESS;
       case DAT_CAPABILITY: {
         auto* cap = reinterpret_cast<TW_CAPABILITY*>(data);
         if (MSG == MSG_SET) return sbSetCapability(cap);
@@ -171,9 +168,8 @@ std::vector<std::string> sbHostProducts() {
 
 extern "C" int TwainSourceList(const TwainHost* host, TW_IDENTITY* ids, int max) {
   gHost = host;
-  if (!sbStartSane()) return 0;
   // An open device keeps its place: the manager addresses it by its index.
-  if (gSession.handle) return static_cast<int>(std::min<size_t>(gDevices.size(), max));
+  if (gSession.open) return static_cast<int>(std::min<size_t>(gDevices.size(), max));
   sbPrepareProductNames();
   gDevices = sbDevices(sbHostProducts());
   if (gDevices.size() > static_cast<size_t>(max)) gDevices.resize(max);

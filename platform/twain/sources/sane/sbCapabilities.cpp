@@ -38,7 +38,7 @@ bool sbHas(TW_UINT16 cap) { return gSession.values.count(cap) != 0; }
 double sbValueOr(TW_UINT16 cap, double fallback) { return sbHas(cap) ? sbNumber(gSession.values[cap]) : fallback; }
 
 double sbResolution(TW_UINT16 cap) {
-  return sbValueOr(cap, sbGetNumber(gSession.handle, SANE_NAME_SCAN_RESOLUTION, 75));
+  return sbValueOr(cap, sbGetNumber(SANE_NAME_SCAN_RESOLUTION, 75));
 }
 
 namespace {
@@ -79,47 +79,46 @@ void sbSetValue(TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
 
 // Turns the negotiated capabilities into the device's options.
 void sbApplyOptions() {
-  SANE_Handle h = gSession.handle;
   int pixelType = static_cast<int>(sbValueOr(ICAP_PIXELTYPE, -1));
   if (pixelType == TWPT_BW) {
-    if (!sbSetChoice(h, SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black"})) sbSetChoice(h, SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
-    sbSetNumber(h, SANE_NAME_BIT_DEPTH, 1);
+    if (!sbSetChoice(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black"})) sbSetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
+    sbSetNumber(SANE_NAME_BIT_DEPTH, 1);
   } else if (pixelType == TWPT_GRAY || pixelType == TWPT_RGB) {
-    if (pixelType == TWPT_GRAY) sbSetChoice(h, SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
-    else sbSetChoice(h, SANE_NAME_SCAN_MODE, {"Color", "Colour"});
+    if (pixelType == TWPT_GRAY) sbSetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
+    else sbSetChoice(SANE_NAME_SCAN_MODE, {"Color", "Colour"});
     int depth = static_cast<int>(sbValueOr(ICAP_BITDEPTH, 8));
-    sbSetNumber(h, SANE_NAME_BIT_DEPTH, depth == 16 || depth == 48 ? 16 : 8);
+    sbSetNumber(SANE_NAME_BIT_DEPTH, depth == 16 || depth == 48 ? 16 : 8);
   }
   if (sbHas(ICAP_LIGHTPATH)) {
     if (sbValueOr(ICAP_LIGHTPATH, 0) == TWLP_TRANSMISSIVE)
-      sbSetChoice(h, SANE_NAME_SCAN_SOURCE, kTransmissiveSources);
-    else if (gSession.documentSource.empty() || !sbSetChoice(h, SANE_NAME_SCAN_SOURCE, {gSession.documentSource}))
-      sbSetChoice(h, SANE_NAME_SCAN_SOURCE, kReflectiveSources);
+      sbSetChoice(SANE_NAME_SCAN_SOURCE, kTransmissiveSources);
+    else if (gSession.documentSource.empty() || !sbSetChoice(SANE_NAME_SCAN_SOURCE, {gSession.documentSource}))
+      sbSetChoice(SANE_NAME_SCAN_SOURCE, kReflectiveSources);
   }
   if (sbHas(ICAP_XRESOLUTION)) {
-    sbSetNumber(h, SANE_NAME_SCAN_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
-    sbSetNumber(h, SANE_NAME_SCAN_X_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
+    sbSetNumber(SANE_NAME_SCAN_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
+    sbSetNumber(SANE_NAME_SCAN_X_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
   }
-  if (sbHas(ICAP_YRESOLUTION)) sbSetNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, sbValueOr(ICAP_YRESOLUTION, 75));
+  if (sbHas(ICAP_YRESOLUTION)) sbSetNumber(SANE_NAME_SCAN_Y_RESOLUTION, sbValueOr(ICAP_YRESOLUTION, 75));
   if (sbHas(ICAP_FRAMES) && gSession.values[ICAP_FRAMES].type == TWTY_FRAME) {
     TW_FRAME frame;
     std::memcpy(&frame, gSession.values[ICAP_FRAMES].item.data(), sizeof frame);
     // Bottom right first, so the top left is never refused for lying past an old corner.
-    sbSetNumber(h, SANE_NAME_SCAN_BR_X, sbToMM(TWFix32ToDouble(frame.Right), ICAP_XRESOLUTION));
-    sbSetNumber(h, SANE_NAME_SCAN_BR_Y, sbToMM(TWFix32ToDouble(frame.Bottom), ICAP_YRESOLUTION));
-    sbSetNumber(h, SANE_NAME_SCAN_TL_X, sbToMM(TWFix32ToDouble(frame.Left), ICAP_XRESOLUTION));
-    sbSetNumber(h, SANE_NAME_SCAN_TL_Y, sbToMM(TWFix32ToDouble(frame.Top), ICAP_YRESOLUTION));
+    sbSetNumber(SANE_NAME_SCAN_BR_X, sbToMM(TWFix32ToDouble(frame.Right), ICAP_XRESOLUTION));
+    sbSetNumber(SANE_NAME_SCAN_BR_Y, sbToMM(TWFix32ToDouble(frame.Bottom), ICAP_YRESOLUTION));
+    sbSetNumber(SANE_NAME_SCAN_TL_X, sbToMM(TWFix32ToDouble(frame.Left), ICAP_XRESOLUTION));
+    sbSetNumber(SANE_NAME_SCAN_TL_Y, sbToMM(TWFix32ToDouble(frame.Top), ICAP_YRESOLUTION));
   }
   // The protocol's brightness and contrast run from -1000 to 1000, its threshold from 0 to 255.
-  if (sbHas(ICAP_BRIGHTNESS)) sbSetFraction(h, SANE_NAME_BRIGHTNESS, (sbValueOr(ICAP_BRIGHTNESS, 0) + 1000) / 2000);
-  if (sbHas(ICAP_CONTRAST)) sbSetFraction(h, SANE_NAME_CONTRAST, (sbValueOr(ICAP_CONTRAST, 0) + 1000) / 2000);
-  if (sbHas(ICAP_THRESHOLD)) sbSetFraction(h, SANE_NAME_THRESHOLD, sbValueOr(ICAP_THRESHOLD, 128) / 255);
+  if (sbHas(ICAP_BRIGHTNESS)) sbSetFraction(SANE_NAME_BRIGHTNESS, (sbValueOr(ICAP_BRIGHTNESS, 0) + 1000) / 2000);
+  if (sbHas(ICAP_CONTRAST)) sbSetFraction(SANE_NAME_CONTRAST, (sbValueOr(ICAP_CONTRAST, 0) + 1000) / 2000);
+  if (sbHas(ICAP_THRESHOLD)) sbSetFraction(SANE_NAME_THRESHOLD, sbValueOr(ICAP_THRESHOLD, 128) / 255);
 }
 
 TW_UINT16 sbGetCapability(TW_CAPABILITY* cap) {
   if (cap->Cap == ICAP_PHYSICALWIDTH || cap->Cap == ICAP_PHYSICALHEIGHT) {
     bool width = cap->Cap == ICAP_PHYSICALWIDTH;
-    double mm = sbRangeMax(gSession.handle, width ? SANE_NAME_SCAN_BR_X : SANE_NAME_SCAN_BR_Y, 0);
+    double mm = sbRangeMax(width ? SANE_NAME_SCAN_BR_X : SANE_NAME_SCAN_BR_Y, 0);
     if (mm <= 0) return sbFail(TWCC_CAPUNSUPPORTED);
     double v = sbFromMM(mm, width ? ICAP_XRESOLUTION : ICAP_YRESOLUTION);
     TW_FIX32 f{static_cast<TW_INT16>(v), static_cast<TW_UINT16>((v - std::floor(v)) * 65536)};
@@ -167,7 +166,7 @@ TW_UINT16 sbSetCapability(const TW_CAPABILITY* cap) {
   }
   // Callers take an accepted transmissive light path as the sign of a film adapter.
   if (cap->Cap == ICAP_LIGHTPATH && sbNumber(v) == TWLP_TRANSMISSIVE &&
-      !sbOffers(gSession.handle, SANE_NAME_SCAN_SOURCE, kTransmissiveSources))
+      !sbOffers(SANE_NAME_SCAN_SOURCE, kTransmissiveSources))
     return sbFail(TWCC_BADVALUE);
   gSession.values[cap->Cap] = v;
   return TWRC_SUCCESS;

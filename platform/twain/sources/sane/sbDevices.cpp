@@ -1,21 +1,18 @@
 #include "sbDevices.h"
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <sane/sane.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
 #include "sbConfig.h"
+#include "sbProgram.h"
 
 namespace {
 
@@ -28,8 +25,7 @@ struct SbFoundList {
   std::mutex lock;
   std::vector<SbFound> devices;
   bool searched = false;  // a search has listed them
-  std::atomic<bool> started{false};
-  std::mutex starting;
+  std::once_flag prepared;
 };
 SbFoundList& sbFound() {
   static auto* list = new SbFoundList;
@@ -44,34 +40,12 @@ void sbKeep(std::vector<SbFound> devices) {
   sbFound().searched = true;
 }
 
-// The search program stands beside this module.
-std::string sbSearchProgram() {
-  Dl_info info{};
-  if (!dladdr(reinterpret_cast<void*>(&sbKeep), &info) || !info.dli_fname) return "";
-  std::string path = info.dli_fname;
-  return path.substr(0, path.rfind('/') + 1) + "wendrix-sane-search";
-}
-
 // What the search program printed, or false when it could not run or failed. It is killed
 // when this thread ends, which waits for it: a search still running at the exit goes too.
-bool sbRunSearchProgram(std::string* out) {
-  const std::string program = sbSearchProgram();
+bool sbRunSearchProgram(const std::string& program, std::string* out) {
   int pipe[2];
   if (program.empty() || pipe2(pipe, O_CLOEXEC) != 0) return false;
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  const pid_t parent = getpid();
-  const pid_t child = fork();
-  if (child == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    dup2(pipe[1], STDOUT_FILENO);
-    close_range(STDERR_FILENO + 1, ~0U, 0);
-    execv(argv[0], argv);
-    _exit(127);
-  }
+  const pid_t child = sbStartProgram(program, pipe[1], STDOUT_FILENO);
   close(pipe[1]);
   if (child < 0) {
     close(pipe[0]);
@@ -95,36 +69,16 @@ bool sbContains(const std::vector<std::string>& list, const std::string& s) {
 
 }  // namespace
 
-std::mutex& sbSaneLock() {
-  static auto* lock = new std::mutex;
-  return *lock;
-}
-
-bool sbStartSane() {
-  if (sbFound().started) return true;
-  std::lock_guard<std::mutex> once(sbFound().starting);
-  if (sbFound().started) return true;
-  std::lock_guard<std::mutex> hold(sbSaneLock());
-  sbPrepareSaneConfig();
-  SANE_Int version = 0;
-  if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) return false;
-  sbFound().started = true;
-  return true;
-}
-
-bool sbRestartSane() {
-  sane_exit();
-  SANE_Int version = 0;
-  sbFound().started = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
-  return sbFound().started;
+void sbPrepareSane() {
+  std::call_once(sbFound().prepared, sbPrepareSaneConfig);
 }
 
 void sbSearchDevices() {
-  if (!sbStartSane()) return;
+  sbPrepareSane();
   std::string out;
-  if (!sbRunSearchProgram(&out)) {
+  const std::string program = sbProgramBeside("wendrix-sane-search");
+  if (!sbRunSearchProgram(program, &out)) {
     // The devices named so far stay offered; only the scanners the search would add are missing.
-    const std::string program = sbSearchProgram();
     std::fprintf(stderr, "wendrix: the search for scanners failed (%s)\n",
                  program.empty() ? "its program is not installed" : program.c_str());
     return;

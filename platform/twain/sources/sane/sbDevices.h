@@ -1,10 +1,9 @@
 // The devices the bridge offers, named with the products the host knows: those sources.conf
-// names, until a search has listed SANE's devices, then those it found. The program's own
-// SANE only opens devices, by name; listing them (every backend loaded, some probing buses
-// and networks) is left to the search.
+// names, until a search has listed SANE's devices, then those it found. A device is only
+// opened, by name, in a driver program (sbDriver.h); listing them (every backend loaded, some
+// probing buses and networks) is left to the search program.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,8 @@ struct SbDevice {
   std::string vendor, model;  // as SANE lists the device; "" until a search has
 };
 
-// Held around every call into the program's SANE: the thread of a search may be the one
-// that starts it, and SANE is not made for two threads.
-std::mutex& sbSaneLock();
-
-// Starts SANE, once; false when it does not start.
-bool sbStartSane();
-
-// Ends SANE and starts it again, with sbSaneLock held and no device open: a network backend
-// then connects anew to a server whose old connection broke.
-bool sbRestartSane();
+// Readies SANE's configuration (sbPrepareSaneConfig) for the programs that run SANE, once.
+void sbPrepareSane();
 
 // Lists the devices of every backend, the network's included, and keeps that list. The
 // listing runs in a program of its own (wendrix-sane-search, beside this module), so the

@@ -17,7 +17,7 @@ struct SbValue {
 };
 
 struct SbSession {
-  SANE_Handle handle = nullptr;
+  bool open = false;
   std::string product;
   std::string documentSource;  // the configured feeder a reflective light path selects
   bool enabled = false;

@@ -2,17 +2,12 @@
 
 #include <sane/saneopts.h>
 
-#include <poll.h>
-#include <sys/socket.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "sbCapabilities.h"
+#include "sbDriver.h"
 #include "sbOptions.h"
-#include "sbWorker.h"
 
 namespace {
 
@@ -21,9 +16,6 @@ namespace {
 constexpr long kSliceMs = 50;
 // How long the next sheet of a feeder may take to start before the transfer of the last ends.
 constexpr long kNextSheetMs = 1000;
-// How long the device's thread waits for data after a read that brought nothing, so such
-// reads never spin.
-constexpr std::chrono::milliseconds kEmptyReadRest{20};
 
 // A jam and an open cover are told apart: the user acts on each differently.
 TW_UINT16 sbFailWith(SANE_Status status) {
@@ -35,38 +27,31 @@ TW_UINT16 sbFailWith(SANE_Status status) {
   }
 }
 
-// Starts the page and reads its geometry; a page whose frame the bridge cannot hand over is
-// cancelled at once.
-SANE_Status sbStartOnDevice(SANE_Handle h, std::vector<unsigned char>& bytes) {
-  SANE_Status status = sane_start(h);
-  if (status != SANE_STATUS_GOOD) return status;
-  SANE_Parameters params{};
-  status = sane_get_parameters(h, &params);
-  if (status != SANE_STATUS_GOOD || (params.format != SANE_FRAME_GRAY && params.format != SANE_FRAME_RGB) ||
-      !params.last_frame || params.bytes_per_line <= 0) {
-    sane_cancel(h);
-    return SANE_STATUS_UNSUPPORTED;
-  }
-  const auto* first = reinterpret_cast<const unsigned char*>(&params);
-  bytes.assign(first, first + sizeof params);
-  return SANE_STATUS_GOOD;
+// The page's geometry from the driver's reply to its start.
+bool sbTakeParameters(SbFrame& reply, SANE_Parameters* params) {
+  int32_t format = 0, last = 0, bytesPerLine = 0, pixels = 0, lines = 0, depth = 0;
+  if (!reply.Get(&format) || !reply.Get(&last) || !reply.Get(&bytesPerLine) || !reply.Get(&pixels) ||
+      !reply.Get(&lines) || !reply.Get(&depth))
+    return false;
+  *params = SANE_Parameters{SANE_Frame(format), SANE_Bool(last), bytesPerLine, pixels, lines, depth};
+  return true;
 }
 
 TW_UINT16 sbStartPage(long waitMs) {
   if (gSession.pageStarted) return TWRC_SUCCESS;
-  SANE_Handle h = gSession.handle;
   if (!gSession.pageStarting) {
-    gSession.xres = sbGetNumber(h, SANE_NAME_SCAN_X_RESOLUTION, sbGetNumber(h, SANE_NAME_SCAN_RESOLUTION, 75));
-    gSession.yres = sbGetNumber(h, SANE_NAME_SCAN_Y_RESOLUTION, gSession.xres);
+    gSession.xres = sbGetNumber(SANE_NAME_SCAN_X_RESOLUTION, sbGetNumber(SANE_NAME_SCAN_RESOLUTION, 75));
+    gSession.yres = sbGetNumber(SANE_NAME_SCAN_Y_RESOLUTION, gSession.xres);
     gSession.pageStarting = true;
   }
-  SANE_Status status = SANE_STATUS_GOOD;
-  std::vector<unsigned char> params;
-  if (!sbWorkerRun(SbCallKind::kStart, sbStartOnDevice, waitMs, &status, &params)) return TWRC_BUSY;
+  SbFrame reply;
+  if (!sbDriverRun(SbCallKind::kStart, SbFrame(SbOp::kStart), waitMs, &reply)) return TWRC_BUSY;
   gSession.pageStarting = false;
+  int32_t status = SANE_STATUS_IO_ERROR;
+  reply.Get(&status);
   if (status == SANE_STATUS_CANCELLED) return TWRC_CANCEL;
-  if (status != SANE_STATUS_GOOD) return sbFailWith(status);
-  std::memcpy(&gSession.params, params.data(), sizeof gSession.params);
+  if (status == SANE_STATUS_GOOD && !sbTakeParameters(reply, &gSession.params)) status = SANE_STATUS_IO_ERROR;
+  if (status != SANE_STATUS_GOOD) return sbFailWith(SANE_Status(status));
   gSession.pageStarted = true;
   gSession.pageDone = false;
   gSession.carry.clear();
@@ -91,52 +76,17 @@ void sbApplyFlavour(unsigned char* rows, long count, long bytesPerRow) {
   }
 }
 
-// After a read that brought nothing: false when the device's data channel has ended with
-// nothing left in it (a network scanner gone mid-page answers every read at once with
-// nothing, its connection closed); else true once data is there, or the rest is over. A
-// device without a channel to wait on rests the whole while.
-bool sbAwaitData(SANE_Handle h) {
-  SANE_Int fd = -1;
-  if (sane_get_select_fd(h, &fd) != SANE_STATUS_GOOD || fd < 0) {
-    std::this_thread::sleep_for(kEmptyReadRest);
-    return true;
-  }
-  char next = 0;
-  if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0) return false;
-  pollfd channel{fd, POLLIN, 0};
-  const int ready = poll(&channel, 1, int(kEmptyReadRest.count()));
-  return !(ready == 1 && (channel.revents & POLLHUP) && !(channel.revents & POLLIN));
-}
-
-// One read on the device's thread; a read that brings nothing from a channel that ended is
-// the device's failure.
-SANE_Status sbReadOnDevice(SANE_Handle h, size_t asked, std::vector<unsigned char>& bytes) {
-  bytes.resize(asked);
-  SANE_Int got = 0;
-  SANE_Status status = sane_read(h, bytes.data(), static_cast<SANE_Int>(asked), &got);
-  if (status == SANE_STATUS_GOOD && got == 0 && !sbAwaitData(h)) status = SANE_STATUS_IO_ERROR;
-  bytes.resize(status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
-  return status;
-}
-
 // Reads what is left of the frame up to its end, so the device is ready for the next one; the
 // next call waits for it.
 void sbDrainFrame() {
-  const auto drain = [](SANE_Handle h, std::vector<unsigned char>&) {
-    unsigned char scratch[4096];
-    SANE_Int got = 0;
-    while (sane_read(h, scratch, sizeof scratch, &got) == SANE_STATUS_GOOD && got > 0) {
-    }
-    return SANE_STATUS_GOOD;
-  };
-  SANE_Status ignored;
-  sbWorkerRun(SbCallKind::kDrain, drain, 0, &ignored);
+  SbFrame ignored;
+  sbDriverRun(SbCallKind::kDrain, SbFrame(SbOp::kDrain), 0, &ignored);
 }
 
 }  // namespace
 
 void sbEndScan() {
-  if ((gSession.pageStarted || gSession.transferStarted) && !sbWorkerLost()) sbWorkerCancel();
+  if ((gSession.pageStarted || gSession.transferStarted) && !sbDriverLost()) sbDriverCancel();
   gSession.pageStarted = false;
   gSession.pageStarting = false;
   gSession.pagesLeft = 0;
@@ -175,13 +125,14 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
   bool eof = false;
   // At least one whole row per block, else whatever one read brings.
   while (filled < bpr) {
-    const size_t asked = static_cast<size_t>(capacity - filled);
-    const auto read = [asked](SANE_Handle h, std::vector<unsigned char>& bytes) { return sbReadOnDevice(h, asked, bytes); };
-    SANE_Status status = SANE_STATUS_GOOD;
-    std::vector<unsigned char> got;
     // A read that brought nothing counts as one still under way: the program serves its
     // windows and counts the time without data.
-    const bool came = sbWorkerRun(SbCallKind::kRead, read, kSliceMs, &status, &got);
+    SbFrame reply;
+    const bool came =
+        sbDriverRun(SbCallKind::kRead, SbFrame(SbOp::kRead).Put(int32_t(capacity - filled)), kSliceMs, &reply);
+    int32_t status = SANE_STATUS_IO_ERROR;
+    std::vector<unsigned char> got;
+    if (came && !(reply.Get(&status) && reply.GetBytes(&got))) status = SANE_STATUS_IO_ERROR;
     if (!came || (status == SANE_STATUS_GOOD && got.empty())) {
       // What came so far waits for the next block.
       gSession.carry.insert(gSession.carry.begin(), out, out + filled);
@@ -197,7 +148,7 @@ TW_UINT16 sbBlock(TW_IMAGEMEMXFER* xfer) {
       break;
     }
     if (status == SANE_STATUS_CANCELLED) return TWRC_CANCEL;
-    if (status != SANE_STATUS_GOOD) return sbFailWith(status);
+    if (status != SANE_STATUS_GOOD) return sbFailWith(SANE_Status(status));
     const long taken = std::min<long>(static_cast<long>(got.size()), capacity - filled);
     std::memcpy(out + filled, got.data(), taken);
     gSession.carry.insert(gSession.carry.end(), got.begin() + taken, got.end());

@@ -947,7 +947,7 @@ TEST_F(FileRunFakeSource, ATemporaryFolderIsMadeAgainOrStopsTheStart) {
 }
 
 // The copy of a chosen PDF goes beside it: a folder there that cannot be written stops the
-// start with alert 13.
+// start with the alert that names it (68).
 TEST_F(FileRunFakeSource, AChosenPDFInAnUnwritableFolderStopsTheStart) {
   wxfake::WriteFakeScript(mScript.path(), "name=Dremlo Model A\ndepth=24");
   Configure(kSave, kPDF, 0);
@@ -972,11 +972,14 @@ TEST_F(FileRunFakeSource, AChosenPDFInAnUnwritableFolderStopsTheStart) {
     ASSERT_EQ(wxtest::Run("chmod -R a+rwX '" + root.string() + "'"), 0);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string item = wxtest::ResourceText(400, 68);
+  const std::string named = item.substr(0, item.find("%s")) + "~/locked";
   EXPECT_TRUE(wxtest::HoldsForAnUnprivilegedUser([&] {
     for (int i = 0; i < 3; ++i) AnswerNext(msg_OK);
     Start();
-    return Shown(13) == 1 && CWXUtility::sIsQuellaneOpened == 0;
-  })) << "alert 13 once, and no scan";
+    return std::count_if(mTexts.begin(), mTexts.end(), [&](const std::string& t) { return t.starts_with(named); }) == 1 &&
+           CWXUtility::sIsQuellaneOpened == 0;
+  })) << "alert 68 once, naming the folder, and no scan";
   wxframework::ClearDialogActions();
   fs::permissions(locked, fs::perms::owner_all);
 }

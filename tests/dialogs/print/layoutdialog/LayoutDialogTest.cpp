@@ -15,10 +15,13 @@
 #include "LayoutDialogTestEnv.h"
 #include "PrintFixtures.h"
 #include "display/Keys.h"
+#include "framework/StDialogHandler.h"
 #include "framework/StPrintSession.h"
+#include "prefs/LanguageTables.h"
 #include "printing/Printing.h"
 #include "printing/pmJob.h"
 #include "toolbox/Files.h"
+#include "toolbox/TextUtils.h"
 #include "tests/output/DialogTestEnv.h"
 
 namespace wxapp {
@@ -53,8 +56,6 @@ void ExpectPageAspect(const Rect& r) {
 }
 
 TEST_F(LayoutDialogTest, ThePictureIsDraggedResizedFittedFilledCentredAndSetBackTo100Percent) {
-  // A British user: the sizes start in centimetres, whatever the program's language.
-  const wxtest::ScopedEnv british("LC_ALL", "en_GB.UTF-8");
   ASSERT_NE(nullptr, Open());
   Rect range{}, hundred{}, dragged{}, centred{}, corner{}, edge{}, fitted{}, filled{}, middle{}, back{};
   std::string resolution, inches, centimetres, pixels, cornerResolution, cornerInches;
@@ -122,7 +123,7 @@ TEST_F(LayoutDialogTest, ThePictureIsDraggedResizedFittedFilledCentredAndSetBack
   ExpectPageAspect(hundred);
   EXPECT_EQ("150", resolution);
   EXPECT_EQ(std::to_string(width) + wxtest::ResourceText(1100, 3), pixels);
-  EXPECT_EQ(2, widthUnit);
+  EXPECT_EQ(wxtest::BuildLanguage() == 'E' ? 1 : 2, widthUnit);
   EXPECT_EQ(widthUnit, heightUnit);
   EXPECT_NEAR(590, width, 1) << "100 mm at 150 dpi";
   EXPECT_EQ("3.9" + wxtest::ResourceText(1100, 1), inches);
@@ -156,6 +157,28 @@ TEST_F(LayoutDialogTest, ThePictureIsDraggedResizedFittedFilledCentredAndSetBack
 Point EmptySpot(CPrintLayoutDialog* l) {
   const Rect range = PrintableArea(l);
   return GlobalAt(l->Area(), range.right - 3, range.bottom - 3);
+}
+
+// The size popups start in inches in English and in centimetres in every other language,
+// whatever the locale measures in.
+TEST_F(LayoutDialogTest, TheSizesStartInInchesInEnglishAndInCentimetresElsewhere) {
+  mApp = new CAppearanceApp(DialogClasses());
+  for (const char* locale : {"en_US.UTF-8", "en_GB.UTF-8", "de_DE.UTF-8"}) {
+    const wxtest::ScopedEnv measure("LC_ALL", locale);
+    for (const char* language : {"E", "F", "G", "J"}) {
+      SCOPED_TRACE(testing::Message() << language << " under " << locale);
+      Str255 item;
+      PStrFromString(language, item);
+      SelectLanguage(item);
+      StDialogHandler handler(1100, mApp);
+      LWindow* layout = handler.GetDialog();
+      ASSERT_NE(nullptr, dynamic_cast<CPrintLayoutDialog*>(layout));
+      const SInt32 unit = language[0] == 'E' ? 1 : 2;
+      EXPECT_EQ(unit, PaneValue(layout, 'PBWD'));
+      EXPECT_EQ(unit, PaneValue(layout, 'PBHI'));
+    }
+  }
+  SelectLanguageFromResources();
 }
 
 TEST_F(LayoutDialogTest, TextBoxesAreAddedTypedMovedAndDeletedUpToTen) {

@@ -146,18 +146,23 @@ TEST_F(ScanEntryTest, FailuresShowTheirItemAndReturnZero) {
   }
 }
 
-// The check made before a scan that does not go through the entry names the same items.
-TEST_F(ScanEntryTest, SourceOpenFaultNamesTheEntrysItems) {
+// The check made before a scan that does not go through the entry shows the same alerts.
+TEST_F(ScanEntryTest, SourceOpensShowsTheEntrysAlerts) {
   wxfake::WriteFakeScript(mScripts.path(), "pages=1\nwidth=8\nheight=4\ndepth=8");
   const struct {
     const char* driver;
-    SInt32 item;
+    SInt32 item;  // 0: it opens, no alert
   } cases[] = {{"", 50}, {"No Such Scanner", 6}, {"Fake Scanner", 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.driver);
+    mAlertText.clear();
+    QueueDialogAction([this](LWindow* dialog) { mAlertText = PaneText(dialog, 'TXMS'); });
+    AnswerNextDialog(900);
     Str255 name;
     PStrFromString(c.driver, name);
-    EXPECT_EQ(c.item, CWXUtility::SourceOpenFault(name));
+    EXPECT_EQ(c.item == 0, CWXUtility::SourceOpens(mApp, name));
+    if (mAlertText.empty()) ClearDialogActions();
+    EXPECT_EQ(c.item == 0 ? "" : wxtest::ResourceText(400, c.item), mAlertText);
   }
 }
 

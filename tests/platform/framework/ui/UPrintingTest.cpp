@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "framework/FrameworkDriver.h"
+#include "framework/LPopupButton.h"
 #include "framework/LWindow.h"
 #include "framework/StPrintSession.h"
 #include "support/DialogShot.h"
 #include "support/HeadlessApp.h"
 #include "support/PrinterEnvironment.h"
+#include "support/PrivateCupsd.h"
 #include "support/TestEnv.h"
 #include "toolbox/Files.h"
 #include "toolbox/TextUtils.h"
@@ -22,6 +27,17 @@ using namespace wxframework;
 namespace {
 
 std::string Utf8(CFStringRef s) { return s ? CFStringGetCStringPtr(s, kCFStringEncodingUTF8) : ""; }
+
+// The texts of the popup's menu.
+std::vector<std::string> MenuItems(LPopupButton* popup) {
+  std::vector<std::string> items;
+  for (SInt16 item = 1; item <= popup->CountMenuItems(); ++item) {
+    Str255 text;
+    popup->GetMenuItemText(item, text);
+    items.emplace_back(reinterpret_cast<const char*>(text + 1), text[0]);
+  }
+  return items;
+}
 
 class PrintDialogs : public wxtest::HeadlessApp {
  protected:
@@ -162,6 +178,55 @@ TEST_F(PrintDialogs, WithoutPrinterTheDialogsThrow) {
   EXPECT_THROW(UPrinting::AskPageSetup(spec), LException);
   EXPECT_THROW(UPrinting::AskPrintJob(spec), LException);
   ClearDialogActions();
+}
+
+// Page Setup on a print server with a Letter queue, the server's default, and an A4 queue:
+// each printer chosen ticks its own default paper, named as CUPS names it in the locale's
+// language, and OK keeps the printer and the paper.
+class PageSetupOnQueues : public wxtest::HeadlessApp {
+ protected:
+  void SetUp() override {
+    HeadlessApp::SetUp();
+    if (!cupsd.Started()) GTEST_SKIP() << cupsd.Why();
+    ASSERT_TRUE(cupsd.AddPaperQueue("desk-a4", dir / "a4.pdf", "iso_a4_210x297mm"));
+    ASSERT_TRUE(cupsd.AddPaperQueue("desk-letter", dir / "letter.pdf", "Letter"));
+    ASSERT_TRUE(cupsd.MakeDefault("desk-letter"));
+    setenv("LANG", "en_US.UTF-8", 1);
+  }
+  void TearDown() override {
+    unsetenv("LANG");
+    HeadlessApp::TearDown();
+  }
+  wxtest::ScratchDir dir;
+  wxtest::PrivateCupsd cupsd{dir / "cupsd"};
+  wxtest::PrinterEnvironment env{"", cupsd.Socket()};
+};
+
+TEST_F(PageSetupOnQueues, EachPrinterTicksItsOwnDefaultPaper) {
+  std::vector<std::string> printers, chosen, papers;
+  auto look = [&](LWindow* d) {
+    chosen.push_back(PaneText(d, 'PRTR') + ": " + PaneText(d, 'PAPR'));
+    papers = MenuItems(FindPaneAs<LPopupButton>(d, 'PAPR'));
+  };
+  QueueDialogAction([&](LWindow* d) {
+    look(d);
+    EXPECT_EQ(papers, (std::vector<std::string>{"US Letter", "A4", "A4 (Borderless)", "US Legal"}));
+    printers = MenuItems(FindPaneAs<LPopupButton>(d, 'PRTR'));
+    const auto a4 = std::find(printers.begin(), printers.end(), "desk-a4");
+    if (a4 != printers.end()) ChoosePopupItem(d, 'PRTR', SInt16(a4 - printers.begin() + 1));
+  });
+  QueueDialogAction([&](LWindow* d) {
+    look(d);
+    EXPECT_EQ(papers, (std::vector<std::string>{"A4", "A4 (Borderless)", "US Letter", "US Legal"}));
+  });
+  AnswerNextDialog(msg_OK);
+  LPrintSpec spec;
+  ASSERT_TRUE(UPrinting::AskPageSetup(spec));
+  EXPECT_EQ(printers, (std::vector<std::string>{"desk-a4", "desk-letter"})) << "no folder printer without its folder";
+  EXPECT_EQ(chosen, (std::vector<std::string>{"desk-letter: US Letter", "desk-a4: A4"}));
+  EXPECT_EQ(spec.GetPrinterName(), "desk-a4");
+  StPrintSession session(spec);
+  EXPECT_EQ(Utf8(PMPageFormatGetPaperName(spec.GetPageFormat())), "iso_a4_210x297mm");
 }
 
 // Both dialogs as real windows on a private X screen, kept as screenshots.

@@ -12,6 +12,8 @@
 //   stall=1               blocks succeed with no bytes
 //   extra_rows=k          each block claims k more rows than it holds
 //   imageinfo_fail=1      the image information request fails
+//   hang_on_enable=1      enabling the source never returns, as a driver call that hangs (the
+//                         log says "hangs" first)
 //   physw, physh          physical size in pixels (-1: the query fails)
 //   model=<text>          string capability 0x8423; model_type=n answers it with item type n
 //   image=<path>          (repeat, one per page in order) the page is this PNM (P4, P5 or P6,
@@ -21,6 +23,8 @@
 //   log=<path>            every message received is appended as "DG DAT MSG [details] rc=n";
 //                         a capability set shows its container and current item (or frame)
 // Pixel bytes follow a pattern tests can recompute (FakePixel); padding bytes are 0xA5.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +45,7 @@ struct FakeScript {
   int pages = 1, blockRows = 5, buffer = 4096, minBuffer = 0;
   int cancelPage = 0, closeRequest = 0, refuseSet = 0, errorBlock = 0, stall = 0, extraRows = 0;
   int busyPage = 0;  // a page whose blocks never come: every one is answered busy
-  int imageInfoFail = 0, physW = 2550, physH = 3508, modelType = TWTY_STR255, framePage = 0;
+  int imageInfoFail = 0, physW = 2550, physH = 3508, modelType = TWTY_STR255, framePage = 0, hangOnEnable = 0;
   std::string model = "FAKE-MODEL", log;
   std::vector<std::string> images;
 };
@@ -75,7 +79,7 @@ FakeScript fakeReadScript() {
       {"close_request", &s.closeRequest}, {"refuse_set", &s.refuseSet}, {"error_block", &s.errorBlock},
       {"stall", &s.stall}, {"extra_rows", &s.extraRows}, {"imageinfo_fail", &s.imageInfoFail},
       {"physw", &s.physW}, {"physh", &s.physH}, {"model_type", &s.modelType},
-      {"frame_page", &s.framePage}};
+      {"frame_page", &s.framePage}, {"hang_on_enable", &s.hangOnEnable}};
   while (std::getline(in, line)) {
     size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
@@ -332,6 +336,13 @@ TW_UINT16 fakeHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data)
   if (DG == DG_CONTROL && DAT == DAT_CAPABILITY) return fakeCapability(MSG, reinterpret_cast<TW_CAPABILITY*>(data));
   if (DG == DG_CONTROL && DAT == DAT_USERINTERFACE) {
     f.enabled = MSG == MSG_ENABLEDS;
+    if (f.enabled && f.script.hangOnEnable) {
+      if (FILE* log = std::fopen(f.script.log.c_str(), "a")) {
+        std::fputs("hangs\n", log);
+        std::fclose(log);
+      }
+      for (;;) pause();
+    }
     if (f.enabled) {
       f.pagesLeft = f.script.pages;
       f.page = 0;

@@ -1,7 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "display/Display.h"
@@ -42,6 +51,14 @@ class SaneBridgeTest : public ::testing::Test {
   }
   TW_UINT16 Send(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
     return DSM_Entry(&mApp, dest, dg, dat, msg, static_cast<TW_MEMREF>(data));
+  }
+  // A page's message sent again while the source answers that the device is busy, as the
+  // application does (a busy machine keeps the driver waiting).
+  TW_UINT16 SendToPage(TW_UINT16 dat, void* data) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    TW_UINT16 rc = TWRC_BUSY;
+    while (rc == TWRC_BUSY && std::chrono::steady_clock::now() < end) rc = Send(&mSource, DG_IMAGE, dat, MSG_GET, data);
+    return rc;
   }
   TW_UINT16 SetOne(TW_UINT16 capability, TW_UINT16 type, const void* item, size_t size) {
     Handle h = NewHandleClear(offsetof(TW_ONEVALUE, Item) + std::max<size_t>(size, 4));
@@ -92,14 +109,14 @@ class SaneBridgeTest : public ::testing::Test {
   // `pagesLeft` the page must be the last.
   Page ReadPage(TW_UINT16* pagesLeft = nullptr) {
     Page page;
-    EXPECT_EQ(TWRC_SUCCESS, Send(&mSource, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &page.info));
+    EXPECT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &page.info));
     size_t dataBytes = (size_t(page.info.ImageWidth) * page.info.BitsPerPixel + 7) / 8;
     std::vector<char> buffer(1000);  // small, so a page takes several blocks
     TW_UINT16 rc = TWRC_SUCCESS;
     for (int blocks = 0; rc == TWRC_SUCCESS && blocks < 10000; ++blocks) {
       TW_IMAGEMEMXFER xfer{};
       xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
-      rc = Send(&mSource, DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &xfer);
+      rc = SendToPage(DAT_IMAGEMEMXFER, &xfer);
       if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) break;
       page.bytesPerRow = xfer.BytesPerRow;
       for (TW_UINT32 r = 0; r < xfer.Rows; ++r) {
@@ -239,6 +256,68 @@ TEST_F(SaneBridgeTest, AConfiguredFeederGivesEverySheetInOneScan) {
   TearDown();
   wxsane::UseSaneDocumentSource("Dremlo Model A", "");
   SetUp();
+}
+
+// The open device's driver programs, children of this process.
+std::vector<pid_t> Drivers() {
+  std::vector<pid_t> drivers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(stat, line)) continue;
+    const size_t close = line.rfind(')');
+    if (line.find("(wendrix-sane-dr") == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid() && state != 'Z') drivers.push_back(pid);
+  }
+  return drivers;
+}
+
+// Scanning runs SANE in a program of its own: no scanner library (and no thread of one, which
+// may end inside the C library with its locks held) ever enters this process.
+TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  Page page = Transfer();
+  EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
+  EXPECT_EQ(1u, Drivers().size());
+  std::ifstream maps("/proc/self/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), {});
+  EXPECT_EQ(mapped.find("libsane"), std::string::npos);
+}
+
+// A driver that ends in the middle of a page (a backend that crashed) fails the page as the
+// device's fault instead of holding the scan; the device opened again scans.
+TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  TW_USERINTERFACE ui{0, 1, nullptr};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+  TW_UINT16 message = 0;
+  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
+  TW_IMAGEINFO info{};
+  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
+  const std::vector<pid_t> drivers = Drivers();
+  ASSERT_EQ(1u, drivers.size());
+  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+  std::vector<char> buffer(1000);
+  TW_IMAGEMEMXFER xfer{};
+  xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
+  EXPECT_EQ(TWRC_FAILURE, SendToPage(DAT_IMAGEMEMXFER, &xfer));
+  TW_STATUS status{};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_STATUS, MSG_GET, &status));
+  EXPECT_EQ(TWCC_OPERATIONERROR, status.ConditionCode);
+  TW_PENDINGXFERS pending{};
+  Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+
+  TearDown();
+  SetUp();
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  Page page = Transfer();
+  EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
 }
 
 TEST_F(SaneBridgeTest, TheSourcesOwnWindowChoosesTheKindAndStartsOrCancelsTheScan) {

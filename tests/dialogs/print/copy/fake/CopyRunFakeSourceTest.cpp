@@ -46,8 +46,8 @@ TEST_F(CopyRunFakeSource, TheEndOfAScanShowsWhatWasRefusedAndPrintsThePagesThatA
     EXPECT_EQ(expected, shown);
     EXPECT_EQ(c.prints, Prints().size());
     EXPECT_TRUE(Dialog()->IsEnabled());
-    // A refused page's raw file stays for the temporary folder's clean-up; nothing else does.
-    EXPECT_EQ(c.alerts.empty() ? 0u : 1u, wxscan::FilesIn(TempFolder()));
+    // A refused page is given up with its raw file at once; the printed pages' go too.
+    EXPECT_EQ(0u, wxscan::FilesIn(TempFolder()));
     for (const auto& e : std::filesystem::directory_iterator(TempFolder())) std::filesystem::remove_all(e.path());
     for (const auto& pdf : Prints()) std::filesystem::remove(pdf);
     Click('CNCL');

@@ -1,8 +1,7 @@
-#include "dialogs/file/WatchedScan.h"
+#include "app/WatchedScan.h"
 
 #include <exception>
 
-#include "dialogs/file/FunctionDialogKit.h"
 #include "framework/LDialogBox.h"
 #include "output/hub/UProcess.h"
 #include "output/hub/WXFolders.h"
@@ -11,6 +10,7 @@
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
 #include "scanner/Scanner.h"
+#include "toolbox/Gestalt.h"
 
 bool StartWatchedScan(LDialogBox* dialog, RecordBytes prefsAll, const ScanRequest& request) {
   RecordBytes setting = PREF_ALL::kSetting.in(prefsAll);
@@ -25,6 +25,7 @@ bool StartWatchedScan(LDialogBox* dialog, RecordBytes prefsAll, const ScanReques
   if (isTWAIN) {
     twain = new CTWAIN;
     twain->SetTempFolder(temp);
+    if (!request.sourceMatchesColour) twain->EnableColorMatching(0);
     checker = new CThreadChecker(dialog, twain);
   } else {
     scanner = new Scanner;
@@ -33,7 +34,8 @@ bool StartWatchedScan(LDialogBox* dialog, RecordBytes prefsAll, const ScanReques
   }
   const long started = CWXUtility::ImportFromDevice(
       request.caller, isTWAIN, checker, model, request.customSize, request.fileType, request.source,
-      request.imageMode, request.driverWindow, request.paperIndex, request.resolution, dialog, 0, request.flag);
+      request.imageMode, request.driverWindow, request.paperIndex, request.resolution, dialog, request.brightness,
+      request.flag);
   if (started != 0) return true;
   delete checker;
   delete scanner;
@@ -43,7 +45,8 @@ bool StartWatchedScan(LDialogBox* dialog, RecordBytes prefsAll, const ScanReques
 
 void LaunchBeforeScan(LWindow* dialog, const FSSpec& app) {
   constexpr SInt32 kFirst = 0x1010, kLast = 0x101F;
-  const SInt32 system = FunctionDialogKit::SystemVersion();
+  SInt32 system = 0;
+  Gestalt(gestaltSystemVersion, &system);
   if (system < kFirst || system > kLast || app.name[0] == 0) return;
   try {
     CWXUtility::LaunchWithFSSpec(app);

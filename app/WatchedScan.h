@@ -19,6 +19,10 @@ struct ScanRequest {
   long paperIndex;
   long resolution;
   unsigned char flag;
+  long brightness = 0;
+  // False where the pages are matched to Adobe RGB after the scan, so the source must not
+  // match them first.
+  bool sourceMatchesColour = true;
 };
 
 // True when the scan started; otherwise the scan entry has shown why, the objects are gone
