@@ -23,6 +23,7 @@
 #include "prefs/WXDefaultDir.h"
 #include "app/MainWindowDef.h"
 #include "app/PushScanEvents.h"
+#include "appservices/InstanceChannel.h"
 #include "appservices/Processes.h"
 #include "framework/FrameworkClasses.h"
 #include "framework/LBorderAttachment.h"
@@ -68,6 +69,7 @@ CAppearanceApp* CAppearanceApp::sApplication = nullptr;
 CMainWindow* CAppearanceApp::sMainWindow = nullptr;
 UMainThread* CAppearanceApp::sAppMainThread = nullptr;
 UInt8 CAppearanceApp::sFromAppleEvent = 0;
+SInt32 CAppearanceApp::sPushTicket = 0;
 
 namespace {
 
@@ -75,7 +77,7 @@ constexpr SInt32 kOldestSystem = 0x0FFF;
 constexpr SInt32 kLastVersionWithSenderTest = 0x105F;
 constexpr OSType kButtonService = 'syui';
 constexpr SInt32 kItemStartUpFailed = 2, kItemNoThreads = 4, kItemOldSystem = 5, kItemSettingsNotKept = 29,
-                 kItemWrongButton = 42, kItemSettingsReset = 64;
+                 kItemWrongButton = 42, kItemBusyScanning = 54, kItemSettingsReset = 64;
 constexpr SInt16 kMainWindowClass = 6;
 constexpr UInt32 kMainWindowAttributes = 9;
 constexpr UInt16 kDefaultProduct = 0x1200;
@@ -141,6 +143,23 @@ void SettingsOutOfRangeReset() {
     CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsRepaired, 0,
                            1, nullptr, 0);
 }
+
+// The push handled while it lives; the tool hears it was not acted on unless a road that acts
+// said so first.
+class StPushAnswer {
+ public:
+  StPushAnswer(SInt32* current, SInt32 ticket) : mCurrent(current), mOuter(*current) { *current = ticket; }
+  ~StPushAnswer() {
+    CAppearanceApp::PushActedOn(false);
+    *mCurrent = mOuter;
+  }
+  StPushAnswer(const StPushAnswer&) = delete;
+  StPushAnswer& operator=(const StPushAnswer&) = delete;
+
+ private:
+  SInt32* mCurrent;
+  SInt32 mOuter;
+};
 
 // Whether the stored base folder of the temporary folder failed and the default one,
 // stored in its place, holds a fresh temporary folder.
@@ -416,11 +435,12 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
 }
 
 void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
+  const StPushAnswer answer(&sPushTicket, AEAnswerTicket(event));
   if (!SenderIsButtonService(AEGetCreatorOfSender(event)) || sFromAppleEvent == 1) return;
   KVQRInfo info{};
   unsigned short productID = 0;
   FSSpec file{};
-  bool handledBefore = false;
+  bool handledBefore = false, kept = false;
   {
     CPreferences prefs(PREFS_FILE_NAME, 0);
     RecordBytes all = prefs.PrefAll();
@@ -435,23 +455,28 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
     }
     const bool removed = RemoveHandledEvent(info);
     const bool waiting = CWXUtility::sIsOpen == 1;
-    if (CWXUtility::Is4ButtonDriver(productID)) {
-      if (mFunctionDialogOpen == 1) return;
-    } else {
-      if (mFunctionDialogOpen == 1 && !waiting) return;
-      if (waiting && productID != configured) return;
-    }
-    sFromAppleEvent = 1;
-    handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
-    PREF_ALL::kLastEventFile.set(all, file);
-    const bool changed = TakeModel(all, productID, oldButtons);
-    if (sMainWindow) {
-      if (changed) {
-        sMainWindow->CreateMoveButtons(all);
-        sMainWindow->ChangeWindow(all);
+    // An open function dialog, or the next-page prompt of another scanner, keeps the push.
+    kept = CWXUtility::Is4ButtonDriver(productID) ? mFunctionDialogOpen == 1
+                                                  : (mFunctionDialogOpen == 1 && !waiting) || (waiting && productID != configured);
+    if (!kept) {
+      sFromAppleEvent = 1;
+      handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
+      PREF_ALL::kLastEventFile.set(all, file);
+      const bool changed = TakeModel(all, productID, oldButtons);
+      if (sMainWindow) {
+        if (changed) {
+          sMainWindow->CreateMoveButtons(all);
+          sMainWindow->ChangeWindow(all);
+        }
+        sMainWindow->SearchHelpAlias();
       }
-      sMainWindow->SearchHelpAlias();
     }
+  }
+  if (kept) {
+    // What keeps it comes to the front; where nothing shows, an alert says why.
+    PushActedOn(false);
+    if (!sMainWindow || !sMainWindow->BringDialogForward()) ShowAlert(this, kItemBusyScanning);
+    return;
   }
   if (!handledBefore) {
     if (!sMainWindow) StartUp();
@@ -474,11 +499,19 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
     pdfNotice = PREF_FILE::kButtonPending.get(PREF_ALL::File(0).in(all));
   }
   const bool waiting = CWXUtility::sIsOpen == 1;
+  // Each road says whether it acts on the push before it does: a wrong button's alert waits.
+  const auto wrongButton = [this] {
+    PushActedOn(false);
+    ShowAlert(this, kItemWrongButton);
+  };
   if (CWXUtility::Is4ButtonDriver(productID)) {
     if (button == 3 && waiting) {
+      PushActedOn(true);
       CWXUtility::sEZMag = 900;
     } else if (button >= 1 && button <= 4) {
       Btn_was_pushed(long(slots[button - 1]), productID);
+    } else {
+      PushActedOn(true);
     }
     return;
   }
@@ -489,7 +522,7 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
       // The third button runs the fourth entry; the third is not used by these models.
       const UInt32 slot = slots[button == 3 ? 3 : button - 1];
       if (waiting)
-        ShowAlert(this, kItemWrongButton);
+        wrongButton();
       else
         Btn_was_pushed(long(slot), productID);
       break;
@@ -497,24 +530,37 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
     case 4:
     case 5:
     case 6:
-      if (!waiting)
+      if (!waiting) {
         Btn_was_pushed(function_FileByButton, productID);
-      else if (CWXUtility::sTabMode == button - 3)
+      } else if (CWXUtility::sTabMode == button - 3) {
+        PushActedOn(true);
         CWXUtility::sEZMag = 900;
-      else
-        ShowAlert(this, kItemWrongButton);
+      } else {
+        wrongButton();
+      }
       break;
     case 7:
       if (waiting) {
         Btn_was_pushed(function_Finish, productID);
-      } else if (pdfNotice == 1 && CWXUtility::EZPDFButtonOnCheckMsg(this) == 1) {
+        break;
+      }
+      // Nothing to finish: the notice says what the button does, unless the user turned it off.
+      PushActedOn(false);
+      if (pdfNotice == 1 && CWXUtility::EZPDFButtonOnCheckMsg(this) == 1) {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         for (UInt32 k : {0u, 2u, 3u, 4u}) PREF_FILE::kButtonPending.set(PREF_ALL::File(k).in(prefs.PrefAll()), 0);
       }
       break;
     default:
+      // A button with no function only names the scanner, which is done.
+      PushActedOn(true);
       break;
   }
+}
+
+void CAppearanceApp::PushActedOn(bool acted) {
+  AEAnswerSender(sPushTicket, acted);
+  sPushTicket = 0;
 }
 
 void CAppearanceApp::FunctionDialogClosed(const LCommander* dialog) {
@@ -533,5 +579,9 @@ void CAppearanceApp::Btn_was_pushed(long function, unsigned short productID) {
   } else if (function == function_Finish) {
     CWXUtility::sEZMag = 901;
   }
-  if (message && sMainWindow) sMainWindow->ListenToMessage(message, sMainWindow);
+  // The main window answers a function's push; no function is only the scanner named.
+  if (message && sMainWindow)
+    sMainWindow->ListenToMessage(message, sMainWindow);
+  else
+    PushActedOn(message == 0);
 }

@@ -52,6 +52,9 @@ class CAppearanceApp : public LApplication {
   static UMainThread* sAppMainThread;
   // 1 while a scanner-button push is being handled.
   static UInt8 sFromAppleEvent;
+  // Tells the scanner-button tool whose push is being handled whether the program acts on
+  // it, before the function it starts runs; a push not answered so was not acted on.
+  static void PushActedOn(bool acted);
 
  private:
   void OpenApplication(const AppleEvent& event, AppleEvent& reply, AEDesc& result, SInt32 number);
@@ -66,4 +69,6 @@ class CAppearanceApp : public LApplication {
   std::unique_ptr<LYieldAttachment> mYield;
   std::unique_ptr<COpenerAlerts> mOpenerAlerts;
   bool mStarted = false;
+  // The ticket of the push being handled, whose tool waits for the answer; 0 for none.
+  static SInt32 sPushTicket;
 };

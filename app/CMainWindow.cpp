@@ -19,6 +19,7 @@
 #include "framework/LException.h"
 #include "framework/LPicture.h"
 #include "framework/StColorPenState.h"
+#include "framework/StDialogHandler.h"
 #include "output/hub/WXChecks.h"
 #include "output/hub/WXDialogFlags.h"
 #include "output/hub/WXLaunch.h"
@@ -399,7 +400,7 @@ void CMainWindow::ListenToMessage(MessageT message, void* param) {
       break;
     }
     case kCloseBox:
-      ProcessCommand(cmd_Quit);
+      if (LApplication* app = LApplication::GetApplication()) app->UserQuit();
       break;
     case kTitleView:
       CollapseWindow(GetMacWindow(), !IsWindowCollapsed(GetMacWindow()));
@@ -421,18 +422,37 @@ LWindow* CMainWindow::OpenDialog(const LCommander* except) const {
   return nullptr;
 }
 
+bool CMainWindow::BringDialogForward() const {
+  const StDialogHandler* modal = StDialogHandler::Running();
+  LWindow* waiting = modal ? modal->GetDialog() : OpenDialog();
+  if (!waiting || !waiting->IsVisible()) return false;
+  waiting->Select();
+  return true;
+}
+
+bool CMainWindow::TakeClickWhileModal(const EventRecord& event, WindowPartCode part) {
+  if (part != inContent || !mCloseButton) return false;
+  Point where = event.where;
+  GlobalToPortPoint(where);
+  if (FindDeepSubPaneContaining(where.h, where.v) != mCloseButton) return false;
+  LWindow::ClickInContent(event);
+  return true;
+}
+
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
   if (message != 'SET ' && sReadyToScan && !sReadyToScan()) return;
   // One function dialog at a time: a second would hold a second copy of the settings, and
-  // whichever closed last would write its copy over the other's.
-  if (LWindow* open = OpenDialog()) {
-    if (open->IsVisible()) open->Select();
+  // whichever closed last would write its copy over the other's. The open one comes to the
+  // front, from wherever the desktop put it; a push says no more.
+  if (OpenDialog()) {
+    BringDialogForward();
     return;
   }
   if (mPrintServiceWait.Waiting()) return;
   // Copy asks the print service as its dialog is made: it is made once the service has
   // answered (or stayed silent for its limit), while the loop serves every window and quit.
   const auto openLater = [this, message, pushed = param != nullptr] { ListenToMessage(message, pushed ? this : nullptr); };
+  CAppearanceApp::PushActedOn(true);
   if (message == 'COPY' && !mPrintServiceWait.Ready(openLater)) return;
   ResIDT layout = kSettingLayout;
   bool withButton = message == 'FILE';
@@ -505,7 +525,7 @@ bool CMainWindow::AttemptQuitSelf(SInt32) {
 
 bool CMainWindow::ObeyCommand(CommandT command, void* param) {
   if (command == cmd_Close) {
-    ProcessCommand(cmd_Quit);
+    if (LApplication* app = LApplication::GetApplication()) app->UserQuit();
     return true;
   }
   return LWindow::ObeyCommand(command, param);

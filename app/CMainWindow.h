@@ -66,6 +66,12 @@ class CMainWindow : public LWindow, public LListener {
   // The function dialog (or Settings) this window opened that is still open, other than
   // `except`; null when there is none.
   LWindow* OpenDialog(const LCommander* except = nullptr) const;
+  // Brings the window that waits for the user to the front, minimised or covered as it may
+  // be: the alert or prompt that waits, else the open function dialog. False when none shows
+  // (a run by a scanner button hides its dialog while it scans).
+  bool BringDialogForward() const;
+  // Its close box is the Quit command while an alert waits too: the alert comes forward.
+  bool TakeClickWhileModal(const EventRecord& event, WindowPartCode part) override;
 
  protected:
   void FinishCreateSelf() override;

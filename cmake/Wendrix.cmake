@@ -16,16 +16,17 @@ function(wx_library name)
 endfunction()
 
 # wx_test(<name> <sources...> [LIBS <libs...>] [ENVIRONMENT <VAR=value...>] [TIMEOUT <seconds>]
-#         [WINDOW_MANAGER_TESTS <gtest filter>])
+#         [WINDOW_MANAGER_TESTS <gtest filter>] [XFWM4_TESTS <gtest filter>])
 # A GoogleTest executable; each test case becomes a CTest test, run with the ENVIRONMENT
 # given (and, for slow cases, a TIMEOUT of their own). Its main (tests/support/TestMain.cpp) points the test at the sample-output folder,
 # the trees and the resource file.
 # Tests run side by side, so text recognition keeps to one thread in each (its OpenMP
 # threads otherwise fight the other tests for the cores; the variable is read at load time).
 # The screen tests WINDOW_MANAGER_TESTS names run again under each window manager of
-# WX_WINDOW_MANAGERS on their private X server, as "<test>/openbox" and "<test>/metacity".
+# WX_WINDOW_MANAGERS on their private X server, as "<test>/openbox" and "<test>/metacity";
+# those XFWM4_TESTS names (the rows about which window is active) under xfwm4 too, "<test>/xfwm4".
 function(wx_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS;XFWM4_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_compile_definitions(${name} PRIVATE
     WX_TEST_OUTPUT_DEFAULT="${WX_TEST_OUTPUT_DIR}"
@@ -41,14 +42,22 @@ function(wx_test name)
   # so a run shows which rows did not run.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
                        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
-  if(ARG_WINDOW_MANAGER_TESTS)
-    foreach(manager IN LISTS WX_WINDOW_MANAGERS)
-      gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_WINDOW_MANAGER_TESTS}" TEST_SUFFIX /${manager}
-                           PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${ARG_ENVIRONMENT}"
-                           ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:${manager}"
-                           SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
-    endforeach()
+  foreach(manager IN LISTS WX_WINDOW_MANAGERS)
+    if(ARG_WINDOW_MANAGER_TESTS)
+      wx_managed_tests(${name} ${manager} "${ARG_WINDOW_MANAGER_TESTS}" "${ARG_ENVIRONMENT}" "${timeout}")
+    endif()
+  endforeach()
+  if(ARG_XFWM4_TESTS)
+    wx_managed_tests(${name} xfwm4 "${ARG_XFWM4_TESTS}" "${ARG_ENVIRONMENT}" "${timeout}")
   endif()
+endfunction()
+
+# The tests of `name` that `filter` names, registered again as "<test>/<manager>".
+function(wx_managed_tests name manager filter environment timeout)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" TEST_SUFFIX /${manager}
+                       PROPERTIES ENVIRONMENT "OMP_THREAD_LIMIT=1;${environment}"
+                       ENVIRONMENT_MODIFICATION "WX_TEST_WINDOW_MANAGER=set:${manager}"
+                       SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ${timeout})
 endfunction()
 
 # The window managers the screen tests run under, besides none: two that Debian's desktops use.

@@ -3,7 +3,7 @@
 
 layout 1000 "Copy" {
     dlog 'Cdlg' {
-        title "${COPY_TITLE}"  windowClass 4  bounds 0 0 330 460
+        title "${COPY_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 330 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LMOD' size 140 16 at 20 18 text "${SAVE_SOURCE}" }

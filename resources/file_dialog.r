@@ -6,7 +6,7 @@
 
 layout 5000 "File" {
     dlog 'Fdlg' {
-        title "${FILE_TITLE}"  windowClass 4  bounds 0 0 420 460
+        title "${FILE_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 420 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LIMG' size 140 16 at 20 18 text "${INFO_MODE}" }
@@ -43,7 +43,7 @@ layout 5000 "File" {
 
 layout 5050 "File with tabs" {
     dlog 'Fdlg' {
-        title "${FILE_TITLE}"  windowClass 4  bounds 0 0 456 460
+        title "${FILE_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 456 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             tabs { id 'TABS' size 440 26 at 10 8 tabs 5100 message 'TABS' value 1 }

@@ -4,7 +4,7 @@
 
 layout 2000 "Mail" {
     dlog 'Mdlg' {
-        title "${MAIL_TITLE}"  windowClass 4  bounds 0 0 440 460
+        title "${MAIL_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 440 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LIMG' size 140 16 at 20 18 text "${INFO_MODE}" }

@@ -3,7 +3,7 @@
 
 layout 3000 "OCR" {
     dlog 'Odlg' {
-        title "${OCR_TITLE}"  windowClass 4  bounds 0 0 390 460
+        title "${OCR_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 390 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LIMG' size 140 16 at 20 18 text "${INFO_MODE}" }

@@ -3,7 +3,7 @@
 
 layout 9000 "Print" {
     dlog 'Pdlg' {
-        title "${PRINT_TITLE}"  windowClass 4  bounds 0 0 270 460
+        title "${PRINT_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 270 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LMOD' size 140 16 at 20 18 text "${SAVE_SOURCE}" }

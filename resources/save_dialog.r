@@ -3,7 +3,7 @@
 
 layout 4000 "Save" {
     Sdlg {
-        title "${SAVE_TITLE}"  windowClass 4  bounds 0 0 410 460
+        title "${SAVE_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 410 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LMOD' size 140 16 at 20 18 text "${SAVE_SOURCE}" }

@@ -4,7 +4,7 @@
 
 layout 6000 "Scan-1" {
     S1lg {
-        title "${SCAN1_TITLE}"  windowClass 4  bounds 0 0 450 460
+        title "${SCAN1_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 450 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LMOD' size 140 16 at 20 18 text "${SAVE_SOURCE}" }
@@ -127,7 +127,7 @@ data 'MENU' 6010 "Scan-1 film modes, slide adapter" {
 
 layout 7000 "Scan-2" {
     S2lg {
-        title "${SCAN2_TITLE}"  windowClass 4  bounds 0 0 450 460
+        title "${SCAN2_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 450 460
         defaultButton 'OKBT'  cancelButton 'CNCL'
         {
             capt { id 'LMOD' size 140 16 at 20 18 text "${SAVE_SOURCE}" }

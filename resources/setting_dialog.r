@@ -3,7 +3,7 @@
 
 layout 8000 "Settings" {
     dlog 'STlg' {
-        title "${SETTINGS_TITLE}"  windowClass 4  bounds 0 0 352 460  visible 1
+        title "${SETTINGS_TITLE}"  windowClass 4  attributes 0x08000000  bounds 0 0 352 460  visible 1
         defaultButton 900  cancelButton 901
         {
             capt { id 'LDRV' size 120 16 at 20 22 text "${SETTINGS_SCANNER}" }

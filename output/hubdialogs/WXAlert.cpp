@@ -145,6 +145,8 @@ SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 inde
   SysBeep(kBeepDuration);
 
   HubDialog<> alert(layoutID, super);
+  // The next-page prompt takes the user's Quit as its Finish: the pages so far are written.
+  if (byButton || layoutID == kNextPageLayout) alert.handler().AnswerQuits();
   alert.handler().SetAlertName("alert " + std::to_string(layoutID) + " (string list " + std::to_string(listID) +
                                " item " + std::to_string(index) + ")");
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -29,11 +30,22 @@ namespace {
 constexpr size_t kHeader = 8;
 constexpr size_t kMaxMessage = 64 * 1024;
 constexpr int kTimeoutMs = 5000;
-// How long a launch waits for an instance that starts or quits to answer or end.
+// How long a launch waits for an instance that starts or quits to answer or end, and a push
+// for the instance to say what it made of it.
 constexpr auto kAnswerWait = std::chrono::seconds(30);
+// After its acknowledgement, a push's sender hears once whether the program acted on it.
+constexpr UInt8 kActed = 0, kNotActed = 1;
+constexpr AEKeyword kAnswerTicketAttr = 'wxat';
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 int sListener = -1;
+SInt32 sLastTicket = 0;
+
+// The connections of senders still waiting for the answer to their event, by its ticket.
+std::map<SInt32, int>& WaitingSenders() {
+  static std::map<SInt32, int> senders;
+  return senders;
+}
 int sLifeLock = -1;
 std::string sListeningPath, sLockPath;
 ino_t sListeningInode = 0;
@@ -153,6 +165,18 @@ OSErr SendOver(int fd, OSType signature, const AppleEvent& event, bool lateTaken
   return recv(fd, &ack, 1, 0) == 1 && ack == 0 ? OSErr(noErr) : OSErr(connectionInvalid);
 }
 
+// The instance's answer to a push it took: noErr when it acted on it, errAEEventNotHandled
+// when it did not, errAETimeout when it said nothing in time.
+OSErr AwaitAnswer(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  while ((ready = poll(&p, 1, int(std::chrono::milliseconds(kAnswerWait).count()))) < 0 && errno == EINTR) {
+  }
+  UInt8 answer = 0xFF;
+  if (ready <= 0 || recv(fd, &answer, 1, 0) != 1) return errAETimeout;
+  return answer == kActed ? OSErr(noErr) : answer == kNotActed ? OSErr(errAEEventNotHandled) : OSErr(errAETimeout);
+}
+
 OSErr SendReopen(int fd, OSType signature, bool lateTaken) {
   AppleEvent event;
   OSErr err = AECreateAppleEvent(kCoreEventClass, kAEReopenApplication, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &event);
@@ -161,31 +185,39 @@ OSErr SendReopen(int fd, OSType signature, bool lateTaken) {
   return err;
 }
 
-// Takes one message from an accepted connection into the queue.
-void Receive(int fd) {
+// Takes one message from an accepted connection into the queue: true when the connection is
+// kept for the answer.
+bool Receive(int fd) {
   ucred peer{};
   socklen_t length = sizeof peer;
-  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) return;
+  if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != getuid()) return false;
   UInt8 header[kHeader];
-  if (!ReadAll(fd, header, kHeader)) return;
+  if (!ReadAll(fd, header, kHeader)) return false;
   const OSType signature = BEGetU32(header);
   const size_t size = BEGetU32(header + 4);
-  if (size > kMaxMessage) return;
+  if (size > kMaxMessage) return false;
   std::vector<UInt8> bytes(size);
-  if (!ReadAll(fd, bytes.data(), size)) return;
+  if (!ReadAll(fd, bytes.data(), size)) return false;
   AppleEvent event;
   aeEventParts parts;
-  if (aeMake(typeAppleEvent, bytes, &event) != noErr) return;
+  if (aeMake(typeAppleEvent, bytes, &event) != noErr) return false;
   if (!aeParseEvent(event, &parts)) {
     AEDisposeDesc(&event);
-    return;
+    return false;
   }
   // The sender is who the peer says it is, as a process of this one's table.
   const ProcessSerialNumber sender = ProcessAddSender(signature);
   AEPutAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &sender, sizeof sender);
-  if (AEPostToSelf(&event) != noErr) AEDisposeDesc(&event);
+  const SInt32 ticket = ++sLastTicket;
+  AEPutAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &ticket, sizeof ticket);
+  if (AEPostToSelf(&event) != noErr) {
+    AEDisposeDesc(&event);
+    return false;
+  }
   const UInt8 ack = 0;
-  WriteAll(fd, &ack, 1);
+  if (!WriteAll(fd, &ack, 1)) return false;
+  WaitingSenders()[ticket] = fd;
+  return true;
 }
 
 void RemoveSocketAtExit() { AEStopListening(); }
@@ -237,7 +269,7 @@ bool AEInstanceRunning() {
   return held && lstat(PathIn(folder, ".sock").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-OSErr AESendReopenToRunningInstance(OSType senderSignature) {
+OSErr AESendReopenToRunningInstance(OSType senderSignature, OSErr* answer) {
   const std::string folder = FolderRuntimeDir(nullptr);
   // No lock file, no instance: one that starts makes it before it listens.
   const int lock = folder.empty() ? -1 : OpenLifeLock(PathIn(folder, ".lock"), false);
@@ -248,6 +280,7 @@ OSErr AESendReopenToRunningInstance(OSType senderSignature) {
   while (HeldElsewhere(lock)) {
     if (const int fd = Connect(PathIn(folder, ".sock")); fd >= 0) {
       const OSErr err = SendReopen(fd, senderSignature, false);
+      if (err == noErr && answer) *answer = AwaitAnswer(fd);
       close(fd);
       // An instance that let the event wait may still take it: it is not sent twice.
       if (err == noErr || err == errAETimeout) {
@@ -341,6 +374,9 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
 }
 
 void AEStopListening() {
+  // No answer comes from here any more: the senders that wait hear so at once.
+  for (const auto& [ticket, fd] : WaitingSenders()) close(fd);
+  WaitingSenders().clear();
   if (sListener < 0) return;
   close(sListener);
   sListener = -1;
@@ -360,7 +396,25 @@ void AEPollInstanceChannel() {
   for (;;) {
     int fd = accept4(sListener, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
-    Receive(fd);
-    close(fd);
+    if (!Receive(fd)) close(fd);
   }
+}
+
+SInt32 AEAnswerTicket(const AppleEvent& event) {
+  SInt32 ticket = 0;
+  DescType type = typeNull;
+  Size size = 0;
+  if (AEGetAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &type, &ticket, sizeof ticket, &size) != noErr ||
+      size != sizeof ticket)
+    return 0;
+  return ticket;
+}
+
+void AEAnswerSender(SInt32 ticket, bool acted) {
+  const auto waiting = WaitingSenders().find(ticket);
+  if (waiting == WaitingSenders().end()) return;
+  const UInt8 answer = acted ? kActed : kNotActed;
+  WriteAll(waiting->second, &answer, 1);
+  close(waiting->second);
+  WaitingSenders().erase(waiting);
 }

@@ -30,15 +30,24 @@ InstanceRole AEClaimSingleInstance(std::string* message);
 // waiting for one that starts to listen: noErr when it took the event; connectionInvalid
 // when none runs (or one has just ended quitting); errAETimeout when one did not take the
 // event within 5 seconds of its sending, or neither answered nor ended in 30 seconds.
-OSErr AESendReopenToRunningInstance(OSType senderSignature);
+// `answer`, where given, then waits up to 30 seconds more for what the instance made of the
+// event (AEAnswerSender): noErr when it acted on it, errAEEventNotHandled when it did not,
+// errAETimeout when it said nothing.
+OSErr AESendReopenToRunningInstance(OSType senderSignature, OSErr* answer = nullptr);
 // True when this display's instance holds its lock and its socket is there.
 bool AEInstanceRunning();
 // The socket's and the lock's paths in the runtime folder (a longer path than a socket
 // address holds is reached through the folder's descriptor).
 std::string AEInstanceSocketPath();
 std::string AEInstanceLockPath();
-// Stops listening, removes the socket and the lock file, and lets the lock go (also done at exit).
+// Stops listening, removes the socket and the lock file, and lets the lock go (also done at
+// exit); senders that wait for an answer hear that none comes.
 void AEStopListening();
 // Takes the events waiting on the socket into this process's queue (the Event Manager
 // calls this before it looks for events).
 void AEPollInstanceChannel();
+// The ticket by which the sender of a received event waits for the answer, 0 for none.
+SInt32 AEAnswerTicket(const AppleEvent& event);
+// Tells that sender, once, whether the program acted on the event; a later answer with the
+// same ticket, or one nobody waits for any more, is dropped.
+void AEAnswerSender(SInt32 ticket, bool acted);

@@ -23,6 +23,7 @@ int sBeeps = 0;
 bool sCursorShown = false;
 Cursor sShownCursor{};
 DpyMovedHook sMovedHook = nullptr;
+DpyMinimisedHook sMinimisedHook = nullptr;
 
 bool HeadlessAsked() {
   const char* mode = std::getenv("WX_DISPLAY");
@@ -105,6 +106,11 @@ void DpyCountBeep() { ++sBeeps; }
 void DpySetMovedHook(DpyMovedHook hook) { sMovedHook = hook; }
 void DpyReportMoved(DpyWindowID id, Point topLeft) {
   if (sMovedHook) sMovedHook(id, topLeft);
+}
+
+void DpySetMinimisedHook(DpyMinimisedHook hook) { sMinimisedHook = hook; }
+void DpyReportMinimised(DpyWindowID id, bool minimised) {
+  if (sMinimisedHook) sMinimisedHook(id, minimised);
 }
 
 bool DpyShownCursor(Cursor* out) {

@@ -37,6 +37,9 @@ struct DpyWindowState {
   DpyWindowKind kind = DpyWindowKind::Normal;
   DpyWindowID owner = nullptr;  // dialogs and floating windows: the window they stand above
   bool modal = false;
+  // A dialog the desktop lists among the program's windows (its taskbar), so that one hidden
+  // there can be brought back: a window manager hides a dialog of another window from it.
+  bool listed = false;
   bool visible = false;
   std::string titleUTF8;
 };
@@ -107,6 +110,11 @@ void DpyCountBeep();
 typedef void (*DpyMovedHook)(DpyWindowID id, Point topLeft);
 void DpySetMovedHook(DpyMovedHook hook);
 void DpyReportMoved(DpyWindowID id, Point topLeft);
+// The screen hid a window the program shows (a window manager minimised it), or showed it
+// again: the Window Manager finds no click on a hidden one.
+typedef void (*DpyMinimisedHook)(DpyWindowID id, bool minimised);
+void DpySetMinimisedHook(DpyMinimisedHook hook);
+void DpyReportMinimised(DpyWindowID id, bool minimised);
 
 // The backends.
 std::unique_ptr<DpyBackend> DpyMakeHeadless();

@@ -111,7 +111,8 @@ class ScreenBackend final : public DpyBackend {
     int width = state.content.right - state.content.left, height = state.content.bottom - state.content.top;
     bool sizeChanged = !w.window || width != w.state.content.right - w.state.content.left ||
                        height != w.state.content.bottom - w.state.content.top;
-    if (w.window && (sizeChanged || state.frameless != w.state.frameless || state.kind != w.state.kind)) {
+    if (w.window && (sizeChanged || state.frameless != w.state.frameless || state.kind != w.state.kind ||
+                     state.listed != w.state.listed)) {
       Destroy(w.window);
       w.window = nullptr;
     }
@@ -125,7 +126,7 @@ class ScreenBackend final : public DpyBackend {
         return;
       }
       mIDs[Sdl().SDL_GetWindowID(w.window)] = id;
-      DpyXDescribeWindow(w.window, state.kind, state.modal);
+      DpyXDescribeWindow(w.window, state.kind, state.modal, state.listed);
       // The windows that belong to this one knew the window it replaces.
       for (auto& [otherID, other] : mWindows)
         if (other.window && other.state.owner == id) DpyXSetOwner(other.window, w.window);
@@ -288,6 +289,17 @@ class ScreenBackend final : public DpyBackend {
   }
 
  private:
+  // A window manager may hand the keys to another window of the program (the owner, falling
+  // back from a window that went) after the program asked for the modal one that waits, and
+  // show that one active: it is asked again. Function dialogs, listed, leave the main window
+  // its keys.
+  void KeepModalFocus(DpyWindowID gained) {
+    const auto active = mWindows.find(mFocused);
+    if (gained == mFocused || active == mWindows.end() || !active->second.window) return;
+    const DpyWindowState& state = active->second.state;
+    if (state.visible && state.modal && !state.listed) DpyXFocusWindow(active->second.window);
+  }
+
   SDL_Window* WindowOf(DpyWindowID id) const {
     auto it = id ? mWindows.find(id) : mWindows.end();
     return it == mWindows.end() ? nullptr : it->second.window;
@@ -416,6 +428,10 @@ class ScreenBackend final : public DpyBackend {
             DpyReportMoved(it->second, p);
           }
         }
+        // SDL tells the program's own hiding the same way: only a shown window is minimised.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && w->second.state.visible) DpyReportMinimised(it->second, true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) DpyReportMinimised(it->second, false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) KeepModalFocus(it->second);
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           in.kind = DpyInputKind::CloseWindow;
           in.window = it->second;

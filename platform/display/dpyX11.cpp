@@ -165,13 +165,15 @@ int DpyXConnectionFd(SDL_Window* window) {
   return display ? ConnectionNumber(display) : -1;
 }
 
-void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal) {
+void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool listed) {
   Window xwindow = 0;
   Display* display = XDisplayOf(window, &xwindow);
   if (!display || DpyUnmanaged(kind)) return;
-  const char* type = kind == DpyWindowKind::Dialog    ? "_NET_WM_WINDOW_TYPE_DIALOG"
-                     : kind == DpyWindowKind::Utility ? "_NET_WM_WINDOW_TYPE_UTILITY"
-                                                      : nullptr;
+  // Window managers keep a dialog of another window out of their taskbar.
+  const char* type = kind == DpyWindowKind::Dialog && listed ? "_NET_WM_WINDOW_TYPE_NORMAL"
+                     : kind == DpyWindowKind::Dialog         ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                     : kind == DpyWindowKind::Utility        ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                                             : nullptr;
   if (type) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, type)});
   // Read by a window manager when the window is first shown; the program's windows are all
   // modal or not for as long as they live.
@@ -233,10 +235,10 @@ bool DpyXRaiseWindow(SDL_Window* window) {
 
 namespace {
 
-// Focus through the window manager where one runs (`managed`), else directly.
+// Focus through the window manager where one runs (`managed`), else directly. The window
+// manager is asked also before it has framed the window, or while it keeps the window
+// minimised: it shows and activates the window then, and no later request would come.
 void FocusOn(Display* display, Window xwindow, bool managed) {
-  XWindowAttributes attributes;
-  if (!X11()->XGetWindowAttributes(display, xwindow, &attributes) || attributes.map_state != IsViewable) return;
   if (managed) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -247,7 +249,9 @@ void FocusOn(Display* display, Window xwindow, bool managed) {
     event.xclient.data.l[1] = CurrentTime;
     X11()->XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
   } else {
-    X11()->XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
+    XWindowAttributes attributes;
+    if (X11()->XGetWindowAttributes(display, xwindow, &attributes) && attributes.map_state == IsViewable)
+      X11()->XSetInputFocus(display, xwindow, RevertToParent, CurrentTime);
   }
   X11()->XFlush(display);
 }

@@ -24,9 +24,10 @@ void DpyForgetXWindow(SDL_Window* window);
 int DpyXConnectionFd(SDL_Window* window);
 
 // Tells the window system what a window a window manager frames is, before it is first
-// shown: its type, modal or not, the program's icon, and that its position is its client
-// area's, so a frame goes around it and never shifts it.
-void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal);
+// shown: its type (a dialog `listed` among the program's windows is an ordinary window kept
+// above its owner, which window managers list), modal or not, the program's icon, and that
+// its position is its client area's, so a frame goes around it and never shifts it.
+void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool listed);
 // The window `window` belongs to and stands above (null: none).
 void DpyXSetOwner(SDL_Window* window, SDL_Window* owner);
 // Puts the client area's top left at (x, y) of the screen, and raises a window without
@@ -35,8 +36,9 @@ bool DpyXMoveWindow(SDL_Window* window, int x, int y);
 bool DpyXRaiseWindow(SDL_Window* window);
 // Puts a withdrawn (hidden) window's client area at (x, y) before it is shown again.
 void DpyXPlaceWithdrawn(SDL_Window* window, int x, int y);
-// Gives a shown window the keyboard focus: the window manager is asked when one runs, else
-// the focus is set, falling back to the screen (not to nothing) when the window goes.
+// Gives a shown window the keyboard focus: the window manager is asked when one runs (it
+// brings back a window it keeps minimised), else the focus is set, falling back to the screen
+// (not to nothing) when the window goes.
 void DpyXFocusWindow(SDL_Window* window);
 // Where no window manager runs, gives the focus back to `focused` (when shown): SDL hands it to
 // every window it shows there, a help tag or a menu included.

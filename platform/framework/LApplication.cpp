@@ -3,11 +3,13 @@
 #include <exception>
 #include <iostream>
 
+#include "appservices/InstanceChannel.h"
 #include "appservices/Processes.h"
 #include "framework/LDataStream.h"
 #include "framework/LException.h"
 #include "framework/LThread.h"
 #include "framework/LWindow.h"
+#include "framework/StDialogHandler.h"
 #include "framework/UWaiting.h"
 #include "framework/UEnvironment.h"
 #include "printing/Printing.h"
@@ -16,6 +18,7 @@
 #include "toolbox/Resources.h"
 
 LApplication* LApplication::sApplication = nullptr;
+bool LApplication::sQuitAsked = false;
 
 namespace {
 
@@ -32,10 +35,24 @@ bool DrawWhileWaiting() { return UWaiting::Serve(false) == UWaiting::kGoOn; }
 
 void LApplication::InstallQuitSignalHandlers() { QSTakeQuitSignals(); }
 
-bool LApplication::QuitRequested() { return QSQuitRequested(); }
+bool LApplication::QuitRequested() { return QSQuitRequested() || sQuitAsked; }
+
+void LApplication::UserQuit() {
+  if (StDialogHandler* modal = StDialogHandler::Running()) {
+    if (!modal->AnswersQuit()) {
+      modal->GetDialog()->Select();
+      return;
+    }
+    ProcessRefuseLaunches();
+    sQuitAsked = true;
+    return;
+  }
+  ProcessCommand(cmd_Quit);
+}
 
 void LApplication::ProcessNextEvent(UInt32 sleepTicks) {
-  if (QSQuitRequested()) {
+  if (QuitRequested()) {
+    sQuitAsked = false;
     QSQuitObeyed();
     ProcessRefuseLaunches();
     ProcessCommand(cmd_Quit);
@@ -147,6 +164,13 @@ void LApplication::EventHighLevel(const EventRecord& event) {
   UInt32 eventID = (static_cast<UInt32>(static_cast<UInt16>(event.where.v)) << 16) | static_cast<UInt16>(event.where.h);
   SInt32 number = EventNumberFor(event.message, eventID);
   const AppleEvent* received = AECurrentEventOf(CurrentHighLevelEventPayload());
+  // A sender that waits hears whether the event was acted on: where the handler said nothing
+  // (a push's handler answers before the function it starts), it was once it returned.
+  struct Answer {
+    SInt32 ticket;
+    bool acted = false;
+    ~Answer() { AEAnswerSender(ticket, acted); }
+  } answer{received ? AEAnswerTicket(*received) : 0};
   if (number == 0) return;
   AppleEvent made, reply, result;
   AEInitializeDesc(&made);
@@ -163,6 +187,7 @@ void LApplication::EventHighLevel(const EventRecord& event) {
     }
   } disposer{{&made, &reply, &result}};
   HandleAppleEvent(*received, reply, result, number);
+  answer.acted = true;
 }
 
 bool LApplication::ExecuteCommanderAttachments(MessageT message, void* param) {

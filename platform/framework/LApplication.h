@@ -37,9 +37,14 @@ class LApplication : public LCommander, public LEventDispatcher {
   // command, whatever libraries do to them (toolbox/QuitSignals.h). The program calls it
   // before any thread starts.
   static void InstallQuitSignalHandlers();
-  // Whether a quit signal came and the loop has not yet obeyed it: modal loops and long waits
-  // end on it.
+  // Whether a quit signal (or the user's Quit at a prompt it answers) came and the loop has
+  // not yet obeyed it: modal loops and long waits end on it.
   static bool QuitRequested();
+  // The Quit command the user gives (Ctrl+Q, the main window's close box), in every state: a
+  // modal dialog that waits comes to the front to be answered first (a quit never skips a
+  // question); one that a quit answers (the next-page prompt) is answered so, and the loop
+  // quits once the work it began is done, as on a quit signal; otherwise the program quits.
+  void UserQuit();
   EProgramState GetState() const { return mState; }
   virtual void DoQuit(SInt32 saveOption = 0);
 
@@ -78,4 +83,5 @@ class LApplication : public LCommander, public LEventDispatcher {
 
   std::vector<EventTableEntry> mEventTable;
   static LApplication* sApplication;
+  static bool sQuitAsked;
 };

@@ -1,5 +1,6 @@
 #include "framework/LEventDispatcher.h"
 
+#include "framework/LApplication.h"
 #include "framework/LCommander.h"
 #include "framework/LMouseTracker.h"
 #include "framework/LPeriodical.h"
@@ -77,6 +78,8 @@ void LEventDispatcher::DispatchEvent(const EventRecord& event) {
 
 bool LEventDispatcher::AcceptsClickIn(WindowRef) const { return true; }
 
+void LEventDispatcher::ClickRefused(LWindow&, const EventRecord&, WindowPartCode) { SysBeep(1); }
+
 void LEventDispatcher::EventMouseDown(const EventRecord& event) {
   WindowRef macWindow = nullptr;
   WindowPartCode part = FindWindow(event.where, &macWindow);
@@ -88,7 +91,7 @@ void LEventDispatcher::EventMouseDown(const EventRecord& event) {
   LWindow* window = LWindow::FetchWindowObject(macWindow);
   if (!window) return;
   if (!AcceptsClickIn(macWindow)) {
-    SysBeep(1);
+    ClickRefused(*window, event, part);
     return;
   }
   window->HandleClick(event, part);
@@ -99,9 +102,15 @@ void LEventDispatcher::EventKeyDown(const EventRecord& event) {
   if (event.modifiers & cmdKey) {
     // The key's command is enabled as its menu item would be now.
     UpdateMenus();
-    CommandT command = UMenus::MenuKey(static_cast<char>(event.message & charCodeMask));
+    const char key = static_cast<char>(event.message & charCodeMask);
+    CommandT command = UMenus::MenuKey(key);
     if (command != cmd_Nothing) {
       if (target) target->ProcessCommand(command);
+      return;
+    }
+    // Quit's key is the Quit command in every state, as the main window's close box is.
+    if (UMenus::KeyCommand(key) == cmd_Quit) {
+      if (LApplication* app = LApplication::GetApplication()) app->UserQuit();
       return;
     }
   }

@@ -8,6 +8,8 @@
 #include "windows/Events.h"
 #include "windows/MacWindows.h"
 
+class LWindow;
+
 class LEventDispatcher : public LAttachable {
  public:
   LEventDispatcher();
@@ -35,6 +37,8 @@ class LEventDispatcher : public LAttachable {
   virtual void UseIdleTime(const EventRecord& event);
   // Whether a click in `window` may go through (a modal dialog refuses other windows).
   virtual bool AcceptsClickIn(WindowRef window) const;
+  // A click AcceptsClickIn refused: a beep.
+  virtual void ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part);
 
   RgnHandle mMouseRgn;
 

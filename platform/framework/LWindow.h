@@ -50,6 +50,9 @@ class LWindow : public LView, public LCommander {
   void UpdatePort();
   virtual void DoClose();
   virtual bool AttemptClose();
+  // A click in this window while a modal dialog it is not part of waits: true when the window
+  // took it itself; otherwise the dialog comes to the front.
+  virtual bool TakeClickWhileModal(const EventRecord&, WindowPartCode) { return false; }
 
   StringPtr GetDescriptor(Str255 outTitle) const override;
   void SetDescriptor(ConstStr255Param title) override;

@@ -26,6 +26,8 @@ MessageT QuitAnswer(LWindow* dialog) {
 
 }  // namespace
 
+StDialogHandler* StDialogHandler::sRunning = nullptr;
+
 StDialogHandler::StDialogHandler(ResIDT layoutID, LCommander* super) : LCommander(super) {
   mDialog = LWindow::CreateWindow(layoutID, this);
   Begin();
@@ -37,6 +39,8 @@ StDialogHandler::StDialogHandler(LWindow* dialog, LCommander* super) : LCommande
 }
 
 void StDialogHandler::Begin() {
+  mOuter = sRunning;
+  sRunning = this;
   mDialogWindow = mDialog->GetMacWindow();
   UReanimator::LinkListenerToBroadcasters(this, mDialog);
   mDialog->Show();
@@ -44,6 +48,7 @@ void StDialogHandler::Begin() {
 }
 
 StDialogHandler::~StDialogHandler() {
+  if (sRunning == this) sRunning = mOuter;
   // The dialog may have closed itself meanwhile.
   if (LWindow::FetchWindowObject(mDialogWindow) == mDialog) delete mDialog;
 }
@@ -84,4 +89,10 @@ bool StDialogHandler::AcceptsClickIn(WindowRef window) const {
   for (LCommander* c = other ? other->GetSuperCommander() : nullptr; c; c = c->GetSuperCommander())
     if (c == mDialog || c == this) return true;
   return false;
+}
+
+void StDialogHandler::ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part) {
+  if (window.TakeClickWhileModal(event, part)) return;
+  SysBeep(1);
+  mDialog->Select();
 }

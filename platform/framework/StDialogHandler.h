@@ -5,8 +5,10 @@
 // attachments still see every event, so cooperative threads keep running, and high-level
 // events (a scanner button's) still reach the application. An idle pass waits for input
 // rather than spinning. A quit request (SIGINT, SIGTERM) answers the dialog as its Cancel
-// (else default) button; a further pass throws userCanceledErr. The dialog is
-// deleted when the handler goes, also when an exception unwinds the caller.
+// (else default) button; a further pass throws userCanceledErr. A click refused, and the
+// user's own Quit (LApplication::UserQuit), bring the dialog to the front instead, so that
+// it is answered first. The dialog is deleted when the handler goes, also when an exception
+// unwinds the caller.
 #pragma once
 
 #include <string>
@@ -25,6 +27,12 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   ~StDialogHandler() override;
 
   LWindow* GetDialog() const { return mDialog; }
+  // The handler whose dialog waits now (the innermost), or null.
+  static StDialogHandler* Running() { return sRunning; }
+  // The user's Quit answers this dialog as a quit request does, instead of bringing it to
+  // the front: a prompt whose Cancel keeps what was done (the next-page prompt's Finish).
+  void AnswerQuits() { mAnswersQuit = true; }
+  bool AnswersQuit() const { return mAnswersQuit; }
   // Marks the dialog as an alert called `name` ("alert 130"): only its user can end it, so
   // a test that leaves it unanswered hears of it (wxframework::SetUnansweredAlertProc).
   void SetAlertName(std::string name) { mAlertName = std::move(name); }
@@ -38,6 +46,7 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   void DispatchEvent(const EventRecord& event) override;
   void EventHighLevel(const EventRecord& event) override;
   bool AcceptsClickIn(WindowRef window) const override;
+  void ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part) override;
 
   MessageT mMessage = msg_Nothing;
   bool mQuitAnswered = false;
@@ -49,4 +58,7 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   WindowRef mDialogWindow = nullptr;
   std::string mAlertName;
   int mIdlePasses = 0;
+  bool mAnswersQuit = false;
+  StDialogHandler* mOuter = nullptr;
+  static StDialogHandler* sRunning;
 };

@@ -1,5 +1,7 @@
 #include "framework/UMenus.h"
 
+#include <cctype>
+
 #include "framework/LCommander.h"
 #include "framework/LDataStream.h"
 #include "toolbox/MacMemory.h"
@@ -54,6 +56,19 @@ CommandT UMenus::CommandOf(MenuID menu, MenuItemIndex item) {
 CommandT UMenus::MenuSelect(Point where) { return ChoiceToCommand(::MenuSelect(where)); }
 
 CommandT UMenus::MenuKey(char key) { return ChoiceToCommand(::MenuKey(static_cast<unsigned char>(key))); }
+
+CommandT UMenus::KeyCommand(char key) {
+  const int wanted = std::tolower(static_cast<unsigned char>(key));
+  for (UInt16 m = 1; m <= CountMenuBarMenus(); ++m) {
+    MenuRef menu = GetIndMenuInBar(m);
+    for (MenuItemIndex item = 1; item <= CountMenuItems(menu); ++item) {
+      CharParameter itemKey = 0;
+      GetItemCmd(menu, item, &itemKey);
+      if (itemKey && std::tolower(itemKey & 0xFF) == wanted) return CommandOf(GetMenuID(menu), item);
+    }
+  }
+  return cmd_Nothing;
+}
 
 void UMenus::UpdateMenuBar() {
   LCommander* target = LCommander::GetTarget();

@@ -16,6 +16,8 @@ class UMenus {
   // The command of the item the user chose, or cmd_Nothing.
   static CommandT MenuSelect(Point where);
   static CommandT MenuKey(char key);
+  // The command a command key stands for, enabled or not, or cmd_Nothing.
+  static CommandT KeyCommand(char key);
   // Asks the target the status of every menu and item and enables, disables and marks them.
   static void UpdateMenuBar();
 };

@@ -27,6 +27,7 @@ struct OpaqueWindowPtr {
   bool visible = false;
   bool hilited = false;
   bool collapsed = false;
+  bool minimised = false;  // by the screen (a window manager), while the program shows it
   qdRegion structure;  // global
   qdRegion contentRgn;
   qdRegion update;     // global
@@ -133,6 +134,7 @@ void Sync(WindowRef w) {
   state.kind = KindOf(*w);
   state.owner = w->owner;
   state.modal = IsModal(*w);
+  state.listed = (w->attributes & kWindowInWindowMenuAttribute) != 0;
   state.visible = w->visible;
   RgnHandle shape = nullptr;
   if (state.frameless) {
@@ -220,6 +222,12 @@ void MovedByScreen(DpyWindowID id, Point topLeft) {
   ComputeRegions(*w);
 }
 
+// A window the screen hid takes no click: what shows there is the window behind it.
+void MinimisedByScreen(DpyWindowID id, bool minimised) {
+  auto w = static_cast<WindowRef>(const_cast<void*>(id));
+  if (Known(w)) w->minimised = minimised && w->visible;
+}
+
 void FlushWindowPort(GrafPtr port) {
   if (auto w = static_cast<WindowRef>(port->window); Known(w)) Present(w);
 }
@@ -250,6 +258,7 @@ void wmEnsureDisplay() {
   done = true;
   DpyCurrent();
   DpySetMovedHook(MovedByScreen);
+  DpySetMinimisedHook(MinimisedByScreen);
   qdSetFlushHook(FlushWindowPort);
   qdSetGlobalOriginHook(GlobalOriginOf);
 }
@@ -300,6 +309,7 @@ void ShowWindow(WindowRef window) {
   if (!Known(window) || window->visible) return;
   WindowRef oldFront = FrontVisible();
   window->visible = true;
+  window->minimised = false;
   window->update = window->contentRgn;
   Sync(window);
   Restack();
@@ -442,7 +452,7 @@ WindowPartCode FindWindow(Point pt, WindowRef* window) {
   wmEnsureDisplay();
   if (window) *window = nullptr;
   for (WindowRef w : Windows()) {
-    if (!w->visible || w->windowClass == kHelpWindowClass || !w->structure.Contains(pt.h, pt.v)) continue;
+    if (!w->visible || w->minimised || w->windowClass == kHelpWindowClass || !w->structure.Contains(pt.h, pt.v)) continue;
     if (window) *window = w;
     if (w->defProc) {
       switch (w->defProc(0, w, kWindowMsgHitTest, PackedPoint(pt))) {

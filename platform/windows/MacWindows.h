@@ -35,6 +35,8 @@ enum : WindowAttributes {
   kWindowFullZoomAttribute = (1u << 1) | (1u << 2),
   kWindowCollapseBoxAttribute = 1u << 3,
   kWindowResizableAttribute = 1u << 4,
+  // Listed among the program's windows: the desktop's taskbar offers it, as the Window menu did.
+  kWindowInWindowMenuAttribute = 1u << 27,
   kWindowNoUpdatesAttribute = 1u << 16,
   kWindowNoActivatesAttribute = 1u << 17,
   kWindowStandardDocumentAttributes = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 3) | (1u << 4),

@@ -433,6 +433,11 @@ void GetItemMark(MenuRef menu, MenuItemIndex item, CharParameter* mark) {
   *mark = it ? it->mark : static_cast<CharParameter>(noMark);
 }
 
+void GetItemCmd(MenuRef menu, MenuItemIndex item, CharParameter* cmdChar) {
+  MenuItem* it = ItemAt(menu, item);
+  *cmdChar = it ? it->key : CharParameter(0);
+}
+
 OSStatus SetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand command) {
   MenuItem* it = ItemAt(menu, item);
   if (!it) return paramErr;

@@ -43,6 +43,8 @@ Boolean IsMenuItemEnabled(MenuRef menu, MenuItemIndex item);
 void CheckMenuItem(MenuRef menu, MenuItemIndex item, Boolean checked);
 void SetItemMark(MenuRef menu, MenuItemIndex item, CharParameter mark);
 void GetItemMark(MenuRef menu, MenuItemIndex item, CharParameter* mark);
+// The item's key equivalent, 0 for none.
+void GetItemCmd(MenuRef menu, MenuItemIndex item, CharParameter* cmdChar);
 OSStatus SetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand command);
 OSStatus GetMenuItemCommandID(MenuRef menu, MenuItemIndex item, MenuCommand* command);
 

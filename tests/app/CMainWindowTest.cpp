@@ -84,9 +84,9 @@ TEST_F(MainWindowTest, QuittingWithADialogOpenLosesNothing) {
   EXPECT_EQ("Docs", StoredName(PREF_ALL::kScan1));
 }
 
-// Ctrl+Q is the Quit command, also while a name is being edited (the name is kept), but not
-// while stitch assist is open.
-TEST_F(MainWindowTest, CtrlQQuitsUnlessStitchAssistIsOpen) {
+// Ctrl+Q is the Quit command in every state, as the close box is: also while a name is being
+// edited (the name is kept), and while stitch assist is open, where its menu item is disabled.
+TEST_F(MainWindowTest, CtrlQQuitsAlsoWhereTheQuitItemIsDisabled) {
   for (UInt8 stitching : {1, 0}) {
     SCOPED_TRACE(int(stitching));
     StartSelected();
@@ -96,10 +96,8 @@ TEST_F(MainWindowTest, CtrlQQuitsUnlessStitchAssistIsOpen) {
     wxdriver::Key('q', 0, cmdKey);
     PumpEvents();
     CWXUtility::sIsStitchDialogOpened = 0;
-    EXPECT_EQ(stitching == 0, mApp->GetState() == programState_Quitting);
-    if (stitching == 0) {
-      EXPECT_EQ("Photos", StoredName(PREF_ALL::kScan1));
-    }
+    EXPECT_EQ(programState_Quitting, mApp->GetState());
+    EXPECT_EQ("Photos", StoredName(PREF_ALL::kScan1));
     delete mApp;
     mApp = nullptr;
   }

@@ -4,7 +4,8 @@
 // by the server stopping while the Copy scans, hanging up or falling silent in the middle of the
 // job is said to be lost (naming the print service only where it does not answer then), and one
 // held so that it takes connections but never answers is said not to answer, the main window
-// answering and a quit taken while Copy waits.
+// answering and a quit taken while Copy waits; a push for the Copy left open then brings its
+// dialog up.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -393,6 +394,39 @@ TEST_P(HeldServer, TheMainWindowAnswersWhileTheFunctionWaits) {
 
 INSTANTIATE_TEST_SUITE_P(Functions, HeldServer, ::testing::ValuesIn(kHeldRows),
                          [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
+
+// Copy by the first button while the server is held says the service does not answer and
+// leaves its dialog open. Once the server answers again, and another program's window stands
+// over the dialog, the next push is not acted on: it brings the dialog up, and nothing is
+// printed.
+TEST_F(PrintService, APushForTheOpenCopyAfterAFailureBringsItsDialogUp) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  mCupsd->Hold();
+  EXPECT_EQ(0, PushButton("--button 1"));
+  Rect dialog, alert;
+  ASSERT_TRUE(WaitForWindow("Copy", &dialog, 30)) << "the dialog opens";
+  const bool shown = WaitForAlert("Copy", &alert, 60);
+  mCupsd->Release();
+  ASSERT_TRUE(shown) << "the service is said not to answer";
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(WaitForWindowGone(alert));
+  EXPECT_TRUE(WaitForStillScreen());
+  wxtest::XOtherProgramWindow cover(Display(), "Other program", dialog.x, dialog.y, dialog.width, dialog.height);
+  ASSERT_TRUE(cover.ok());
+  const auto stackedAt = [&](const std::string& name) {
+    const std::vector<wxtest::XTopWindow> windows = wxtest::XMappedWindows(Display());
+    return std::find_if(windows.begin(), windows.end(), [&](const wxtest::XTopWindow& w) { return w.name == name; }) - windows.begin();
+  };
+  ASSERT_TRUE(WaitUntil([&] { return stackedAt("Copy") < stackedAt("Other program"); }, 30)) << "the other window covers the dialog";
+  EXPECT_EQ(3, PushButton("--button 1")) << "the tool says the push was not acted on";
+  EXPECT_TRUE(WaitUntil([&] { return stackedAt("Copy") > stackedAt("Other program"); }, 30)) << "the dialog comes up";
+  Screenshot("up");
+  EXPECT_EQ(1u, WindowsTitled("Copy").size());
+  EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty()) << "nothing is printed";
+}
 
 enum class Quit { kTerm, kCtrlQ, kCloseBox };
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "support/TestEnv.h"
@@ -129,6 +130,94 @@ std::vector<XTopWindow> XMappedWindows(const std::string& display) {
   }
   if (children) XFree(children);
   return out;
+}
+
+namespace {
+
+// The values of a property of 32-bit items (windows, atoms, states).
+std::vector<unsigned long> LongsOf(Display* dpy, Window window, const char* property, Atom type) {
+  std::vector<unsigned long> values;
+  Atom actual = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* value = nullptr;
+  if (XGetWindowProperty(dpy, window, XInternAtom(dpy, property, False), 0, 1024, False, type, &actual, &format, &count, &after,
+                         &value) == Success &&
+      value && format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(value);
+    values.assign(longs, longs + count);
+  }
+  if (value) XFree(value);
+  return values;
+}
+
+// Waits up to ten seconds for `done` to hold of the screen.
+bool WaitFor(const std::function<bool()>& done) {
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return done();
+}
+
+}  // namespace
+
+unsigned long XActiveWindow(const std::string& display) {
+  XConnection x(display);
+  if (!x.dpy) return 0;
+  const std::vector<unsigned long> active = LongsOf(x.dpy, DefaultRootWindow(x.dpy), "_NET_ACTIVE_WINDOW", XA_WINDOW);
+  return active.empty() ? 0 : active[0];
+}
+
+std::vector<std::string> XWindowStates(const std::string& display, unsigned long window) {
+  std::vector<std::string> states;
+  XConnection x(display);
+  if (!x.dpy) return states;
+  const IgnoringErrors ignoring(x.dpy);
+  for (unsigned long atom : LongsOf(x.dpy, window, "_NET_WM_STATE", XA_ATOM))
+    if (char* name = XGetAtomName(x.dpy, atom)) {
+      states.emplace_back(name);
+      XFree(name);
+    }
+  return states;
+}
+
+bool XWindowMinimised(const std::string& display, unsigned long window) {
+  XConnection x(display);
+  if (!x.dpy) return false;
+  const IgnoringErrors ignoring(x.dpy);
+  const Atom wmState = XInternAtom(x.dpy, "WM_STATE", False);
+  const std::vector<unsigned long> state = LongsOf(x.dpy, window, "WM_STATE", wmState);
+  XWindowAttributes attributes;
+  return !state.empty() && state[0] == IconicState && XGetWindowAttributes(x.dpy, window, &attributes) &&
+         attributes.map_state == IsUnmapped;
+}
+
+bool XMinimise(const std::string& display, unsigned long window) {
+  {
+    XConnection x(display);
+    if (!x.dpy) return false;
+    XIconifyWindow(x.dpy, window, DefaultScreen(x.dpy));
+    XSync(x.dpy, False);
+  }
+  return WaitFor([&] { return XWindowMinimised(display, window); });
+}
+
+bool XActivate(const std::string& display, unsigned long window) {
+  {
+    XConnection x(display);
+    if (!x.dpy) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(x.dpy, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;  // a pager's request, as a taskbar's
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XSync(x.dpy, False);
+  }
+  return WaitFor([&] { return XActiveWindow(display) == window; });
 }
 
 bool XWindowManagerRuns(const std::string& display) {

@@ -20,6 +20,18 @@ struct XTopWindow {
 std::vector<XTopWindow> XMappedWindows(const std::string& display);
 // True when a window manager runs on the screen (it names its check window on the root).
 bool XWindowManagerRuns(const std::string& display);
+// The window a window manager names active (_NET_ACTIVE_WINDOW), 0 for none.
+unsigned long XActiveWindow(const std::string& display);
+// The states a window manager gives the window (its _NET_WM_STATE: "_NET_WM_STATE_HIDDEN"...).
+std::vector<std::string> XWindowStates(const std::string& display, unsigned long window);
+// Whether the window is unmapped and iconic (ICCCM WM_STATE): a window manager minimised it.
+bool XWindowMinimised(const std::string& display, unsigned long window);
+// Asks the window manager to minimise the window, as its minimise button does (ICCCM); true
+// once the window is minimised.
+bool XMinimise(const std::string& display, unsigned long window);
+// Asks the window manager to activate the window, as a taskbar does (_NET_ACTIVE_WINDOW
+// from a pager); true once it names the window active.
+bool XActivate(const std::string& display, unsigned long window);
 // The window's _NET_WM_ICON: for each picture, its width, its height and its pixels
 // (0xAARRGGBB); empty when it has none.
 std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window);

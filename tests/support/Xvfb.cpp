@@ -61,11 +61,41 @@ Xvfb::Xvfb(const std::string& windowManager) : mWindowManager(windowManager) {
   if (mDisplay >= 0 && !mWindowManager.empty()) StartWindowManager();
 }
 
+std::string Xvfb::StartSessionBus() {
+  int fds[2];
+  if (pipe(fds) != 0) return std::string();
+  mBusPid = fork();
+  if (mBusPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    close(fds[0]);
+    // The settings services it starts read the machine's defaults too.
+    setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDERR_FILENO);
+    const std::string printTo = "--print-address=" + std::to_string(fds[1]);
+    execlp("dbus-daemon", "dbus-daemon", "--session", "--nofork", printTo.c_str(), nullptr);
+    _exit(127);
+  }
+  close(fds[1]);
+  // The daemon writes its address and a newline once it listens.
+  std::string address;
+  char c;
+  while (mBusPid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') address += c;
+  close(fds[0]);
+  return address;
+}
+
 void Xvfb::StartWindowManager() {
+  // xfwm4 keeps its settings behind a session bus, and would otherwise start one of its own
+  // that outlives the test.
+  const std::string bus = mWindowManager == "xfwm4" ? StartSessionBus() : std::string();
   mManagerPid = fork();
   if (mManagerPid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     setenv("DISPLAY", name().c_str(), 1);
+    if (!bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+    // No accessibility bus: it would be started beside the session's and stay.
+    setenv("NO_AT_BRIDGE", "1", 1);
     // Its own configuration and none of the user's: the machine's defaults.
     setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
     const int null = open("/dev/null", O_WRONLY);
@@ -88,16 +118,13 @@ Xvfb::~Xvfb() {
 }
 
 void Xvfb::Stop() {
-  if (mManagerPid > 0) {
-    kill(mManagerPid, SIGTERM);
-    waitpid(mManagerPid, nullptr, 0);
+  for (int* pid : {&mManagerPid, &mBusPid, &mPid}) {
+    if (*pid > 0) {
+      kill(*pid, SIGTERM);
+      waitpid(*pid, nullptr, 0);
+    }
+    *pid = -1;
   }
-  mManagerPid = -1;
-  if (mPid > 0) {
-    kill(mPid, SIGTERM);
-    waitpid(mPid, nullptr, 0);
-  }
-  mPid = -1;
 }
 
 }  // namespace wxtest

@@ -1,7 +1,8 @@
 // A private X server (Xvfb) for tests that need a real screen: started on first use on a
 // display number the server picks itself, stopped when the test program exits. A window
 // manager runs on it when the test is run under one: WX_TEST_WINDOW_MANAGER names the
-// program (openbox, metacity), started on the server as a desktop session starts it.
+// program (openbox, metacity, xfwm4), started on the server as a desktop session starts it,
+// xfwm4 with a session bus of its own for its settings.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,12 +36,15 @@ class Xvfb {
 
  private:
   void StartWindowManager();
+  // A private session bus for the window manager: its address, or "" when none started.
+  std::string StartSessionBus();
 
   int mPipe = -1;
   int mPid = -1;
   int mDisplay = -1;
   std::string mWindowManager;
   int mManagerPid = -1;
+  int mBusPid = -1;
 };
 
 }  // namespace wxtest

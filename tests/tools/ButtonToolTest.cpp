@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "prefs/LanguageTables.h"
@@ -14,6 +15,7 @@
 #include "appservices/Processes.h"
 #include "support/TestEnv.h"
 #include "toolbox/FolderLocations.h"
+#include "toolbox/MacErrors.h"
 #include "tools/wendrix-button/ButtonEvent.h"
 #include "windows/Events.h"
 
@@ -33,14 +35,22 @@ class ButtonTool : public ::testing::Test {
     FlushEvents(everyEvent, 0);
     unsetenv("WENDRIX_ROOT");
   }
-  // What `command` exits with, run while this process serves as the display's instance.
-  int RunServed(const std::string& command) {
+  // What `command` exits with, run while this process serves as the display's instance: it
+  // takes each event as the program does, shows it to `taken`, and answers its sender that
+  // it acted on it, or not.
+  int RunServed(const std::string& command, bool acted = true,
+                const std::function<void(const AppleEvent&)>& taken = [](const AppleEvent&) {}) {
     if (AEClaimSingleInstance(nullptr) != InstanceRole::kFirst) return -1;
     const pid_t pid = fork();
     if (pid == 0) _exit(wxtest::Run(command));
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) != pid) {
-      AEPollInstanceChannel();
+      EventRecord record;
+      while (GetNextEvent(highLevelEventMask, &record))
+        if (const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload())) {
+          taken(*event);
+          AEAnswerSender(AEAnswerTicket(*event), acted);
+        }
       usleep(2000);
     }
     FlushEvents(everyEvent, 0);
@@ -117,32 +127,20 @@ TEST_F(ButtonTool, WithNoApplicationRunningItStartsTheOneGivenAndFailsWhenItShow
 }
 
 TEST_F(ButtonTool, ARunningApplicationGetsAReopenFromTheButtonService) {
-  ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
-  EventRecord record;
-  GetNextEvent(highLevelEventMask, &record);  // the open-application event
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl(mTool.c_str(), mTool.c_str(), "--device", "Dremlo Model A", "--button", "5", "--app", "/no/such/app", nullptr);
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    AEPollInstanceChannel();
-    usleep(2000);
-  }
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  ASSERT_TRUE(GetNextEvent(highLevelEventMask, &record));
-  const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload());
-  ASSERT_NE(event, nullptr);
-  ProcessSerialNumber sender{};
-  DescType type;
-  Size size;
-  ASSERT_EQ(AEGetAttributePtr(event, keyAddressAttr, typeProcessSerialNumber, &type, &sender, sizeof sender, &size), 0);
-  ProcessInfoRec info{};
-  info.processInfoLength = kProcessInfoRecLength;
-  ASSERT_EQ(GetProcessInformation(&sender, &info), 0);
-  EXPECT_EQ(info.processSignature, OSType('syui'));
+  // The open-application event comes first, then the push's.
+  OSType sender = 0;
+  const auto taken = [&](const AppleEvent& event) {
+    ProcessSerialNumber psn{};
+    DescType type;
+    Size size;
+    ProcessInfoRec info{};
+    info.processInfoLength = kProcessInfoRecLength;
+    if (AEGetAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &type, &psn, sizeof psn, &size) == noErr &&
+        GetProcessInformation(&psn, &info) == noErr)
+      sender = info.processSignature;
+  };
+  EXPECT_EQ(RunServed("'" + mTool + "' --device 'Dremlo Model A' --button 5 --app /no/such/app", true, taken), 0);
+  EXPECT_EQ(sender, OSType('syui'));
   ASSERT_EQ(EventFiles().size(), 1u);
   std::vector<uint8_t> bytes = wxtest::ReadBytes(EventFiles()[0]);
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("Dremlo Model A"), std::string::npos);
@@ -187,9 +185,10 @@ TEST_F(ButtonTool, BadArgumentsAndNothingReachedFailClearly) {
   }
 }
 
-// Whoever runs the tool learns from its status whether a program took the push.
-TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePush) {
-  enum class Instance { kNone, kAnswering, kSilent };
+// Whoever runs the tool learns from its status whether a program took the push and acted on
+// it, as its help says.
+TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePushAndActedOnIt) {
+  enum class Instance { kNone, kActing, kNotActing, kSilent };
   struct Case {
     const char* name;
     std::string args;
@@ -198,8 +197,11 @@ TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePush) {
     const char* says;
   };
   const Case cases[] = {
-      {"help", "--help", Instance::kNone, 0, "usage: wendrix-button"},
-      {"taken", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kAnswering, 0, ""},
+      {"help", "--help", Instance::kNone, 0, "3 when it took\nthe push but could not act on it"},
+      {"acted on", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kActing, 0, ""},
+      // Its window says why: another function's dialog is open, say.
+      {"not acted on", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kNotActing, 3,
+       "took the push but could not act on it"},
       // A program stopped or busy beyond the wait: its late look would find a stale event.
       {"not taken in time", "--device 'Dremlo Model A' --button 1 --app /no/such/app", Instance::kSilent, 1,
        "did not take the push in time"},
@@ -212,8 +214,10 @@ TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePush) {
     const std::string command = "'" + mTool + "' " + c.args + " 2>&1";
     std::string out;
     int status = -1;
-    if (c.instance == Instance::kAnswering) {
-      status = RunServed(command);
+    if (c.instance == Instance::kActing || c.instance == Instance::kNotActing) {
+      status = RunServed(command + " > '" + (mDir / "out.txt").string() + "'", c.instance == Instance::kActing);
+      const std::vector<uint8_t> said = wxtest::ReadBytes(mDir / "out.txt");
+      out.assign(said.begin(), said.end());
     } else if (c.instance == Instance::kSilent) {
       ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
       status = wxtest::Run(command, &out);
@@ -224,8 +228,9 @@ TEST_F(ButtonTool, TheStatusSaysWhetherAProgramTookThePush) {
     FlushEvents(everyEvent, 0);
     EXPECT_EQ(status, c.status) << out;
     EXPECT_NE(out.find(c.says), std::string::npos) << out;
-    // A push no program took is withdrawn.
-    EXPECT_EQ(EventFiles().size(), c.instance == Instance::kAnswering ? 1u : 0u);
+    // A push no program took is withdrawn; one a program took is the program's.
+    const bool took = c.instance == Instance::kActing || c.instance == Instance::kNotActing;
+    EXPECT_EQ(EventFiles().size(), took ? 1u : 0u);
     for (const fs::path& file : EventFiles()) fs::remove(file);
   }
 }

@@ -6,9 +6,7 @@
 //
 // --device defaults to the model the preferences file holds (with none yet, the application
 // is started first and its first start stores it); --app to the wendrix beside this
-// program. Exit status 0 when the application took the push; 2 for a bad argument, 1 for
-// anything else, such as an application that did not take it in time (the push is then
-// withdrawn).
+// program. The exit status says what became of the push (kHelp, which --help prints).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -42,6 +40,13 @@ constexpr OSType kButtonService = 'syui';
 constexpr auto kStartWait = std::chrono::seconds(60);
 
 constexpr char kUsage[] = "usage: wendrix-button [--device NAME] --button N [--app PROGRAM]\n";
+constexpr char kHelp[] =
+    "Hands the Wendrix running on this display the push of scanner button N of the scanner\n"
+    "NAME (by default the one its settings name), or starts Wendrix with it.\n"
+    "Exit status: 0 when Wendrix acted on the push (or was started with it); 3 when it took\n"
+    "the push but could not act on it, and its window says why (another function's dialog\n"
+    "is open, a scan runs, the button does nothing now); 1 when no Wendrix took the push in\n"
+    "time or none could be started (the push is then withdrawn); 2 for a bad argument.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "wendrix-button: " << problem << "\n" << kUsage;
@@ -164,7 +169,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--help") {
-      std::cout << kUsage;
+      std::cout << kUsage << kHelp;
       return 0;
     }
     if (i + 1 >= argc || (arg != "--device" && arg != "--button" && arg != "--app"))
@@ -210,9 +215,15 @@ int main(int argc, char** argv) {
     std::cerr << "wendrix-button: " << error << "\n";
     return 1;
   }
-  const OSErr handed = AESendReopenToRunningInstance(kButtonService);
-  if (handed == noErr) return 0;
-  if (handed == errAETimeout)
+  OSErr answer = noErr;
+  const OSErr handed = AESendReopenToRunningInstance(kButtonService, &answer);
+  if (handed == noErr && answer == noErr) return 0;
+  if (handed == noErr && answer == errAEEventNotHandled) {
+    std::cerr << "wendrix-button: the application running on display " << DisplayName()
+              << " took the push but could not act on it; its window says why\n";
+    return 3;
+  }
+  if (handed == noErr || handed == errAETimeout)
     return Fail("the application running on display " + DisplayName() + " did not take the push in time", file);
   const pid_t pid = StartApplication(app, &error);
   if (pid < 0 || !StartedAndRunning(pid, app, &error)) return Fail(error, file);

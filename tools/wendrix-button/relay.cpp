@@ -85,7 +85,8 @@ void HandOn(const ButtonPush& push) {
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  // Status 3: the program took the push and says on the screen why it did not act on it.
+  if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 3))
     std::cerr << "wendrix-button-relay: the push of button " << push.button << " reached no program\n";
 }
 

@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    ""                                                                          # 54 (not used)
+    "Wendrix is scanning, so the scanner button cannot start another function now. Push it again when the scan has ended."  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

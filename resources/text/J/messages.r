@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    ""                                                                          # 54 (not used)
+    "スキャン中のため、スキャナボタンで別の機能を開始できません。スキャンが終わってから、もう一度ボタンを押してください。"  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

@@ -89,6 +89,46 @@ TEST_F(InstanceChannel, ALaterLaunchHandsOverAReopenFromItsSender) {
   EXPECT_EQ(NextHighLevel(), std::make_pair(AEEventID(kAEReopenApplication), OSType(kProcessSignatureSelf)));
 }
 
+// A sender that asks hears once what the instance made of its event: acted on or not, as
+// the instance answers when it handles it; an instance that stops listening first answers
+// nothing, and the sender is not left waiting.
+TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
+  ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+  NextHighLevel();
+  const auto send = [] {
+    OSErr answer = 1;
+    if (AESendReopenToRunningInstance('syui', &answer) != noErr) return 9;
+    return answer == noErr ? 0 : answer == errAEEventNotHandled ? 1 : answer == errAETimeout ? 2 : 3;
+  };
+  for (const bool acted : {true, false}) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(send());
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+      EventRecord record;
+      if (GetNextEvent(highLevelEventMask, &record))
+        if (const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload())) {
+          const SInt32 ticket = AEAnswerTicket(*event);
+          EXPECT_NE(ticket, 0);
+          AEAnswerSender(ticket, acted);
+          AEAnswerSender(ticket, !acted);  // said once
+        }
+      usleep(2000);
+    }
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), acted ? 0 : 1);
+  }
+  const pid_t pid = fork();
+  if (pid == 0) _exit(send());
+  EventRecord record;
+  while (!GetNextEvent(highLevelEventMask, &record)) usleep(2000);
+  AEStopListening();
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2) << "the sender hears that no answer comes";
+}
+
 TEST_F(InstanceChannel, NobodyListeningIsAnError) {
   EXPECT_EQ(AESendReopenToRunningInstance('syui'), connectionInvalid);
 }

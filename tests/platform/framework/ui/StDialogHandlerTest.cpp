@@ -142,3 +142,26 @@ TEST_F(StDialogHandlerTest, IdlePassesWaitAndAQuitRequestEndsTheDialog) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2 no screen, 4 spun while idle, 8 quit not answered, 16 not unwound";
 }
+
+// The user's own Quit (Ctrl+Q, the close box) leaves a waiting dialog to be answered; one that
+// a quit answers (the next-page prompt) ends as on a quit request, and the application quits
+// once it is done. With no dialog waiting, the application quits at once.
+TEST_F(StDialogHandlerTest, TheUsersQuitWaitsForTheDialogUnlessTheDialogAnswersIt) {
+  for (const bool answers : {false, true}) {
+    SCOPED_TRACE(answers ? "a prompt a quit answers" : "an alert");
+    {
+      StDialogHandler handler(300, mApp);
+      if (answers) handler.AnswerQuits();
+      mApp->UserQuit();
+      EXPECT_EQ(handler.DoDialog(), answers ? MessageT(901) : msg_Nothing);
+      EXPECT_EQ(LApplication::QuitRequested(), answers);
+    }
+    mApp->ProcessNextEvent();
+    EXPECT_EQ(mApp->GetState() == programState_Quitting, answers);
+    EXPECT_FALSE(LApplication::QuitRequested());
+  }
+  delete mApp;
+  mApp = new LApplication;
+  mApp->UserQuit();
+  EXPECT_EQ(mApp->GetState(), programState_Quitting);
+}

@@ -1,0 +1,376 @@
+// The program answers whoever reaches for it under a window manager, as desktop programs do: a
+// minimised function dialog comes back by its button, Settings' and its scanner button; the
+// user's Quit (Ctrl+Q, the close box) while an alert waits brings the alert back and ends
+// nothing; the window that has the keys is the one the window manager shows active; the first
+// click after another program had the keys acts. Ctrl+Q quits in the middle of a File run by a
+// scanner button as the close box does, and at its next-page prompt writes the pages first;
+// a push that a run keeps from acting says so in an alert.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/UserSession.h"
+#include "support/XScreen.h"
+
+namespace wxe2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Points in a window from its top left corner (from its bottom right where negative), its
+// one-pixel frame included.
+struct Point {
+  int x, y;
+};
+
+// A blank spot at the bottom of a dialog: a click there only brings it forward.
+constexpr Point kForward = {8, -8};
+// The main window's close box; the OCR, Print and File dialogs' Scan buttons; Page Layout's Back.
+constexpr Point kCloseBox = {25, 14};
+constexpr Point kOcrScan = {393, 351}, kPrintScan = {393, 231}, kFileScan = {393, 431}, kLayoutBack = {381, 551};
+// The Save dialog's size popup (A4 shown) and its Scan button; the stitch wizard's Next and
+// Cancel buttons.
+constexpr Point kSaveSize = {300, 110}, kSaveScan = {391, 379};
+constexpr Point kStitchNext = {610, 430}, kStitchCancel = {506, 431};
+// "A3 (Stitch)" stands eight items below A4 in the size menu, items 18 pixels apart.
+constexpr int kToStitchSize = 8 * 18;
+// The notice before a File run by a scanner button, the next-page prompt and its Finish.
+constexpr int kNoticeWidth = 420, kNoticeHeight = 150, kPromptWidth = 420, kPromptHeight = 132;
+constexpr Point kFinish = {-162, -27};
+// The note that a page was straightened.
+constexpr int kNoteWidth = 340, kNoteHeight = 110;
+constexpr const char* kModel = "Dremlo Model A";
+
+class Reach : public UserSession {
+ protected:
+  void SetUp() override {
+    UserSession::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  }
+  void ClickAt(const Rect& window, Point at) {
+    EXPECT_TRUE(WaitForStillScreen());
+    Click(window.x + (at.x < 0 ? window.width + at.x : at.x), window.y + (at.y < 0 ? window.height + at.y : at.y));
+  }
+  // The X windows that show now.
+  std::set<unsigned long> Shown() const {
+    std::set<unsigned long> ids;
+    for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display())) ids.insert(w.id);
+    return ids;
+  }
+  // A window that shows once `act` has run and did not show before it.
+  bool NewWindowAfter(const std::function<void()>& act, Rect* window, double seconds = 120) {
+    const std::set<unsigned long> before = Shown();
+    act();
+    return WaitUntil(
+        [&] {
+          for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display()))
+            if (!before.count(w.id) && !w.name.empty()) {
+              *window = {w.left, w.top, w.width, w.height, w.id};
+              return true;
+            }
+          return false;
+        },
+        seconds);
+  }
+  // Until the window shows, the window manager naming it active: it has the keys.
+  bool ComesToTheFront(const Rect& window, double seconds = 30) {
+    return WaitUntil(
+        [&] {
+          return !wxtest::XWindowMinimised(Display(), window.window) && wxtest::XActiveWindow(Display()) == window.window;
+        },
+        seconds);
+  }
+  bool ProgramRuns() {
+    int status = 0;
+    return !WaitForEnd(&status, 2);
+  }
+};
+
+// ---- A minimised dialog comes back --------------------------------------------------------
+
+enum class Way { kItsButton, kSettings, kPush };
+
+struct WayBackRow {
+  const char* name;
+  const char* function;  // its button in the main window, and its dialog's title
+  Way way;
+  const char* push = "";
+};
+
+void PrintTo(const WayBackRow& row, std::ostream* out) { *out << row.name; }
+
+class WayBack : public Reach, public ::testing::WithParamInterface<WayBackRow> {};
+
+// The dialog is listed where a taskbar can bring it back; minimised, it comes back to the
+// front with the keys by the way the row takes, and stays the only dialog. A push for it is
+// not acted on: the tool says so, the dialog is the answer on the screen.
+TEST_P(WayBack, AMinimisedDialogComesBackToTheFront) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  const WayBackRow& row = GetParam();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, again;
+  ASSERT_TRUE(OpenFunction(row.function, row.function, &dialog));
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::vector<std::string> states = wxtest::XWindowStates(Display(), dialog.window);
+  EXPECT_EQ(std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_TASKBAR"), states.end()) << "kept out of the taskbar";
+  ASSERT_TRUE(wxtest::XMinimise(Display(), dialog.window)) << "the window manager minimises the dialog";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("minimised");
+  // Some window managers (openbox) minimise the program's windows together: no button shows
+  // to be clicked, and the taskbar brings them back together.
+  if (row.way != Way::kPush && wxtest::XWindowMinimised(Display(), MainWindow().window))
+    GTEST_SKIP() << "the window manager minimised the main window with the dialog";
+  switch (row.way) {
+    case Way::kItsButton: OpenFunction(row.function, row.function, &again, 0); break;
+    case Way::kSettings: OpenFunction("Settings", "Settings", &again, 0); break;
+    case Way::kPush: EXPECT_EQ(3, PushButton(row.push)) << "the tool says the push was not acted on"; break;
+  }
+  EXPECT_TRUE(ComesToTheFront(dialog)) << "the dialog shows again and has the keys";
+  Screenshot("back");
+  EXPECT_EQ(1u, WindowsTitled(row.function).size());
+  if (std::string(row.function) != "Settings") {
+    EXPECT_TRUE(WindowsTitled("Settings").empty()) << "no second dialog opens";
+  }
+}
+
+const WayBackRow kWayBackRows[] = {
+    {"FileByItsButton", "File", Way::kItsButton},
+    {"FileBySettings", "File", Way::kSettings},
+    {"FileByItsScannerButton", "File", Way::kPush, "--button 4"},
+    {"CopyByItsScannerButton", "Copy", Way::kPush, "--button 1"},
+    {"SettingsByItsButton", "Settings", Way::kItsButton},
+};
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, WayBack, ::testing::ValuesIn(kWayBackRows), [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The user's Quit while an alert waits -------------------------------------------------
+
+enum class Alert { kNoOcrApplication, kPageLayoutGoBack, kStitchDiscard };
+enum class Gesture { kCtrlQ, kCloseBox };
+
+class QuitWithAnAlert : public Reach, public ::testing::WithParamInterface<std::tuple<Alert, Gesture>> {
+ protected:
+  // Opens the row's alert: the one that asks for an OCR application, Page Layout's question
+  // before it goes back, or stitch assist's before it drops the half scanned.
+  bool OpenAlert(Rect* alert) {
+    Rect dialog, window;
+    switch (std::get<0>(GetParam())) {
+      case Alert::kNoOcrApplication:
+        if (!OpenFunction("OCR", "OCR", &dialog)) return false;
+        ClickAt(dialog, kForward);
+        return NewWindowAfter([&] { ClickAt(dialog, kOcrScan); }, alert);
+      case Alert::kPageLayoutGoBack:
+        if (!OpenFunction("Print", "Print", &dialog)) return false;
+        ClickAt(dialog, kForward);
+        ClickAt(dialog, kPrintScan);
+        if (!WaitForWindow("Page Layout", &window)) return false;
+        return NewWindowAfter([&] { ClickAt(window, kLayoutBack); }, alert);
+      case Alert::kStitchDiscard:
+        if (!OpenFunction("Save", "Save", &dialog)) return false;
+        ClickAt(dialog, kForward);
+        EXPECT_TRUE(WaitForStillScreen());
+        Choose(dialog.x + kSaveSize.x, dialog.y + kSaveSize.y, dialog.x + kSaveSize.x - 40, dialog.y + kSaveSize.y + kToStitchSize);
+        ClickAt(dialog, kSaveScan);
+        if (!WaitForWindow("Stitch Assist: Step 1 of 4", &window)) return false;
+        ClickAt(window, kStitchNext);
+        if (!WaitForWindow("Stitch Assist: Step 2 of 4", &window)) return false;
+        return NewWindowAfter([&] { ClickAt(window, kStitchCancel); }, alert);
+    }
+    return false;
+  }
+};
+
+// The alert minimised (or covered), the user's Quit brings it back to the front with the keys,
+// and it is left to be answered: the program goes on.
+TEST_P(QuitWithAnAlert, BringsTheAlertBackAndEndsNothing) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect alert;
+  ASSERT_TRUE(OpenAlert(&alert)) << "the alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  bool minimised = wxtest::XMinimise(Display(), alert.window);
+  if (minimised && wxtest::XWindowMinimised(Display(), MainWindow().window)) {
+    // The window manager minimised the program's windows together (openbox): the taskbar
+    // brings them back together.
+    wxtest::XActivate(Display(), MainWindow().window);
+    ASSERT_TRUE(WaitUntil([&] { return !wxtest::XWindowMinimised(Display(), alert.window); }, 30)) << "the windows come back";
+    minimised = false;
+  }
+  // Where the alert is not minimised by itself (xfwm4 minimises no alert), another program's
+  // window covers it.
+  std::unique_ptr<wxtest::XOtherProgramWindow> cover;
+  if (!minimised) {
+    cover = std::make_unique<wxtest::XOtherProgramWindow>(Display(), "Other program", alert.x, alert.y, alert.width, alert.height);
+    ASSERT_TRUE(cover->ok());
+    ASSERT_TRUE(WaitUntil([&] { return wxtest::XActiveWindow(Display()) != alert.window; }, 30)) << "the other window has the keys";
+  }
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("hidden");
+  if (std::get<1>(GetParam()) == Gesture::kCtrlQ) {
+    // The keys go back to the program as a taskbar gives them.
+    if (cover) wxtest::XActivate(Display(), MainWindow().window);
+    Key("ctrl+q");
+  } else {
+    ClickIn(MainWindow(), kCloseBox.x, kCloseBox.y);
+  }
+  EXPECT_TRUE(ComesToTheFront(alert)) << "the alert shows again and has the keys";
+  Screenshot("back");
+  EXPECT_TRUE(ProgramRuns()) << "the quit skipped the question";
+  EXPECT_TRUE(Shown().count(alert.window)) << "the alert waits for its answer";
+}
+
+std::string QuitWithAnAlertName(const ::testing::TestParamInfo<std::tuple<Alert, Gesture>>& info) {
+  constexpr const char* kAlerts[] = {"NoOcrApplication", "PageLayoutGoBack", "StitchDiscard"};
+  constexpr const char* kGestures[] = {"CtrlQ", "CloseBox"};
+  return std::string(kAlerts[int(std::get<0>(info.param))]) + kGestures[int(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitWithAnAlert,
+                         ::testing::Combine(::testing::Values(Alert::kNoOcrApplication, Alert::kPageLayoutGoBack, Alert::kStitchDiscard),
+                                            ::testing::Values(Gesture::kCtrlQ, Gesture::kCloseBox)),
+                         QuitWithAnAlertName);
+
+// ---- The window with the keys looks active ------------------------------------------------
+
+class ActiveWindow : public Reach {};
+
+// The alert over its dialog is what the window manager names active while it waits.
+TEST_F(ActiveWindow, IsTheAlertOverItsDialog) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, alert;
+  ASSERT_TRUE(OpenFunction("OCR", "OCR", &dialog));
+  ClickAt(dialog, kForward);
+  ASSERT_TRUE(NewWindowAfter([&] { ClickAt(dialog, kOcrScan); }, &alert)) << "the alert shows";
+  EXPECT_TRUE(ComesToTheFront(alert)) << "the alert is active";
+  Screenshot("alert");
+}
+
+// So is the prompt for the next page, and the note shown once the run's pages are finished.
+TEST_F(ActiveWindow, IsTheNoteAfterARunsPages) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect dialog, prompt, note;
+  ASSERT_TRUE(OpenFunction("File", "File", &dialog));
+  ClickAt(dialog, kForward);
+  ClickAt(dialog, kFileScan);
+  ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt)) << "the next-page prompt";
+  EXPECT_TRUE(ComesToTheFront(prompt)) << "the prompt is active";
+  ClickAt(prompt, kFinish);
+  ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note)) << "the straightened note";
+  EXPECT_TRUE(ComesToTheFront(note)) << "the note is active";
+  Screenshot("note");
+}
+
+// ---- The first click after another program had the keys -----------------------------------
+
+class FirstClick : public Reach {};
+
+// Another program's window takes the keys, then one click on a function's button opens its
+// dialog, each time.
+TEST_F(FirstClick, OpensTheFunctionAfterAnotherProgramHadTheKeys) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const Rect& main = MainWindow();
+  wxtest::XOtherProgramWindow other(Display(), "Other program", main.x, main.y + main.height + 40, 300, 150);
+  ASSERT_TRUE(other.ok());
+  for (const char* function : {"Copy", "Save", "OCR"}) {
+    SCOPED_TRACE(function);
+    Rect window, dialog;
+    ASSERT_TRUE(WaitForWindow("Other program", &window));
+    ClickAt(window, {150, 75});
+    ASSERT_TRUE(WaitUntil([&] { return wxtest::XActiveWindow(Display()) == window.window; }, 30)) << "the other program has the keys";
+    ASSERT_TRUE(OpenFunction(function, function, &dialog, 30)) << "one click opens the dialog";
+    ClickAt(dialog, kForward);
+    Key("Escape");
+    ASSERT_TRUE(WaitForWindowGone(function, 30));
+  }
+}
+
+// ---- A File run by a scanner button ---------------------------------------------------------
+
+class ButtonRun : public Reach {
+ protected:
+  // A slow test device: each page takes a while.
+  void ScanSlowly() {
+    const fs::path sane = Root() / ".config/wendrix/sane";
+    fs::create_directories(sane);
+    std::ofstream(sane / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 100000\n";
+  }
+  // File by the fourth button, its notice read: the scan runs.
+  bool RunStarted() {
+    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
+    Rect notice;
+    if (!WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60)) return false;
+    EXPECT_TRUE(WaitForStillScreen());
+    Key("Return");
+    return WaitForWindowGone(notice);
+  }
+};
+
+// Ctrl+Q in the middle of the page ends the run and the program, as the close box does.
+TEST_F(ButtonRun, CtrlQInTheMiddleOfAPageQuits) {
+  ScanSlowly();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunStarted());
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(ScanTemporaryFolder(), ".dat").empty(); }, 120)) << "the page comes in";
+  Key("ctrl+q");
+  const int status = EndProgram(0, 60);
+  ASSERT_NE(status, -1) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// Ctrl+Q at the next-page prompt answers it as Finish: the page is written, then the program ends.
+TEST_F(ButtonRun, CtrlQAtTheNextPagePromptWritesThePagesAndQuits) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunStarted());
+  Rect prompt;
+  ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt)) << "the next-page prompt";
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("ctrl+q");
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 120)) << "the program ends";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".PDF");
+  ASSERT_EQ(1u, files.size()) << "the run's PDF is written";
+  std::string out;
+  EXPECT_EQ(0, wxtest::Run("qpdf --check '" + files[0].string() + "' && pdfinfo '" + files[0].string() + "' | grep -q '^Pages: *1$'", &out))
+      << out;
+}
+
+// A push for another function while the run scans, its dialog hidden, is not acted on: an
+// alert says why, and the tool says so.
+TEST_F(ButtonRun, APushWhileItScansIsToldInAnAlert) {
+  ScanSlowly();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(RunStarted());
+  ASSERT_TRUE(WaitUntil([&] { return !FilesIn(ScanTemporaryFolder(), ".dat").empty(); }, 120)) << "the page comes in";
+  Rect alert;
+  ASSERT_TRUE(NewWindowAfter([&] { EXPECT_EQ(3, PushButton(std::string("--device '") + kModel + "' --button 1")); }, &alert, 60))
+      << "an alert shows";
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("alert");
+  std::string text = TextIn(alert);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  EXPECT_NE(std::string::npos, text.find("is scanning")) << text;
+  EXPECT_TRUE(WindowsTitled("Copy").empty()) << "no Copy dialog opens";
+}
+
+}  // namespace
+}  // namespace wxe2e
