@@ -440,19 +440,22 @@ bool CMainWindow::TakeClickWhileModal(const EventRecord& event, WindowPartCode p
 }
 
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {
-  if (message != 'SET ' && sReadyToScan && !sReadyToScan()) return;
   // One function dialog at a time: a second would hold a second copy of the settings, and
   // whichever closed last would write its copy over the other's. The open one comes to the
   // front, from wherever the desktop put it; a push says no more.
-  if (OpenDialog()) {
+  const auto broughtForward = [this] {
+    if (!OpenDialog()) return false;
     BringDialogForward();
-    return;
-  }
-  if (mPrintServiceWait.Waiting()) return;
+    return true;
+  };
+  if (broughtForward() || mPrintServiceWait.Waiting()) return;
+  // Acted on from here: a push hears so before the waits for the scanner search and the print
+  // service, which may outlast its patience; one opened meanwhile stands first.
+  CAppearanceApp::PushActedOn(true);
+  if ((message != 'SET ' && sReadyToScan && !sReadyToScan()) || broughtForward()) return;
   // Copy asks the print service as its dialog is made: it is made once the service has
   // answered (or stayed silent for its limit), while the loop serves every window and quit.
   const auto openLater = [this, message, pushed = param != nullptr] { ListenToMessage(message, pushed ? this : nullptr); };
-  CAppearanceApp::PushActedOn(true);
   if (message == 'COPY' && !mPrintServiceWait.Ready(openLater)) return;
   ResIDT layout = kSettingLayout;
   bool withButton = message == 'FILE';

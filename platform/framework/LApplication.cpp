@@ -39,7 +39,8 @@ bool LApplication::QuitRequested() { return QSQuitRequested() || sQuitAsked; }
 
 void LApplication::UserQuit() {
   if (StDialogHandler* modal = StDialogHandler::Running()) {
-    if (!modal->AnswersQuit()) {
+    // A dialog is answered as its Cancel button; an alert's question is never skipped.
+    if (modal->IsAlert() && !modal->AnswersQuit()) {
       modal->GetDialog()->Select();
       return;
     }

@@ -40,10 +40,10 @@ class LApplication : public LCommander, public LEventDispatcher {
   // Whether a quit signal (or the user's Quit at a prompt it answers) came and the loop has
   // not yet obeyed it: modal loops and long waits end on it.
   static bool QuitRequested();
-  // The Quit command the user gives (Ctrl+Q, the main window's close box), in every state: a
-  // modal dialog that waits comes to the front to be answered first (a quit never skips a
-  // question); one that a quit answers (the next-page prompt) is answered so, and the loop
-  // quits once the work it began is done, as on a quit signal; otherwise the program quits.
+  // The Quit command the user gives (Ctrl+Q, the main window's close box), in every state: an
+  // alert that waits comes to the front to be answered first (a quit never skips a question);
+  // a modal dialog, or an alert that a quit answers (the next-page prompt), is answered as on a
+  // quit signal, and the loop quits once the work it began is done; otherwise the program quits.
   void UserQuit();
   EProgramState GetState() const { return mState; }
   virtual void DoQuit(SInt32 saveOption = 0);

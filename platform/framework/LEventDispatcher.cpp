@@ -102,19 +102,20 @@ void LEventDispatcher::EventKeyDown(const EventRecord& event) {
   if (event.modifiers & cmdKey) {
     // The key's command is enabled as its menu item would be now.
     UpdateMenus();
-    const char key = static_cast<char>(event.message & charCodeMask);
-    CommandT command = UMenus::MenuKey(key);
+    CommandT command = UMenus::MenuKey(static_cast<char>(event.message & charCodeMask));
     if (command != cmd_Nothing) {
       if (target) target->ProcessCommand(command);
       return;
     }
-    // Quit's key is the Quit command in every state, as the main window's close box is.
-    if (UMenus::KeyCommand(key) == cmd_Quit) {
-      if (LApplication* app = LApplication::GetApplication()) app->UserQuit();
-      return;
-    }
   }
-  if (!target || !target->ProcessKeyPress(event)) SysBeep(1);
+  if (target && target->ProcessKeyPress(event)) return;
+  // Quit's key is the Quit command in every state, as the main window's close box is, where
+  // the window with the keys does not take it its own way (the preview asks about its pages).
+  if ((event.modifiers & cmdKey) && UMenus::KeyCommand(static_cast<char>(event.message & charCodeMask)) == cmd_Quit) {
+    if (LApplication* app = LApplication::GetApplication()) app->UserQuit();
+    return;
+  }
+  SysBeep(1);
 }
 
 void LEventDispatcher::EventUpdate(const EventRecord& event) {

@@ -36,6 +36,7 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   // Marks the dialog as an alert called `name` ("alert 130"): only its user can end it, so
   // a test that leaves it unanswered hears of it (wxframework::SetUnansweredAlertProc).
   void SetAlertName(std::string name) { mAlertName = std::move(name); }
+  bool IsAlert() const { return !mAlertName.empty(); }
   virtual MessageT DoDialog();
   void ListenToMessage(MessageT message, void* param) override;
   // Menu commands (Quit's Ctrl+Q) wait until the dialog is answered.

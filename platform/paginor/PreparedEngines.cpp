@@ -44,11 +44,14 @@ struct Started {
   }
 };
 
+bool gPending = false;
+
 // After the engines' tables, so that an engine never taken is ended before the tables go.
 Started& Pending() {
   Leptonica();
   Tesseract();
   static Started started;
+  gPending = true;
   return started;
 }
 
@@ -117,6 +120,11 @@ void PrepareEngines(bool orientation, const std::string& dataFolder, const std::
       StageLog("text engine started ahead");
     }
   });
+}
+
+void LetPreparedEnginesEnd() {
+  std::lock_guard<std::mutex> hold(gLock);
+  if (gPending) Pending().LetEnd();
 }
 
 void ReadAhead(const PATIMG& page) {

@@ -17,6 +17,9 @@
 // (TextDataFolder's answer). The libraries must be loaded. Engines started so and not yet
 // taken are kept; otherwise a start still under way is let end.
 void PrepareEngines(bool orientation, const std::string& dataFolder, const std::string& language);
+// Lets a start or a reading under way end. Before a process's exit handlers run: they take the
+// engine library's caches from under an engine still starting.
+void LetPreparedEnginesEnd();
 // Reads a copy of `page` with the text engine started ahead, on a thread of its own, so that a
 // straightened page is read while its note waits for the user; nothing when no text engine
 // waits, or when it has read a page already. The engine is taken once it has read.

@@ -272,6 +272,8 @@ TEST_F(PushScanTest, AnEventFileReadIsRemovedAndAnyOtherKept) {
     const fs::path taken = WriteEvent(1, "Dremlo Model A", 2);
     const fs::path malformed = Write(EventName(0), "FileID=OstrelZenbo_PushScan\n");
     mApp->mFunctionDialogOpen = c.dialogOpen;
+    // No dialog stands here to come to the front: the alert says why the push is turned away.
+    if (c.dialogOpen) AnswerNextDialog(900);
     testing::internal::CaptureStderr();
     SendEvent(kAEReopenApplication, ae_ReopenApp);
     const std::string said = testing::internal::GetCapturedStderr();
@@ -395,6 +397,8 @@ TEST_F(PushScanTest, GateMatrix) {
     ClockSetFake(FixedDate() + UInt32(++second), 2000);
     Clear();
     WriteEvent(0, c.device, 4);
+    // A push kept for later has no dialog here to bring forward: the alert says why.
+    if (!c.taken) AnswerNextDialog(900);
     SendEvent(kAEReopenApplication, ae_ReopenApp);
     EXPECT_EQ(c.taken ? 4 : 0, LastButton());
     EXPECT_EQ(0, CAppearanceApp::sFromAppleEvent);

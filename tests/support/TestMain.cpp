@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 
+// Defined where a binary prepares text engines ahead: they are let end before the exit handlers.
+void LetPreparedEnginesEnd() __attribute__((weak));
+
 extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 int main(int argc, char** argv) {
@@ -14,5 +17,7 @@ int main(int argc, char** argv) {
   setenv("WX_RESOURCE_FILE", WX_RESOURCE_FILE_DEFAULT, 0);
   setenv("WX_DISPLAY", "headless", 0);
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (LetPreparedEnginesEnd) LetPreparedEnginesEnd();
+  return result;
 }

@@ -151,6 +151,7 @@ TEST_F(StDialogHandlerTest, TheUsersQuitWaitsForTheDialogUnlessTheDialogAnswersI
     SCOPED_TRACE(answers ? "a prompt a quit answers" : "an alert");
     {
       StDialogHandler handler(300, mApp);
+      handler.SetAlertName("alert 300");
       if (answers) handler.AnswerQuits();
       mApp->UserQuit();
       EXPECT_EQ(handler.DoDialog(), answers ? MessageT(901) : msg_Nothing);
