@@ -169,6 +169,18 @@ class Scanners : public UserSession {
     ASSERT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60)) << "the network scanner is stored";
     ASSERT_TRUE(Stop(20));
   }
+  // The program started again over `server`'s scanner, stored before, once its start has
+  // checked it.
+  void StartOverStoredScanner(const wxtest::SaneServer& server) {
+    ASSERT_TRUE(server.Running()) << "saned did not start";
+    wxtest::WriteNetClientConfig(SystemSane(), server.Host());
+    StoreScanner(server);
+    if (HasFatalFailure()) return;
+    WatchStages();
+    Launch();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
+  }
 
   Rect mMain;
 };
@@ -347,14 +359,8 @@ TEST_F(Scanners, AFrozenScannerLeavesTheMainWindowAtOnceAndIsToldAtTheLimit) {
 // says the scanner does not answer.
 TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
   wxtest::SaneServer server(1);
-  ASSERT_TRUE(server.Running()) << "saned did not start";
-  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
-  StoreScanner(server);
+  StartOverStoredScanner(server);
   if (HasFatalFailure()) return;
-  WatchStages();
-  Launch();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
   ClickAt(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
@@ -380,14 +386,8 @@ TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
 // the program within five seconds.
 TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
   wxtest::SaneServer server(1);
-  ASSERT_TRUE(server.Running()) << "saned did not start";
-  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
-  StoreScanner(server);
+  StartOverStoredScanner(server);
   if (HasFatalFailure()) return;
-  WatchStages();
-  Launch();
-  if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitForStage("device opened")) << "the start checked the scanner";
   ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
   server.Signal(SIGSTOP);
   Rect save;
