@@ -34,6 +34,16 @@ std::string Xdotool(const std::string& display, const std::string& args) {
   return out;
 }
 
+// Whether the part of the screen under `area` shows one colour alone.
+bool Blank(const wxtest::XPixels& screen, const Rect& area) {
+  const int left = std::max(area.x, 0), top = std::max(area.y, 0);
+  const int right = std::min(area.x + area.width, screen.width), bottom = std::min(area.y + area.height, screen.height);
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x)
+      if (screen.at(x, y) != screen.at(left, top)) return false;
+  return true;
+}
+
 std::string TestName() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string name = std::string(info->test_suite_name()) + "." + info->name();
@@ -177,6 +187,9 @@ pid_t UserSession::Spawn(std::vector<std::string> env, const std::filesystem::pa
 void UserSession::StartProgram() {
   mProgram = Spawn(Environment(), mRoot.path() / "wendrix.log", mUser);
   ASSERT_TRUE(WaitForWindow("Wendrix", &mMainWindow)) << "the main window shows";
+  // A window shows before it is drawn, and on a busy machine two looks can both see it
+  // empty: a still screen means something only once the window holds more than one colour.
+  WaitUntil([&] { return !Blank(wxtest::XGrabScreen(mDisplay), mMainWindow); }, 60);
 }
 
 void UserSession::Signal(int signal) {
