@@ -19,11 +19,13 @@
 #include "prefs/LanguageTables.h"
 #include "wendrix/DialogClasses.h"
 #include "wendrix/StartUpSearch.h"
+#include "appservices/DesktopApps.h"
 #include "appservices/InstanceChannel.h"
 #include "appservices/LaunchServices.h"
 #include "display/Display.h"
 #include "framework/LGrowZone.h"
 #include "framework/UQDGlobals.h"
+#include "paginor/Paginor.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/QuitSignals.h"
 #include "toolbox/Resources.h"
@@ -111,8 +113,10 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
-  // Before the display's libraries ask for a session bus.
+  // Before the display's libraries ask for a session bus; both before any thread starts.
   SBTellLibrariesThereIsNone();
+  PaginorLimitEngineThreads();
+  DesktopAppsTakeFolders();
   const std::string resources = LanguageResourceFile(argc, argv);
   if (resources.empty()) {
     std::fprintf(stderr, "wendrix: no such language; choose J, E, F or G (or a locale name such as fr_FR)\n");

@@ -10,9 +10,9 @@
 #include "appservices/AppleEvents.h"
 #include "appservices/MailHandOn.h"
 #include "toolbox/ChildSignals.h"
-#include "toolbox/SessionBus.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/LazyLibrary.h"
+#include "toolbox/LibraryVariables.h"
 #include "toolbox/MacErrors.h"
 
 namespace {
@@ -108,7 +108,7 @@ class AppInfo {
 };
 
 // A launch context whose programs get `environment` added, and the user's own folders and
-// session bus address.
+// variables.
 class LaunchContext {
  public:
   LaunchContext(const GioCalls& gio, const std::vector<std::string>& environment)
@@ -120,7 +120,7 @@ class LaunchContext {
       else
         gio.g_app_launch_context_unsetenv(mContext, kFolderVariables[i]);
     }
-    if (SBAddressSetHere()) gio.g_app_launch_context_unsetenv(mContext, kSBAddressVariable);
+    for (const std::string& ours : LVSetHere()) gio.g_app_launch_context_unsetenv(mContext, ours.c_str());
     for (const std::string& variable : environment) {
       const size_t eq = variable.find('=');
       if (eq != std::string::npos)
@@ -216,6 +216,10 @@ OSType CodeOf(const char* text) {
 }
 
 }  // namespace
+
+void DesktopAppsTakeFolders() {
+  if (!FolderSystemPrefix().empty()) Gio();
+}
 
 bool DesktopAppReadKeys(const std::string& path, DesktopAppKeys* keys) {
   const GioCalls* gio = Gio();

@@ -2,15 +2,19 @@
 // key-file reading and its escapes, Exec field codes, quoting, Terminal=true, TryExec,
 // whether an entry is shown here (NoDisplay, Hidden, OnlyShowIn, NotShowIn), the handlers
 // the mimeapps.list files and the entries' MimeType lines give for a type. GIO is opened at
-// the first use, so a run that starts no application never loads it. Below WENDRIX_ROOT,
-// GIO is shown the folders below it (it reads them once per process); the programs it starts
-// get the user's own.
+// the first use, so a run that starts no application never loads it. Below WENDRIX_ROOT, GIO
+// is opened as the program starts and shown the folders below it (it reads them once per
+// process); the programs it starts get the user's own.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "toolbox/MacTypes.h"
+
+// Called in `main` before any thread starts: below WENDRIX_ROOT, opens GIO and shows it the
+// root's folders now, since that takes changing the environment for a moment.
+void DesktopAppsTakeFolders();
 
 // The keys the program reads itself from an entry's [Desktop Entry] group.
 struct DesktopAppKeys {

@@ -11,7 +11,7 @@
 
 #include "appservices/Processes.h"
 #include "toolbox/ChildSignals.h"
-#include "toolbox/SessionBus.h"
+#include "toolbox/LibraryVariables.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void OpenerStart(OpenerKind kind, const std::string& argument, const std::string
   const char* variable = std::getenv("WX_OPENER");
   const std::string opener = variable && *variable ? variable : "xdg-open";
   char* argv[] = {const_cast<char*>(opener.c_str()), const_cast<char*>(argument.c_str()), nullptr};
-  std::vector<std::string> environment = SBProgramEnvironment();
+  std::vector<std::string> environment = LVProgramEnvironment();
   std::vector<char*> envp;
   for (std::string& variable : environment) envp.push_back(variable.data());
   envp.push_back(nullptr);

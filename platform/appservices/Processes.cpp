@@ -18,9 +18,9 @@
 #include "windows/Events.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/Folders.h"
+#include "toolbox/LibraryVariables.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/QuitSignals.h"
-#include "toolbox/SessionBus.h"
 #include "windows/MacWindows.h"
 #include "toolbox/TextConvert.h"
 
@@ -193,7 +193,7 @@ OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vect
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::vector<std::string> envStrings = SBProgramEnvironment();
+  std::vector<std::string> envStrings = LVProgramEnvironment();
   for (const std::string& add : environment) {
     const std::string name = add.substr(0, add.find('=') + 1);
     std::erase_if(envStrings, [&name](const std::string& e) { return e.compare(0, name.size(), name) == 0; });

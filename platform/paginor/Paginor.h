@@ -81,6 +81,10 @@ typedef OSErr (*PaginorJPEGEncoderProc)(const UInt8* pixels, SInt32 width, SInt3
 extern "C" {
 #endif
 
+// Limits the text engine to one thread where the user set no limit of their own; the programs
+// started from this one keep the user's environment. Called in `main` before any thread starts.
+void PaginorLimitEngineThreads(void);
+
 // Installs the encoder for grey and colour pages (NULL: such pages are written with Flate).
 void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc encoder);
 

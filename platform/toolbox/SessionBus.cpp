@@ -3,15 +3,14 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <string>
 
-extern char** environ;
+#include "toolbox/LibraryVariables.h"
 
 namespace {
 
-// No transport has this name.
-constexpr const char* kNoBus = "disabled:";
-
-bool sSetHere = false;
+// The variable the D-Bus libraries take the session bus's address from.
+constexpr const char* kAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 // The bus the D-Bus libraries look for where the address is unset.
 bool RuntimeFolderHasABus() {
@@ -23,16 +22,7 @@ bool RuntimeFolderHasABus() {
 }  // namespace
 
 void SBTellLibrariesThereIsNone() {
-  if (std::getenv(kSBAddressVariable) || RuntimeFolderHasABus()) return;
-  sSetHere = setenv(kSBAddressVariable, kNoBus, 1) == 0;
-}
-
-bool SBAddressSetHere() { return sSetHere; }
-
-std::vector<std::string> SBProgramEnvironment() {
-  const std::string own = std::string(kSBAddressVariable) + "=";
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (!sSetHere || std::string(*e).compare(0, own.size(), own) != 0) environment.emplace_back(*e);
-  return environment;
+  if (std::getenv(kAddressVariable) || RuntimeFolderHasABus()) return;
+  // No transport has this name.
+  LVSetForLibraries(kAddressVariable, "disabled:");
 }

@@ -1,8 +1,9 @@
 // Every road that starts another program hands it none of the program's signal state: the
 // program blocks SIGTERM, SIGINT, SIGHUP and SIGPIPE in every thread (and ignores SIGPIPE),
 // and the started one must have nothing blocked and the quit signals at their default, or
-// SIGTERM (a logout) would never end it. Each road runs in a child process that takes the
-// signals as `main` does; the started program writes down its /proc status.
+// SIGTERM (a logout) would never end it. Nor does it get a variable the program set for its
+// own libraries. Each road runs in a child process that takes the signals and sets a variable
+// as `main` does; the started program writes down its /proc status and that variable.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 
 #include "AppServicesFixture.h"
 #include "appservices/Openers.h"
+#include "toolbox/LibraryVariables.h"
 #include "toolbox/QuitSignals.h"
 
 namespace {
@@ -28,13 +30,19 @@ struct RoadCase {
   const char* keys;     // its desktop entry's keys after Type and Name ({rec} the recorder); "" for none
 };
 
-// A program that appends its SigBlk and SigIgn masks to `record`, one line per run. Not a shell:
-// the shell clears its mask as it starts, and would hide what it was given.
+// Set for the program's libraries, as the thread limit of its text engine is.
+constexpr const char* kLibraryVariable = "WX_FOR_THE_LIBRARIES";
+
+// A program that appends its SigBlk and SigIgn masks and its value of kLibraryVariable ("-" for
+// none) to `record`, one line per run. Not a shell: the shell clears its mask as it starts, and
+// would hide what it was given.
 void WriteSignalRecorder(const fs::path& script, const fs::path& record) {
   wxtest::WriteFile(script,
                     "#!/usr/bin/python3\n"
+                    "import os\n"
                     "masks = dict(l.split(':', 1) for l in open('/proc/self/status') if l.startswith('Sig'))\n"
-                    "open('" + record.string() + "', 'a').write(masks['SigBlk'].strip() + ' ' + masks['SigIgn'].strip() + '\\n')\n",
+                    "open('" + record.string() + "', 'a').write(masks['SigBlk'].strip() + ' ' + masks['SigIgn'].strip() + ' ' + "
+                    "os.environ.get('" + kLibraryVariable + "', '-') + '\\n')\n",
                     0755);
 }
 
@@ -46,6 +54,7 @@ void StartAsTheProgram(const RoadCase& c, const fs::path& app, const fs::path& f
   pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
   signal(SIGPIPE, SIG_IGN);
   QSTakeQuitSignals();
+  LVSetForLibraries(kLibraryVariable, "1");
   switch (c.road) {
     case Road::kOpen:
       ProcessOpenDocuments(wxtest::Launched(app), {file.string()});
@@ -93,10 +102,15 @@ TEST_P(StartedProgramSignals, NothingBlockedAndTheQuitSignalsAtTheirDefault) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   std::istringstream line(wxtest::WaitForLines(record, 1));
   unsigned long long blocked = ~0ull, ignored = ~0ull;
-  line >> std::hex >> blocked >> ignored;
+  std::string libraryVariable;
+  line >> std::hex >> blocked >> ignored >> libraryVariable;
   ASSERT_FALSE(line.fail()) << "the program ran and wrote its masks";
   EXPECT_EQ(blocked, 0u) << "SigBlk";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) EXPECT_EQ(ignored & (1ull << (sig - 1)), 0u) << "SigIgn holds " << strsignal(sig);
+  // The program's own helpers run on its libraries: they take its variables.
+  if (c.road != Road::kFork) {
+    EXPECT_EQ(libraryVariable, "-") << "the program's own variable was handed on";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

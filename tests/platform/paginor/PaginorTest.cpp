@@ -15,6 +15,7 @@
 #include "paginor/PageEncoding.h"
 #include "support/TestEnv.h"
 #include "toolbox/Files.h"
+#include "toolbox/LibraryVariables.h"
 #include "toolbox/MacErrors.h"
 
 namespace fs = std::filesystem;
@@ -371,7 +372,8 @@ TEST_F(Paginor, TheEnginesAreLoadedOnlyWhenAJobNeedsThem) {
       ::testing::ExitedWithCode(0), "");
 }
 
-// The text engine recognises a page on one thread unless the user set a limit of their own.
+// The text engine recognises a page on one thread unless the user set a limit of their own;
+// a program started afterwards gets the user's limit, or none.
 TEST_F(Paginor, TextIsRecognisedOnOneThread) {
   // A fresh process: the thread limit is read once, when the engine's OpenMP library loads.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -383,10 +385,14 @@ TEST_F(Paginor, TextIsRecognisedOnOneThread) {
     if (QSRC_exopen((dir / "text.pdf").c_str(), kPaginorFlagText, 0) != noErr || QSRC_spmake(&page.image, 0) != noErr ||
         QSRC_close() != noErr)
       return -1;
+    std::vector<std::string> handedOn, userSet;
+    for (const std::string& variable : LVProgramEnvironment())
+      if (variable.starts_with("OMP_THREAD_LIMIT=")) handedOn.push_back(variable);
+    if (userLimit) userSet.push_back(std::string("OMP_THREAD_LIMIT=") + userLimit);
     void* omp = dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD);
     auto* limit = omp ? reinterpret_cast<int (*)()>(dlsym(omp, "omp_get_thread_limit")) : nullptr;
     wxtest::RemoveScratchFolders();
-    return limit ? limit() : -1;
+    return limit && handedOn == userSet ? limit() : -1;
   };
   EXPECT_EXIT(std::exit(limitAfterATextPage(nullptr) == 1 ? 0 : 1), ::testing::ExitedWithCode(0), "");
   EXPECT_EXIT(std::exit(limitAfterATextPage("3") == 3 ? 0 : 1), ::testing::ExitedWithCode(0), "");
