@@ -81,6 +81,7 @@ int OnConnectionLost(Display* display) {
                                    program_invocation_short_name, display ? DisplayString(display) : "");
   if (length > 0) (void)!write(STDERR_FILENO, message, std::min<size_t>(size_t(length), sizeof message - 1));
   if (!QuitSignalsTaken()) _exit(1);
+  QSQuitFails();
   if (!gLost.exchange(true)) kill(getpid(), SIGTERM);
   return 0;
 }

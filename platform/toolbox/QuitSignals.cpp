@@ -39,6 +39,7 @@ std::atomic<bool> sRequested{false};
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
+std::atomic<bool> sFails{false};
 // What the loop's thread is doing while it holds a quit, and the last stage it logged.
 std::atomic<const char*> sWhere{nullptr};
 std::atomic<const char*> sLastStage{nullptr};
@@ -204,7 +205,7 @@ void* Watch(void*) {
     if (taken && now - taken >= kAnswerLimitMs) {
       static const char kMessage[] = "wendrix: a quit was not over in time; the program ends\n";
       (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-      End(0);
+      End(sFails.load() ? 1 : 0);
     }
   }
 }
@@ -278,6 +279,8 @@ void QSQuitStarted() {
   long never = 0;
   sTakenAt.compare_exchange_strong(never, NowMs());
 }
+
+void QSQuitFails() { sFails.store(true); }
 
 void QSQuitHold(const char* what) {
   if (sHolds.fetch_add(1) == 0) sWhere.store(what);

@@ -10,8 +10,8 @@
 // stands still for four seconds while it writes pages, ends it with status 1 and a line on
 // the standard error saying where it was; a quit under way of its own (the close box, the
 // Quit command, a signal read) that has not ended four seconds after it began, or after its
-// pages were written, ends it with status 0. Either way a watchdog thread runs the program's
-// last rites first.
+// pages were written, ends it with status 0 (1 for a quit that is a failure: its screen went
+// away). Either way a watchdog thread runs the program's last rites first.
 #pragma once
 
 // Takes the signals. Called once, before any thread starts (threads inherit the mask); a
@@ -24,6 +24,9 @@ bool QSQuitRequested();
 void QSQuitObeyed();
 // The program has begun to quit (whatever asked it to): it ends within the limit.
 void QSQuitStarted();
+// The quit under way is a failure (the program's screen went away): if the watchdog ends it,
+// it ends with status 1. Safe in a signal handler.
+void QSQuitFails();
 
 // Held while pages the user scanned are being written (`what` says so): a quit waits for them
 // as long as the program works (uses the processor, or waits on a disk), and its limit counts

@@ -24,12 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points in a window from its top left corner (from its bottom right where negative), its
-// one-pixel frame included.
-struct Point {
-  int x, y;
-};
-
 // A blank spot at the bottom of a dialog: a click there only brings it forward.
 constexpr Point kForward = {8, -8};
 // The main window's close box; the OCR, Print and File dialogs' Scan buttons; Page Layout's Back.
@@ -54,10 +48,6 @@ class Reach : public UserSession {
     UserSession::SetUp();
     if (IsSkipped()) return;
     if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
-  }
-  void ClickAt(const Rect& window, Point at) {
-    EXPECT_TRUE(WaitForStillScreen());
-    Click(window.x + (at.x < 0 ? window.width + at.x : at.x), window.y + (at.y < 0 ? window.height + at.y : at.y));
   }
   // The X windows that show now.
   std::set<unsigned long> Shown() const {
@@ -166,24 +156,24 @@ class QuitWithAnAlert : public Reach, public ::testing::WithParamInterface<std::
     switch (std::get<0>(GetParam())) {
       case Alert::kNoOcrApplication:
         if (!OpenFunction("OCR", "OCR", &dialog)) return false;
-        ClickAt(dialog, kForward);
-        return NewWindowAfter([&] { ClickAt(dialog, kOcrScan); }, alert);
+        ClickWhenStill(dialog, kForward);
+        return NewWindowAfter([&] { ClickWhenStill(dialog, kOcrScan); }, alert);
       case Alert::kPageLayoutGoBack:
         if (!OpenFunction("Print", "Print", &dialog)) return false;
-        ClickAt(dialog, kForward);
-        ClickAt(dialog, kPrintScan);
+        ClickWhenStill(dialog, kForward);
+        ClickWhenStill(dialog, kPrintScan);
         if (!WaitForWindow("Page Layout", &window)) return false;
-        return NewWindowAfter([&] { ClickAt(window, kLayoutBack); }, alert);
+        return NewWindowAfter([&] { ClickWhenStill(window, kLayoutBack); }, alert);
       case Alert::kStitchDiscard:
         if (!OpenFunction("Save", "Save", &dialog)) return false;
-        ClickAt(dialog, kForward);
+        ClickWhenStill(dialog, kForward);
         EXPECT_TRUE(WaitForStillScreen());
         Choose(dialog.x + kSaveSize.x, dialog.y + kSaveSize.y, dialog.x + kSaveSize.x - 40, dialog.y + kSaveSize.y + kToStitchSize);
-        ClickAt(dialog, kSaveScan);
+        ClickWhenStill(dialog, kSaveScan);
         if (!WaitForWindow("Stitch Assist: Step 1 of 4", &window)) return false;
-        ClickAt(window, kStitchNext);
+        ClickWhenStill(window, kStitchNext);
         if (!WaitForWindow("Stitch Assist: Step 2 of 4", &window)) return false;
-        return NewWindowAfter([&] { ClickAt(window, kStitchCancel); }, alert);
+        return NewWindowAfter([&] { ClickWhenStill(window, kStitchCancel); }, alert);
     }
     return false;
   }
@@ -251,8 +241,8 @@ TEST_F(ActiveWindow, IsTheAlertOverItsDialog) {
   if (HasFatalFailure()) return;
   Rect dialog, alert;
   ASSERT_TRUE(OpenFunction("OCR", "OCR", &dialog));
-  ClickAt(dialog, kForward);
-  ASSERT_TRUE(NewWindowAfter([&] { ClickAt(dialog, kOcrScan); }, &alert)) << "the alert shows";
+  ClickWhenStill(dialog, kForward);
+  ASSERT_TRUE(NewWindowAfter([&] { ClickWhenStill(dialog, kOcrScan); }, &alert)) << "the alert shows";
   EXPECT_TRUE(ComesToTheFront(alert)) << "the alert is active";
   Screenshot("alert");
 }
@@ -264,11 +254,11 @@ TEST_F(ActiveWindow, IsTheNoteAfterARunsPages) {
   if (HasFatalFailure()) return;
   Rect dialog, prompt, note;
   ASSERT_TRUE(OpenFunction("File", "File", &dialog));
-  ClickAt(dialog, kForward);
-  ClickAt(dialog, kFileScan);
+  ClickWhenStill(dialog, kForward);
+  ClickWhenStill(dialog, kFileScan);
   ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt)) << "the next-page prompt";
   EXPECT_TRUE(ComesToTheFront(prompt)) << "the prompt is active";
-  ClickAt(prompt, kFinish);
+  ClickWhenStill(prompt, kFinish);
   ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &note)) << "the straightened note";
   EXPECT_TRUE(ComesToTheFront(note)) << "the note is active";
   Screenshot("note");
@@ -291,10 +281,10 @@ TEST_F(FirstClick, OpensTheFunctionAfterAnotherProgramHadTheKeys) {
     SCOPED_TRACE(function);
     Rect window, dialog;
     ASSERT_TRUE(WaitForWindow("Other program", &window));
-    ClickAt(window, {150, 75});
+    ClickWhenStill(window, {150, 75});
     ASSERT_TRUE(WaitUntil([&] { return wxtest::XActiveWindow(Display()) == window.window; }, 30)) << "the other program has the keys";
     ASSERT_TRUE(OpenFunction(function, function, &dialog, 30)) << "one click opens the dialog";
-    ClickAt(dialog, kForward);
+    ClickWhenStill(dialog, kForward);
     Key("Escape");
     ASSERT_TRUE(WaitForWindowGone(function, 30));
   }

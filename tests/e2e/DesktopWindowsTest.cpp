@@ -18,11 +18,8 @@
 namespace wxe2e {
 namespace {
 
-// Points are counted from a window's top left corner, the program's one-pixel edge around the
-// layout included: a layout's point (x, y) is (x + 1, y + 1).
-struct Point {
-  int x, y;
-};
+// A layout's point (x, y) is (x + 1, y + 1) in its window, the program's one-pixel edge around
+// the layout included.
 
 // A function dialog opened from the main window, or a chooser opened from one (`chooser`: the
 // dialog's button that opens it).

@@ -18,12 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points in a dialog from its top left corner (from its bottom right where negative), its
-// one-pixel frame included.
-struct Point {
-  int x, y;
-};
-
 // A blank spot at the bottom of a dialog: a click there only brings it forward.
 constexpr Point kForward = {8, -8};
 // The Copy dialog's paper size popup (A4 shown) and the next item of its menu (Letter); its
@@ -38,21 +32,13 @@ constexpr int kPromptWidth = 420, kPromptHeight = 132, kNoteWidth = 340, kNoteHe
 
 class FunctionDialogs : public UserSession {
  protected:
-  void ClickAt(const Rect& window, Point at) {
-    Click(window.x + (at.x < 0 ? window.width + at.x : at.x), window.y + (at.y < 0 ? window.height + at.y : at.y));
-  }
-  // A window clicked once the screen has settled.
-  void Settle(const Rect& window, Point at) {
-    EXPECT_TRUE(WaitForStillScreen());
-    ClickAt(window, at);
-  }
   // The Copy dialog open with Letter paper applied.
   void OpenCopyWithLetter(Rect* copy) {
     ASSERT_TRUE(OpenFunction("Copy", "Copy", copy));
-    Settle(*copy, kForward);
+    ClickWhenStill(*copy, kForward);
     EXPECT_TRUE(WaitForStillScreen());
     Choose(copy->x + kCopyPaper.x, copy->y + kCopyPaper.y, copy->x + kCopyNextPaper.x, copy->y + kCopyNextPaper.y);
-    Settle(*copy, kCopyApply);
+    ClickWhenStill(*copy, kCopyApply);
     EXPECT_TRUE(WaitForStillScreen());
   }
   std::string CopyPaper() {
@@ -104,7 +90,7 @@ TEST_P(OneDialog, ASecondClickLeavesTheOpenDialogAndItsSettings) {
   // Every dialog closed, the front one first (Escape: its Close button).
   for (const std::string& title : {std::string(GetParam().function), std::string("Copy")})
     for (int i = 0; i < 3 && !WindowsTitled(title).empty(); ++i) {
-      Settle(WindowsTitled(title).front(), kForward);
+      ClickWhenStill(WindowsTitled(title).front(), kForward);
       Key("Escape");
       EXPECT_TRUE(WaitForStillScreen());
     }
@@ -160,25 +146,25 @@ TEST_P(DialogPlace, TheFileDialogStaysWhereItWasThroughARun) {
   ASSERT_TRUE(OpenFunction("File", "File", &file));
   if (GetParam().byButton) {
     // A run by a button starts with no dialog open and shows none.
-    Settle(file, kForward);
+    ClickWhenStill(file, kForward);
     Key("Escape");
     ASSERT_TRUE(WaitForWindowGone("File", 30));
     EXPECT_EQ(0, PushButton("--button 4"));
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kNoticeHeight, &window)) << "the notice before the run";
-    Settle(window, kNoticeOK);
+    ClickWhenStill(window, kNoticeOK);
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
     EXPECT_TRUE(WaitForStillScreen());
     EXPECT_EQ("Wendrix", TitleAt(window)) << "the prompt bears the program's name";
     EXPECT_EQ(0, PushButton("--button 7"));
   } else {
-    Settle(file, kForward);
-    Settle(file, kFileScan);
+    ClickWhenStill(file, kForward);
+    ClickWhenStill(file, kFileScan);
     ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
-    Settle(window, kFinish);
+    ClickWhenStill(window, kFinish);
   }
   ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, &window)) << "the straightened note";
   EXPECT_EQ("Wendrix", TitleAt(window)) << "the note bears the program's name, as every alert does";
-  Settle(window, kNoteOK);
+  ClickWhenStill(window, kNoteOK);
   ASSERT_TRUE(WaitForWindowGone(window));
   EXPECT_TRUE(WaitForStillScreen());
   Rect after;
@@ -207,13 +193,13 @@ TEST_P(PromptPush, APushFinishesTheRunFromTheMomentThePromptShows) {
   Rect window;
   EXPECT_EQ(0, PushButton("--button 4"));
   ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kNoticeHeight, &window)) << "the notice before the run";
-  Settle(window, kNoticeOK);
+  ClickWhenStill(window, kNoticeOK);
   ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &window)) << "the next-page prompt";
   std::this_thread::sleep_for(std::chrono::milliseconds(GetParam()));
   EXPECT_EQ(0, PushButton("--button 7"));
   ASSERT_TRUE(WaitForWindowGone(window, 20)) << "the push answers the prompt";
   Rect note;
-  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) Settle(note, kNoteOK);
+  if (WaitForWindowSized(kNoteWidth, kNoteHeight, &note, 60)) ClickWhenStill(note, kNoteOK);
   EXPECT_EQ(1u, WaitForFiles(PicturesFolder(), ".PDF", 1).size());
   for (const fs::path& file : FilesIn(Root(), ".plist")) EXPECT_NE(file.filename().string().rfind("KVQR.", 0), 0u) << file;
 }

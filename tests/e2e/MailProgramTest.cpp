@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
 // Mail's dialog: its application's "Choose..." and Scan; the mail-application list: its first
 // row and OK (from the top left corner of each window, the layouts' frames).
 constexpr Point kMainButtonMail = {167, 92}, kMailChoose = {412, 350}, kMailScan = {392, 406};

@@ -18,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points of the English layouts, from each window's top left corner.
-struct Point {
-  int x, y;
-};
+// Points of the English layouts.
 // The main window's Save button.
 constexpr Point kMainSave = {288, 92};
 // The Save dialog: a blank spot at its bottom (the main window may cover its top), the
@@ -75,17 +72,17 @@ class PreviewAndStitch : public UserSession {
     if (HasFatalFailure()) return;
     Rect main;
     ASSERT_TRUE(WaitForWindow("Wendrix", &main));
-    ClickAt(main, kMainSave);
+    ClickWhenStill(main, kMainSave);
     ASSERT_TRUE(WaitForWindow("Save", save)) << "the Save dialog opens";
-    ClickAt(*save, kSaveBlank);
+    ClickWhenStill(*save, kSaveBlank);
   }
   // Save with "Preview before saving": a page scanned and shown in the preview.
   void OpenPreview(Rect* preview) {
     Rect save;
     OpenSave(&save);
     if (HasFatalFailure()) return;
-    ClickAt(save, kSavePreview);
-    ClickAt(save, kSaveScan);
+    ClickWhenStill(save, kSavePreview);
+    ClickWhenStill(save, kSaveScan);
     ASSERT_TRUE(WaitForWindow("Preview", preview, 120)) << "the preview opens";
     const Rect picture = {preview->x + kPreviewFirstPicture.x, preview->y + kPreviewFirstPicture.y,
                           kPreviewFirstPicture.width, kPreviewFirstPicture.height};
@@ -105,13 +102,9 @@ class PreviewAndStitch : public UserSession {
         seconds);
   }
   void AnswerOK(const Rect& alert) {
-    ClickAt(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
+    ClickWhenStill(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
   }
   // A click once the screen has settled.
-  void ClickAt(const Rect& window, Point at) {
-    EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(window, at.x, at.y);
-  }
   // The item `to` of a popup menu that shows item `from`.
   void ChooseItem(const Rect& window, Point popup, int from, int to) {
     EXPECT_TRUE(WaitForStillScreen());
@@ -125,20 +118,20 @@ TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpe
   OpenPreview(&preview);
   if (HasFatalFailure()) return;
   Screenshot("preview");
-  ClickAt(preview, kPreviewExif);
+  ClickWhenStill(preview, kPreviewExif);
   Rect exif;
   ASSERT_TRUE(WaitForWindow("EXIF information", &exif)) << "the EXIF dialog opens";
-  ClickAt(exif, kExifTitle);
+  ClickWhenStill(exif, kExifTitle);
   EXPECT_TRUE(WaitForStillScreen());
   Type("Harbour at dawn");
-  ClickAt(exif, kExifComment);
+  ClickWhenStill(exif, kExifComment);
   EXPECT_TRUE(WaitForStillScreen());
   Type("Low tide, east pier");
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("exif");
-  ClickAt(exif, kExifOK);
+  ClickWhenStill(exif, kExifOK);
   ASSERT_TRUE(WaitForWindowGone("EXIF information"));
-  ClickAt(preview, kPreviewSend);
+  ClickWhenStill(preview, kPreviewSend);
   const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1);
   Screenshot("saved");
   ASSERT_EQ(1u, files.size());
@@ -159,7 +152,7 @@ TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
   Rect preview;
   OpenPreview(&preview);
   if (HasFatalFailure()) return;
-  ClickAt(preview, kPreviewFirstName);
+  ClickWhenStill(preview, kPreviewFirstName);
   EXPECT_TRUE(WaitForStillScreen());
   // The name typed in place of the page's own, wherever the caret stands in it.
   Key("BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace Delete Delete Delete Delete "
@@ -171,7 +164,7 @@ TEST_F(PreviewAndStitch, ReturnAfterAPageRenameWritesNothing) {
   EXPECT_TRUE(FilesIn(PicturesFolder(), ".JPG").empty()) << "Return wrote the page";
   Rect still;
   EXPECT_TRUE(WaitForWindow("Preview", &still, 0)) << "the preview stays open";
-  ClickAt(preview, kPreviewSend);
+  ClickWhenStill(preview, kPreviewSend);
   // The preview keeps its pages' raw files while it is open: the file is looked for by itself.
   ASSERT_TRUE(WaitUntil([&] { return !FilesIn(PicturesFolder(), ".JPG").empty(); }, 120)) << "Save writes the page";
   const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".JPG");
@@ -184,12 +177,12 @@ TEST_F(PreviewAndStitch, ThePreviewClosesWithoutAQuestionAfterEveryPageWasSaved)
   Rect preview;
   OpenPreview(&preview);
   if (HasFatalFailure()) return;
-  ClickAt(preview, kPreviewSend);
+  ClickWhenStill(preview, kPreviewSend);
   ASSERT_TRUE(WaitUntil([&] { return FilesIn(PicturesFolder(), ".JPG").size() == 1; }, 120)) << "Save writes the page";
   // Where no file manager shows the folder, a note says so.
   Rect note;
   if (WaitForProgramAlert(&note, 10)) AnswerOK(note);
-  ClickAt(preview, kPreviewClose);
+  ClickWhenStill(preview, kPreviewClose);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("closed");
   EXPECT_TRUE(WaitForWindowGone("Preview", 30)) << "the preview closes, asking nothing";
@@ -220,10 +213,10 @@ TEST_F(PreviewAndStitch, TheExifDatePopupsOpenOnAClick) {
   Rect preview;
   OpenPreview(&preview);
   if (HasFatalFailure()) return;
-  ClickAt(preview, kPreviewExif);
+  ClickWhenStill(preview, kPreviewExif);
   Rect exif;
   ASSERT_TRUE(WaitForWindow("EXIF information", &exif)) << "the EXIF dialog opens";
-  ClickAt(exif, kExifDate);
+  ClickWhenStill(exif, kExifDate);
   // The top window, a menu other than the dialog, wholly on the screen.
   const auto menuShown = [&](wxtest::XTopWindow* menu) {
     const std::vector<wxtest::XTopWindow> shown = wxtest::XMappedWindows(Display());
@@ -235,7 +228,7 @@ TEST_F(PreviewAndStitch, TheExifDatePopupsOpenOnAClick) {
     return true;
   };
   wxtest::XTopWindow menu;
-  ClickAt(exif, kExifYear);
+  ClickWhenStill(exif, kExifYear);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("years");
   EXPECT_TRUE(menuShown(&menu)) << "the years show";
@@ -250,7 +243,7 @@ TEST_F(PreviewAndStitch, TheExifDatePopupsOpenOnAClick) {
     return box;
   };
   const std::vector<uint32_t> before = monthPixels();
-  ClickAt(exif, kExifMonth);
+  ClickWhenStill(exif, kExifMonth);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("months");
   ASSERT_TRUE(menuShown(&menu)) << "the months show after a click";
@@ -273,16 +266,16 @@ TEST_F(PreviewAndStitch, TwoHalvesAreJoinedIntoOneFile) {
   ChooseItem(save, kSaveSize, kSizeA4, kSizeA3Stitch);
   ChooseItem(save, kSaveFileType, kTypeJPEG, kTypeTIFF);
   Screenshot("chosen");
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   Rect wizard;
   ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 1 of 4", &wizard)) << "the wizard opens";
   for (const char* next : {"Stitch Assist: Step 2 of 4", "Stitch Assist: Step 3 of 4", "Stitch Assist: Step 4 of 4"}) {
-    ClickAt(wizard, kStitchNext);
+    ClickWhenStill(wizard, kStitchNext);
     ASSERT_TRUE(WaitForWindow(next, &wizard, 120)) << next;
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("step");
   }
-  ClickAt(wizard, kStitchNext);
+  ClickWhenStill(wizard, kStitchNext);
   const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".TIF", 1);
   Screenshot("saved");
   ASSERT_EQ(1u, files.size());
@@ -306,17 +299,17 @@ TEST_F(PreviewAndStitch, TheWizardDrawsItsStepsAndTheDraggedHalf) {
   OpenSave(&save);
   if (HasFatalFailure()) return;
   ChooseItem(save, kSaveSize, kSizeA4, kSizeA3Stitch);
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   Rect wizard;
   ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 1 of 4", &wizard)) << "the wizard opens";
-  ClickAt(wizard, kStitchNext);
+  ClickWhenStill(wizard, kStitchNext);
   ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 2 of 4", &wizard, 120));
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("step2");
   const Rect beside = {wizard.x + kStitchBesideLeftHalf.x, wizard.y + kStitchBesideLeftHalf.y, kStitchBesideLeftHalf.width,
                        kStitchBesideLeftHalf.height};
   EXPECT_EQ(1u, ColoursIn(beside)) << "the view's background alone beside the first half";
-  ClickAt(wizard, kStitchNext);
+  ClickWhenStill(wizard, kStitchNext);
   ASSERT_TRUE(WaitForWindow("Stitch Assist: Step 3 of 4", &wizard, 120));
   EXPECT_TRUE(WaitForStillScreen());
   const wxtest::XPixels before = wxtest::XGrabScreen(Display());
@@ -345,7 +338,7 @@ TEST_F(PreviewAndStitch, AStitchWithNoScannerFoundSaysNoneIsChosen) {
   OpenSave(&save);
   if (HasFatalFailure()) return;
   ChooseItem(save, kSaveSize, kSizeA4, kSizeA3Stitch);
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   Rect alert;
   ASSERT_TRUE(WaitForAlert("Save", &alert)) << "an alert shows";
   EXPECT_TRUE(WaitForStillScreen());
@@ -353,7 +346,7 @@ TEST_F(PreviewAndStitch, AStitchWithNoScannerFoundSaysNoneIsChosen) {
   std::string text = TextIn(alert);
   std::replace(text.begin(), text.end(), '\n', ' ');
   EXPECT_NE(std::string::npos, text.find("No scanner is chosen")) << text;
-  ClickAt(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
+  ClickWhenStill(alert, {alert.width - kAlertOKFromCorner.x, alert.height - kAlertOKFromCorner.y});
   EXPECT_TRUE(WaitForStillScreen());
   Rect wizard;
   EXPECT_FALSE(WaitForWindow("Stitch Assist: Step 1 of 4", &wizard, 0)) << "no wizard opens";

@@ -169,6 +169,21 @@ class ScannerFaults : public UserSession {
     for (const fs::path& page : underWay) EXPECT_FALSE(fs::exists(page)) << page << " stays while the alert waits";
   }
 
+  // A run from `server`'s scanner, page 1 scanned and page 2 under way when the scanner gets
+  // `signal`: done once a window tells of the failure, page 2's raw page gone.
+  void FailInPage2(wxtest::SaneServer& server, int signal, Rect* prompt) {
+    ScanFrom(server.Device(0), server.Host());
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(FirstPageScanned(prompt)) << "page 1 is scanned";
+    const std::vector<fs::path> kept = RawPages();
+    ScanNext(*prompt);
+    if (HasFatalFailure()) return;
+    const std::vector<fs::path> scanning = RawPages();
+    server.Signal(signal);
+    ExpectPageUnderWayGone(kept, scanning);
+  }
+
   // The PDF files written, once `count` are there, each a whole file of one page.
   void ExpectOnePagePdfs(size_t count) {
     std::vector<fs::path> files;
@@ -194,17 +209,8 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
   ASSERT_TRUE(server.Running()) << "saned did not start";
-  ScanFrom(server.Device(0), server.Host());
-  StartProgram();
-  if (HasFatalFailure()) return;
   Rect prompt;
-  ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
-  const std::vector<fs::path> kept = RawPages();
-  ScanNext(prompt);
-  if (HasFatalFailure()) return;
-  const std::vector<fs::path> scanning = RawPages();
-  server.Signal(SIGKILL);
-  ExpectPageUnderWayGone(kept, scanning);
+  FailInPage2(server, SIGKILL, &prompt);
   if (HasFatalFailure()) return;
   // The backend tells a failed read, or says nothing more: the limit tells it then.
   const std::string text = AlertSaying("Page 2 was not scanned", 90);
@@ -231,17 +237,8 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   WX_REQUIRE_SANED();
   wxtest::SaneServer server(1, "Default", kSlowReadUs);
   ASSERT_TRUE(server.Running()) << "saned did not start";
-  ScanFrom(server.Device(0), server.Host());
-  StartProgram();
-  if (HasFatalFailure()) return;
   Rect prompt;
-  ASSERT_TRUE(FirstPageScanned(&prompt)) << "page 1 is scanned";
-  const std::vector<fs::path> kept = RawPages();
-  ScanNext(prompt);
-  if (HasFatalFailure()) return;
-  const std::vector<fs::path> scanning = RawPages();
-  server.Signal(SIGSTOP);
-  ExpectPageUnderWayGone(kept, scanning);
+  FailInPage2(server, SIGSTOP, &prompt);
   if (HasFatalFailure()) return;
   const std::string text = AlertSaying("stopped answering", 90);
   EXPECT_NE(text.find("Page 2 was not scanned. The scanner stopped answering"), std::string::npos) << text;

@@ -27,9 +27,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
 // The main window's width, and its Save and Settings buttons.
 constexpr int kMainWidth = 580;
 constexpr Point kMainSave = {288, 92};
@@ -115,10 +112,6 @@ class Scanners : public UserSession {
     return quote == std::string::npos ? "" : out.substr(quote + 1, out.rfind('"') - quote - 1);
   }
 
-  void ClickAt(const Rect& window, Point at) {
-    EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(window, at.x, at.y);
-  }
   // The text a popup shows, read from the screen.
   std::string PopupText(const Rect& window, const Rect& popup) {
     EXPECT_TRUE(WaitForStillScreen());
@@ -205,22 +198,22 @@ TEST_F(Scanners, NetworkScannersAreNamedOfferedStoredAndScanned) {
   EXPECT_NE(names[0], names[2]);
   EXPECT_NE(names[1], names[2]);
 
-  ClickAt(mMain, kMainSettings);
+  ClickWhenStill(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
   // Settings searches again, and fills its popup anew once that search has ended.
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 2; }, 60)) << Log();
   EXPECT_EQ(PopupText(settings, kSettingsScanner).rfind(names[0], 0), 0u) << PopupText(settings, kSettingsScanner);
-  ClickAt(settings, kSettingsCancel);
+  ClickWhenStill(settings, kSettingsCancel);
   ASSERT_TRUE(WaitForWindowGone("Settings"));
 
-  ClickAt(mMain, kMainSave);
+  ClickWhenStill(mMain, kMainSave);
   Rect save;
   ASSERT_TRUE(WaitForWindow("Save", &save)) << "the Save dialog opens";
-  ClickAt(save, kSaveBlank);
+  ClickWhenStill(save, kSaveBlank);
   EXPECT_TRUE(WaitForStillScreen());
   Choose(save.x + kSaveFileType.x, save.y + kSaveFileType.y, save.x + kSaveAsTiff.x, save.y + kSaveAsTiff.y);
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".TIF", 1);
   Screenshot("saved");
   ASSERT_EQ(1u, files.size());
@@ -361,7 +354,7 @@ TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
   wxtest::SaneServer server(1);
   StartOverStoredScanner(server);
   if (HasFatalFailure()) return;
-  ClickAt(mMain, kMainSettings);
+  ClickWhenStill(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
@@ -392,16 +385,16 @@ TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
   server.Signal(SIGSTOP);
   Rect save;
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
   Key("Escape");
-  ClickAt(save, kSaveClose);
+  ClickWhenStill(save, kSaveClose);
   EXPECT_TRUE(WaitForWindowGone("Save", 10)) << "the Save dialog did not answer its Close";
   Rect alert;
   EXPECT_FALSE(WaitForAlert("Save", &alert, 5)) << "a stopped wait told something";
 
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
-  ClickAt(save, kSaveScan);
+  ClickWhenStill(save, kSaveScan);
   ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
   const auto quit = std::chrono::steady_clock::now();
   const int status = EndProgram(SIGTERM, 10);
@@ -435,7 +428,7 @@ TEST_F(Scanners, SettingsShowsTheDeviceBesideEachModel) {
   wxtest::WriteNetClientConfig(SystemSane(), server.Host());
   Launch();
   if (HasFatalFailure()) return;
-  ClickAt(mMain, kMainSettings);
+  ClickWhenStill(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings)) << "the Settings dialog opens";
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 2; }, 60)) << Log();
@@ -483,7 +476,7 @@ TEST_F(Scanners, ANetworkThatNeverAnswersHoldsUpNeitherTheStartNorTheQuit) {
   EXPECT_LT(searching, alone + 5) << "with no network the main window showed after " << alone << " s";
   EXPECT_GE(LogCount(kNetworkSearch), 1u) << "a first start searches the network";
 
-  ClickAt(mMain, kMainSettings);
+  ClickWhenStill(mMain, kMainSettings);
   Rect settings;
   ASSERT_TRUE(WaitForWindow("Settings", &settings, 20)) << "the Settings dialog opens";
   EXPECT_EQ(PopupText(settings, kSettingsScanner).rfind(NameOf("test:0"), 0), 0u) << PopupText(settings, kSettingsScanner);
@@ -538,7 +531,7 @@ TEST_F(Scanners, AReadOnlyPreferencesFolderSearchesOnceAtMost) {
       60))
       << "the alert and the main window show";
   EXPECT_EQ(1, alerts);
-  ClickAt(mMain, kMainSave);
+  ClickWhenStill(mMain, kMainSave);
   Rect save;
   EXPECT_TRUE(WaitForWindow("Save", &save, 20)) << "the Save dialog opens";
   EXPECT_TRUE(WaitUntil([&] { return LogCount(kSearchEnded) >= 1; }, 30)) << Log();

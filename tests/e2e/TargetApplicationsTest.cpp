@@ -16,10 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
-
 // Centres of the controls, from the top left corner of their window (the layouts' frames).
 constexpr Point kMainButtonMail = {167, 92}, kMainButtonOcr = {227, 92}, kMainButtonScan1 = {347, 92},
                 kMainButtonScan2 = {407, 92};
@@ -163,7 +159,6 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
         << Received().string() << " " << takes << " " << label << " " << code << "\n";
   }
 
-  void ClickAt(const Rect& window, Point p) { ClickIn(window, p.x, p.y); }
 
   // The file chooser open: the user types the folder of the entry, then picks it from the list.
   void ChooseStandIn() {
@@ -171,14 +166,14 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
     ASSERT_TRUE(WaitForWindow(kChooserTitle, &chooser)) << "the application chooser opens";
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("chooser");
-    ClickAt(chooser, kChooserLocation);
+    ClickIn(chooser, kChooserLocation);
     Type(Applications().string());
-    ClickAt(chooser, kChooserChoose);
+    ClickIn(chooser, kChooserChoose);
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("chooser-folder");
-    ClickAt(chooser, kChooserFirstItem);
+    ClickIn(chooser, kChooserFirstItem);
     EXPECT_TRUE(WaitForStillScreen());
-    ClickAt(chooser, kChooserChoose);
+    ClickIn(chooser, kChooserChoose);
     ASSERT_TRUE(WaitForWindowGone(kChooserTitle, 30)) << "the chooser takes the stand-in";
   }
 
@@ -191,12 +186,12 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
     Rect mailers;
     ASSERT_TRUE(WaitForWindow(kMailersTitle, &mailers)) << "the mail applications show";
     EXPECT_TRUE(WaitForStillScreen());
-    ClickAt(mailers, kMailersAdd);
+    ClickIn(mailers, kMailersAdd);
     ChooseStandIn();
     if (HasFatalFailure()) return;
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("mailers");
-    ClickAt(mailers, kMailersOK);
+    ClickIn(mailers, kMailersOK);
     ASSERT_TRUE(WaitForWindowGone(kMailersTitle, 30));
   }
 
@@ -206,7 +201,7 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
     ASSERT_TRUE(WaitForAlert(dialog, &alert)) << "an alert shows";
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("alert");
-    ClickIn(alert, alert.width + kAlertOK.x, alert.height + kAlertOK.y);
+    ClickIn(alert, kAlertOK);
     const auto gone = [&] {
       Rect now;
       return !WaitForAlert(dialog, &now, 0.1) || now.x != alert.x || now.y != alert.y;
@@ -233,7 +228,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
     EXPECT_TRUE(WaitForStillScreen());
     Screenshot("dropped");
   }
-  ClickAt(main, fn.mainButton);
+  ClickIn(main, fn.mainButton);
   ASSERT_TRUE(WaitForWindow(fn.title, &dialog)) << "the " << fn.title << " dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
   ClickIn(dialog, kBlankFromBottom, dialog.height - kBlankFromBottom);
@@ -245,7 +240,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   }
 
   if (!row.chosenAtStart && !row.dropped) {
-    ClickAt(dialog, fn.chooseApp);
+    ClickIn(dialog, fn.chooseApp);
     ChooseTarget(fn);
     if (HasFatalFailure()) return;
   }
@@ -253,13 +248,13 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   Screenshot("chosen");
 
   if (*row.push) {
-    ClickAt(dialog, fn.apply);
+    ClickIn(dialog, fn.apply);
     EXPECT_TRUE(WaitForStillScreen());
-    ClickAt(dialog, fn.close);
+    ClickIn(dialog, fn.close);
     ASSERT_TRUE(WaitForWindowGone(fn.title, 30)) << "the dialog closes";
     EXPECT_EQ(0, PushButton(row.push));
   } else {
-    ClickAt(dialog, fn.scan);
+    ClickIn(dialog, fn.scan);
   }
   if (row.chosenAtStart) {
     AnswerAlert(fn.title);  // no application chosen yet

@@ -22,6 +22,12 @@ struct Rect {
   unsigned long window = 0;  // the X window shown there, where a look found one
 };
 
+// A point in a window from its top left corner, its one-pixel frame included; from its bottom
+// right where negative.
+struct Point {
+  int x, y;
+};
+
 // True once `done` holds, polling until `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds);
 
@@ -78,6 +84,14 @@ class UserSession : public ::testing::Test {
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.
   void ClickIn(const Rect& window, int x, int y) { Click(window.x + x, window.y + y); }
+  void ClickIn(const Rect& window, Point at) {
+    Click(window.x + (at.x < 0 ? window.width + at.x : at.x), window.y + (at.y < 0 ? window.height + at.y : at.y));
+  }
+  // The same once the screen has settled.
+  void ClickWhenStill(const Rect& window, Point at) {
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickIn(window, at);
+  }
   void DoubleClick(int x, int y);
   void MovePointer(int x, int y);
   // The first pointer button pressed at a point of the screen and held; let go where the

@@ -141,6 +141,12 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
          std::this_thread::sleep_for(std::chrono::seconds(30));
          return 9;
        }, 0, false, "not over in time"},
+      {"a quit that is a failure (the screen gone) and ends slowly", [] {
+         QSQuitFails();
+         if (!RequestWithin(10)) return 9;
+         Work(30);
+         return 9;
+       }, 1, true, "not over in time"},
   };
   for (const HeldLoop& c : cases) {
     wxtest::ScratchDir dir;
