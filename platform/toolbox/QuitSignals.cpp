@@ -50,7 +50,7 @@ pid_t sWatchdogOwner = 0;
 pthread_t sMainThread;
 std::atomic<bool> sMainHeld{false};
 const int kHoldSignal = SIGRTMIN + 7;
-// The last rites are given this long; then the process ends by the alarm's default action.
+// The last rites are given this long; then the process ends without them.
 constexpr unsigned kRitesLimitSeconds = 1;
 
 void HoldStill(int) {
@@ -156,13 +156,25 @@ void Tell(const char* what) {
   if (n > 0) (void)!write(STDERR_FILENO, line, size_t(n));
 }
 
+std::atomic<int> sEndStatus{0};
+
+// Rites that overrun their time: the process ends all the same, as it was ending.
+void EndNow(int) { _exit(sEndStatus.load()); }
+
 // Holds the loop's thread still, runs the last rites and ends the process with `status`.
 [[noreturn]] void End(int status) {
+  sEndStatus.store(status);
   pthread_kill(sMainThread, kHoldSignal);
   for (int i = 0; i < 10 && !sMainHeld.load(); ++i) {
     const timespec moment{0, 20 * 1000000};
     nanosleep(&moment, nullptr);
   }
+  // Heard here whatever the other threads block.
+  SetAction(SIGALRM, EndNow);
+  sigset_t alarmed;
+  sigemptyset(&alarmed);
+  sigaddset(&alarmed, SIGALRM);
+  RealSigmask(SIG_UNBLOCK, &alarmed, nullptr);
   alarm(kRitesLimitSeconds);
   // Rites beside a loop that was not held, or after the run began to take itself apart,
   // would walk what it is freeing.

@@ -265,8 +265,8 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
 }
 
 // A driver call that never returns (a source that hangs as the scan enables it) holds the
-// loop's thread for good: SIGTERM ends the program within five seconds all the same, with a
-// failure and one line saying where it was stuck.
+// loop's thread for good: SIGTERM ends the program all the same (the watchdog's four seconds,
+// then the last rites), with a failure and one line saying where it was stuck.
 TEST_F(ScannerFaults, ADriverCallThatNeverReturnsIsEndedBySigterm) {
   ScanFrom("test:0", "");
   const fs::path script = Root() / "fake.txt", log = Root() / "fake.log";
@@ -287,10 +287,8 @@ TEST_F(ScannerFaults, ADriverCallThatNeverReturnsIsEndedBySigterm) {
       },
       60))
       << "the source hangs";
-  const auto quit = std::chrono::steady_clock::now();
   const int status = EndProgram(SIGTERM, 10);
   ASSERT_NE(status, -1) << "the program did not end";
-  EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(5));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
   EXPECT_EQ(1u, Count(Log(), "a quit request was not answered within four seconds while away from its event loop"))
       << Log();

@@ -172,6 +172,23 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
   }
 }
 
+// Last rites that never end (a disk that stopped answering) do not keep the process, nor
+// change how it ends: a quit it never heard still ends it with a failure, not by a signal.
+TEST(QuitSignals, LastRitesThatOverrunEndTheProcessAsItWasEnding) {
+  const auto start = std::chrono::steady_clock::now();
+  const int status = StatusAfterSigterm([] {
+    QSTakeQuitSignals();
+    QSSetLastRites([] {
+      for (;;) pause();
+    });
+    TellReady();
+    for (;;) pause();
+    return 9;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
 // Pages the user scanned are written however long that takes past the limit while the program
 // works on them; the loop then answers the request, and the rites never run.
 TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
