@@ -2,7 +2,8 @@
 # Start-up of the release executable, headless, from exec to the main window's first
 # complete draw (WENDRIX_QUIT_AFTER_DRAW ends it right there): median wall time and peak
 # memory of several runs, once with the film-adapter check that every start of a model
-# without an adapter makes, once with the check already done.
+# without an adapter makes, once with the check already done. Below WENDRIX_ROOT the program
+# also opens GIO as it starts (about 5 ms here), which a user's start leaves to the first use.
 #   bench/startup.sh [runs]   (builds the release preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -113,7 +113,9 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   // Before any thread starts, so that every thread has them blocked.
   LApplication::InstallQuitSignalHandlers();
-  // Before the display's libraries ask for a session bus; both before any thread starts.
+  // The variables the libraries read, set before any thread starts (adding one can move the
+  // environment under another thread's getenv) and before the display's libraries ask for a
+  // session bus.
   SBTellLibrariesThereIsNone();
   PaginorLimitEngineThreads();
   DesktopAppsTakeFolders();

@@ -1,7 +1,6 @@
 #include "paginor/Engines.h"
 
 #include "paginor/Paginor.h"
-#include "toolbox/LibraryVariables.h"
 
 const LeptonicaCalls& Leptonica() {
   static LeptonicaCalls calls;
@@ -9,13 +8,6 @@ const LeptonicaCalls& Leptonica() {
   if (!library.Load([](LazyLibrary& library) { return true WX_LEPTONICA_CALLS(WX_LAZY_FIND); }))
     throw EngineMissing(library.Error());
   return calls;
-}
-
-void PaginorLimitEngineThreads() {
-  // One page at a time runs fastest on one thread: the engine's OpenMP threads spin while they
-  // wait, costing many times the processor time and, on a busy machine, the time as well
-  // (bench/text_threads.sh). Read when the library loads; a limit the user set is kept.
-  LVSetForLibraries("OMP_THREAD_LIMIT", "1");
 }
 
 const TesseractCalls& Tesseract() {

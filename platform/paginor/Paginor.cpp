@@ -20,6 +20,7 @@
 #include "paginor/PageImage.h"
 #include "paginor/PreparedEngines.h"
 #include "paginor/TextRecognizer.h"
+#include "toolbox/LibraryVariables.h"
 #include "toolbox/MacErrors.h"
 
 namespace {
@@ -129,6 +130,13 @@ void Corrected(const PATIMG& page) {
 }
 
 }  // namespace
+
+void PaginorLimitEngineThreads() {
+  // One page at a time runs fastest on one thread: the engine's OpenMP threads spin while they
+  // wait, costing many times the processor time and, on a busy machine, the time as well
+  // (bench/text_threads.sh). Read when the library loads; a limit the user set is kept.
+  LVSetForLibraries("OMP_THREAD_LIMIT", "1");
+}
 
 void PaginorSetJPEGEncoder(PaginorJPEGEncoderProc encoder) { gEncoder = encoder; }
 
