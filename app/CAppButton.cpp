@@ -33,20 +33,10 @@ void CAppButton::SetIconRef(IconRef icon) {
   mIconRef = icon;
 }
 
+// The hover picture, drawn by the base while the pointer is over the button, covers the
+// icon; leaving draws the button again with it.
 void CAppButton::DrawSelf() {
   CPictureButton::DrawSelf();
-  DrawIcon();
-}
-
-void CAppButton::MouseEnter(Point portPt, const EventRecord& event) {
-  CPictureButton::MouseEnter(portPt, event);
-  // The hover picture covers the whole button, the icon with it.
-  if (!IsVisible() || !FocusDraw()) return;
-  DrawIcon();
-  QDFlushPortBuffer(GetMacPort(), nullptr);
-}
-
-void CAppButton::DrawIcon() {
   Rect frame;
   CalcLocalFrameRect(frame);
   const SInt16 shift = IsPressed() ? 11 : 10;

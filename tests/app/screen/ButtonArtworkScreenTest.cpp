@@ -154,6 +154,17 @@ class ButtonArtworkTest : public AppTest {
   pid_t mChild = -1;
 };
 
+// Waits up to 30 s for the icon square of the button at `left` to hold `ink` dark pixels: a
+// shot may fall between the button's artwork and its icon reaching the screen.
+int WaitForInk(const std::string& name, int left, int ink) {
+  int seen = IconInk(Shoot(name), left);
+  for (int i = 0; i < 300 && seen != ink; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    seen = IconInk(Shoot(name), left);
+  }
+  return seen;
+}
+
 TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
   struct SCase {
     const char* name;
@@ -161,8 +172,7 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     const char* hover;
     const char* pressed;  // null where an icon is drawn over it
   };
-  // The icon of an application button stands on its hover artwork as it does when idle: its
-  // ink is counted once the button around it is drawn, and looked for again a while.
+  // An application button's icon is counted once the button around it is drawn.
   ASSERT_TRUE(Shows("main-window-idle", {{"app-normal.png", 141, 65, true}}));
   int mailInk = IconInk(Shot("main-window-idle"), 141);
   for (int i = 0; i < 300 && mailInk <= 50; ++i) {
@@ -180,17 +190,8 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
     MoveTo(c.left + 26, 65 + 26);
-    const std::string hovered = std::string("main-window-hovered-") + c.name;
-    EXPECT_TRUE(Shows(hovered, {{c.hover, c.left, 65, c.pressed == nullptr}}));
-    if (!c.pressed) {
-      // A shot may fall between the button's artwork and its icon reaching the screen.
-      int ink = IconInk(Shot(hovered), c.left);
-      for (int i = 0; i < 100 && ink != mailInk; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ink = IconInk(Shoot(hovered), c.left);
-      }
-      EXPECT_EQ(ink, mailInk) << "the icon is not drawn";
-    }
+    // The hover artwork covers the whole button, an application's icon with it.
+    EXPECT_TRUE(Shows(std::string("main-window-hovered-") + c.name, {{c.hover, c.left, 65}}));
     Pointer("mousedown 1");
     if (c.pressed) {
       EXPECT_TRUE(Shows(std::string("main-window-pressed-") + c.name, {{c.pressed, c.left, 65}}));
@@ -200,6 +201,9 @@ TEST_F(ButtonArtworkTest, HoveredAndPressedButtonsShowTheirArtwork) {
     Pointer("mouseup 1");
   }
   EXPECT_TRUE(Shows("main-window-left", {{"copy-normal.png", 21, 65}, kBadges[0], kBadges[1], kBadges[2]}));
+  // Left, the application button shows its icon again.
+  EXPECT_TRUE(Shows("main-window-left", {{"app-normal.png", 141, 65, true}}));
+  EXPECT_EQ(WaitForInk("main-window-left", 141, mailInk), mailInk) << "the icon is not drawn again";
 }
 
 TEST_F(ButtonArtworkTest, BadgesKeepTheirArtworkAfterARun) {
