@@ -18,10 +18,6 @@ uint32_t ReduceWeight(const kZoomParam& e, long m, long k) {
   return 0;
 }
 
-// Division rounded to nearest: the two passes of a strong reduction then stay within one
-// level of the exact area average.
-inline uint64_t DivRound(uint64_t sum, uint64_t div) { return (sum + div / 2) / div; }
-
 template <typename Sample>
 void ZoomWidthLine(kZoomInfo* info, uint32_t* acc, const Sample* in) {
   const int ch = ChannelsOf(info->bitsPerPixel);
@@ -50,7 +46,7 @@ void ZoomWidthLine(kZoomInfo* info, uint32_t* acc, const Sample* in) {
           if (e.c > 0) sum += uint64_t(e.c) * in[size_t(e.a + 1) * ch + c];
           break;
       }
-      acc[i * ch + c] = static_cast<uint32_t>(DivRound(sum, div));
+      acc[i * ch + c] = static_cast<uint32_t>(sum / div);
     }
   }
 }
@@ -238,11 +234,11 @@ long kImg_ZoomRead(kZoomInfo* info, unsigned char* outputLine, long* more) {
     store([&](int32_t k) {
       uint64_t sum = uint64_t(e.b) * a[k];
       if (e.c > 0) sum += uint64_t(e.c) * b[k];
-      return DivRound(sum, div);
+      return sum / div;
     });
   } else {
     std::vector<uint32_t>& acc = info->acc[info->current];
-    store([&](int32_t k) { return DivRound(acc[k], div); });
+    store([&](int32_t k) { return uint64_t(acc[k]) / div; });
     if (info->vMode == kZoomReduce) {
       std::fill(acc.begin(), acc.end(), 0);
       info->current = 1 - info->current;

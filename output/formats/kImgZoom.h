@@ -1,6 +1,7 @@
 // Line-streaming image scaler: changes width and height by independent factors while the
 // image passes through one line at a time. Reduction averages areas (box filter with
-// fractional edge weights); enlargement interpolates linearly between neighbours.
+// fractional edge weights); enlargement interpolates linearly between neighbours. Every
+// division truncates.
 //
 // Protocol: kImg_ZoomOpen; then for each input line kImg_ZoomSend, and while `ready` (then
 // `more`) is 1, kImg_ZoomRead one output line; kImg_ZoomClose at the end.

@@ -106,10 +106,31 @@ TEST(kImgZoom, ThreeToTwoUsesFractionalWeights) {
   EXPECT_EQ(t[1].d, 0);
 }
 
+// Every division truncates: hand-worked sums whose quotients have a fraction of a half or more.
+TEST(kImgZoom, DivisionsTruncate) {
+  struct Case {
+    long inW, inH, outW, outH;
+    std::vector<uint32_t> in, want;
+  };
+  const Case cases[] = {
+      {2, 1, 1, 1, {10, 21}, {15}},               // (10 + 21) / 2 = 15.5
+      {3, 1, 2, 1, {1, 0, 1}, {0, 0}},            // (2*1 + 1*0) / 3 and (1*0 + 2*1) / 3 = 0.67
+      {1, 3, 1, 2, {2, 1, 2}, {1, 1}},            // (2*2 + 1*1) / 3 = 1.67, (1*1 + 2*2) / 3 = 1.67
+      {2, 1, 4, 1, {0, 101}, {0, 25, 75, 101}},   // 101 * 3/4 = 75.75
+      {1, 2, 1, 4, {0, 101}, {0, 25, 75, 101}},
+      {2, 2, 1, 1, {1, 2, 2, 2}, {1}},            // 7 / 4 = 1.75
+  };
+  for (const Case& k : cases) {
+    auto at = [&](long x, long y, int) { return k.in[size_t(y * k.inW + x)]; };
+    EXPECT_EQ(Zoom(k.inW, k.inH, k.outW, k.outH, 8, at), k.want) << k.inW << "x" << k.inH << "->" << k.outW << "x" << k.outH;
+  }
+}
+
 struct ReduceCase {
   long inW, inH, outW, outH, bits;
 };
 
+// One division per sample: the exact area average, truncated.
 TEST(kImgZoom, ReductionsMatchTheAreaAverage) {
   const ReduceCase cases[] = {
       {17, 13, 5, 4, 8},   {17, 13, 5, 4, 24},  {100, 3, 7, 3, 24},   {9, 40, 9, 11, 8},
@@ -124,7 +145,7 @@ TEST(kImgZoom, ReductionsMatchTheAreaAverage) {
       for (long x = 0; x < k.outW; ++x)
         for (int c = 0; c < ch; ++c) {
           const double want = AreaMean(k.inW, k.inH, k.outW, k.outH, x, y, c, gen);
-          ASSERT_NEAR(double(out[(y * k.outW + x) * ch + c]), want, 1.0)
+          ASSERT_EQ(out[(y * k.outW + x) * ch + c], uint32_t(std::floor(want + 1e-6)))
               << k.inW << "x" << k.inH << "->" << k.outW << "x" << k.outH << " bits " << k.bits << " at " << x << "," << y;
         }
   }
@@ -146,11 +167,17 @@ TEST(kImgZoom, MailSizeReductionsDoNotOverflow) {
 }
 
 TEST(kImgZoom, MailSizeReductionKeepsTheAverage) {
-  // A grey page past the limit keeps its values within one level of the exact average.
+  // A grey page past the limit is divided twice, each time truncated: its values are never
+  // above the exact average and less than two levels below it.
   auto ramp = [](long x, long y, int) { return uint32_t((x / 20 + y / 30) % 256); };
   auto out = Zoom(4960, 3400, 1752, 1201, 8, ramp);
   for (long y = 0; y < 1201; y += 97)
-    for (long x = 0; x < 1752; x += 89) ASSERT_NEAR(double(out[y * 1752 + x]), AreaMean(4960, 3400, 1752, 1201, x, y, 0, ramp), 1.0);
+    for (long x = 0; x < 1752; x += 89) {
+      const double want = AreaMean(4960, 3400, 1752, 1201, x, y, 0, ramp);
+      const double got = out[y * 1752 + x];
+      ASSERT_LE(got, want + 1e-6) << x << "," << y;
+      ASSERT_GT(got, want - 2) << x << "," << y;
+    }
 }
 
 TEST(kImgZoom, EnlargementInterpolatesBetweenNeighbours) {
