@@ -14,6 +14,21 @@
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// A name's line ends before a number it would cut ("Scan0012" wraps as "Scan" and "0012"),
+// unless the number starts the line and so cannot fit whole anyway.
+SInt32 KeepNumberWhole(const char* line, SInt32 lineBytes, SInt32 remaining) {
+  if (lineBytes >= remaining || !IsDigit(line[lineBytes - 1]) || !IsDigit(line[lineBytes])) return lineBytes;
+  SInt32 start = lineBytes - 1;
+  while (start > 0 && IsDigit(line[start - 1])) --start;
+  return start > 0 ? start : lineBytes;
+}
+
+}  // namespace
+
 CEditableCaption::CEditableCaption(const SPaneInfo& paneInfo, ConstStr255Param text, ResIDT textTraitsID,
                                    UInt8 editable)
     : LCaption(paneInfo, text, textTraitsID), mEditable(editable) {}
@@ -128,7 +143,7 @@ void CEditableCaption::DrawWithJustificationMyOnly(const char* text, long length
     Ptr lineStart = const_cast<char*>(text + start);
     StyledLineBreak(lineStart, remaining, 0, remaining, 0, &width, &offset);
     // At least one byte a line, so a frame too narrow for any character still ends.
-    const SInt32 lineBytes = std::clamp<SInt32>(offset, 1, remaining);
+    const SInt32 lineBytes = KeepNumberWhole(lineStart, std::clamp<SInt32>(offset, 1, remaining), remaining);
     const SInt32 visible = VisibleLength(lineStart, lineBytes);
     const SInt16 visibleWidth = TextWidth(lineStart, 0, static_cast<SInt16>(visible));
     SInt16 x = frame.left;

@@ -28,9 +28,9 @@ class CEditableCaption : public LCaption, public LPeriodical {
   // The pane ID of an edit field opened over a caption: four characters of the tick count.
   static PaneIDT EditFieldID();
 
-  // Draws `length` bytes wrapped inside `frame`, each line placed by `justification`; lines
-  // whose baseline would fall below the frame are left out.
-
+  // Draws `length` bytes wrapped inside `frame` at blanks, else before a number rather than
+  // inside it, each line placed by `justification`; lines whose baseline would fall below the
+  // frame are left out.
   static void DrawWithJustificationMyOnly(const char* text, long length, const Rect& frame, SInt16 justification,
                                           bool addLeading);
 

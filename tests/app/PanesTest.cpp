@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "AppTestEnv.h"
 #include "app/CEditableCaption.h"
 #include "app/CPicture.h"
@@ -11,6 +13,7 @@
 #include "toolbox/MacMemory.h"
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/QuickDraw.h"
+#include "quickdraw/QuickDrawText.h"
 #include "windows/TestDriver.h"
 
 namespace wxapp {
@@ -157,6 +160,46 @@ TEST_F(DrawingTest, RightJustifiedLinesEndAtTheFrameAndWrapInsideIt) {
   // A frame narrower than any letter still ends.
   Rect sliver{10, 10, 50, 11};
   CEditableCaption::DrawWithJustificationMyOnly(longText, sizeof longText - 1, sliver, teCenter, true);
+}
+
+// A thumbnail's name too wide for its caption wraps before its number, as it would at a blank.
+TEST_F(DrawingTest, ANameWrapsBeforeItsNumberNeverInsideIt) {
+  mWindow->UpdatePort();
+  mWindow->FocusDraw();
+  RGBColor black{0, 0, 0}, white{0xFFFF, 0xFFFF, 0xFFFF};
+  RGBForeColor(&black);
+  RGBBackColor(&white);
+  const SInt16 justification = UTextTraits::SetPortTextTraits(137);  // the thumbnails' captions
+  struct Case {
+    const char* name;  // Mac Roman
+    const char* wrapped;
+    const char* cutAfter;  // what a character break would leave on the first line
+  };
+  const Case cases[] = {
+      {"Num\x8Erisation0001", "Num\x8Erisation 0001", "Num\x8Erisation00"},
+      {"Fax_0012", "Fax_ 0012", "Fax_00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Wide enough for the cut a character break would make, inside the number.
+    const SInt16 width = static_cast<SInt16>(TextWidth(c.cutAfter, 0, static_cast<SInt16>(strlen(c.cutAfter))) + 1);
+    ASSERT_LT(width, 180);
+    const Rect name{10, 10, 50, static_cast<SInt16>(10 + width)};
+    const Rect atBlank{55, 10, 95, static_cast<SInt16>(10 + width)};
+    Rect all{0, 0, 100, 200};
+    EraseRect(&all);
+    CEditableCaption::DrawWithJustificationMyOnly(c.name, long(strlen(c.name)), name, justification, false);
+    CEditableCaption::DrawWithJustificationMyOnly(c.wrapped, long(strlen(c.wrapped)), atBlank, justification, false);
+    int differing = 0, ink = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < width; ++x) {
+        const UInt32 drawn = PixelAt(mWindow->GetMacPort(), 10 + x, 10 + y);
+        differing += drawn != PixelAt(mWindow->GetMacPort(), 10 + x, 55 + y);
+        ink += drawn != 0xFFFFFF;
+      }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 TEST_F(DrawingTest, PictureMagentaShowsTheBackground) {
