@@ -65,10 +65,10 @@ data 'MENU' 2000 "Mail modes" {
 # The size a file may have.
 data 'MENU' 2002 "Mail size limits" {
     i16 2002 0 0 0 0  u32 0xFFFFFFFF  pstring ""
-    pstring "150 KB" u8 0 0 0 0
-    pstring "300 KB" u8 0 0 0 0
-    pstring "600 KB" u8 0 0 0 0
-    pstring "900 KB" u8 0 0 0 0
+    pstring "150 ${KILOBYTES}" u8 0 0 0 0
+    pstring "300 ${KILOBYTES}" u8 0 0 0 0
+    pstring "600 ${KILOBYTES}" u8 0 0 0 0
+    pstring "900 ${KILOBYTES}" u8 0 0 0 0
     u8 0
 }
 

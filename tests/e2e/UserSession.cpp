@@ -156,7 +156,7 @@ std::vector<std::string> UserSession::Environment() const {
       "DISPLAY=" + mDisplay,
       "WENDRIX_ROOT=" + mRoot.path().string(),
       // The language the tests read the screen in.
-      std::string("WX_LANGUAGE=") + WX_E2E_LANGUAGE,
+      "WX_LANGUAGE=" + mLanguage,
   };
   if (mCupsServer.empty()) {
     // The folder printer, and a print server that never answers in place of the machine's.

@@ -132,7 +132,7 @@ class UserSession : public ::testing::Test {
   std::filesystem::path PrintFolder() const { return mRoot.path() / "printed"; }
   std::filesystem::path PicturesFolder() const { return mRoot.path() / "Pictures"; }
   std::filesystem::path PreferencesFile() const {
-    return mRoot.path() / (std::string(".config/wendrix/DRWX5011") + WX_E2E_LANGUAGE + ".pref");
+    return mRoot.path() / (".config/wendrix/DRWX5011" + mLanguage + ".pref");
   }
   // Where the program keeps raw scanned pages until they are written out.
   std::filesystem::path ScanTemporaryFolder() const {
@@ -145,6 +145,8 @@ class UserSession : public ::testing::Test {
   void UseCupsServer(const std::string& socket) { mCupsServer = socket; }
   // The programs started after run as the user and group `user` (-1: the test's own).
   void RunAs(int user) { mUser = user; }
+  // The programs started after run in the language of this letter, not the tests' own.
+  void UseLanguage(const std::string& letter) { mLanguage = letter; }
   // A variable ("NAME=value") more for the programs started after.
   void AddEnvironment(const std::string& assignment) { mMoreEnvironment.push_back(assignment); }
 
@@ -160,6 +162,7 @@ class UserSession : public ::testing::Test {
   Rect mMainWindow;
   int mShots = 0;
   std::string mCupsServer;
+  std::string mLanguage = WX_E2E_LANGUAGE;
   std::vector<std::string> mMoreEnvironment;
   int mUser = -1;
 };

@@ -325,6 +325,25 @@ TEST_P(UserRow, WritesWhatTheUserAskedFor) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, UserRow, ::testing::ValuesIn(kRows), [](const auto& info) { return std::string(info.param.name); });
 
+// ---- A French user's files ----
+
+class FrenchSave : public RowPlayer {};
+
+// Save, in French, names the page after the French default name, its accent intact on the disk.
+TEST_F(FrenchSave, NamesThePageInFrench) {
+  UseLanguage("F");
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play({.name = "FrenchSave", .click = "Save", .dialog = "Enregistrer", .steps = {{.clicks = {kForward, kSaveScan}}}});
+  if (HasFatalFailure()) return;
+  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1);
+  Screenshot("done");
+  ASSERT_EQ(1u, files.size());
+  const std::string name = files.front().filename().string();
+  EXPECT_EQ(name.rfind("Numérisation", 0), 0u) << name;
+  EXPECT_EQ(0, wxtest::Run("djpeg '" + files.front().string() + "' > /dev/null"));
+}
+
 // ---- Quit requests from outside ----
 
 // The prompt for a run's next page, left open.

@@ -233,6 +233,88 @@ TEST_F(Languages, EveryLanguageGivesTheSameResourcesItemsAndPlaceholders) {
 
 namespace {
 
+// How a French text departs from French typesetting: a curly apostrophe (the texts use the
+// straight one), a size in English units, or a plain space where a line must not break
+// (before : ; ? ! and », after «); empty when it does not.
+std::string FrenchFaults(const std::string& text) {
+  std::string faults;
+  if (text.find("\u2019") != std::string::npos || text.find("\u2018") != std::string::npos) faults += " curly apostrophe;";
+  for (const char* unit : {" KB", " MB", " GB"})
+    if (text.find(unit) != std::string::npos) faults += std::string(unit) + ";";
+  for (const char* mark : {" :", " ;", " ?", " !", " \u00BB", "\u00AB "})
+    if (text.find(mark) != std::string::npos) faults += std::string(" plain space in \"") + mark + "\";";
+  return faults;
+}
+
+}  // namespace
+
+TEST_F(Languages, FrenchTextsAreSetAsAFrenchReaderExpects) {
+  const Language& french = kLanguages[2];
+  const SInt16 ref = Open(french);
+  ASSERT_NE(ref, -1);
+  const std::string nbsp = "\u00A0";
+  struct Text {
+    SInt16 list, index;
+    std::string text;
+  };
+  const Text texts[] = {
+      {4000, 1, "Numérisation"},  // the Save function's default name
+      {4000, 2, "Enregistrer dans" + nbsp + ":"},
+      {10001, 3, "Imprimer" + nbsp + ": numériser et choisir l'impression"},
+      {10003, 4, "Écrire les pages cochées et fermer l'aperçu."},
+      {400, 31, "Ajouter les pages numérisées à «" + nbsp + "%s" + nbsp + "»" + nbsp + "?"},
+      {410, 5, "Le scanner ne répond plus" + nbsp + ": rien n'est venu de lui pendant %s secondes. Vérifiez qu'il est "
+               "branché et allumé, puis numérisez à nouveau."},
+      {11000, 2, "Vérifiez la moitié gauche (Retourner si elle est à l'envers). Placez ensuite la moitié droite sur la vitre "
+                 "et cliquez sur Suivant."},
+  };
+  for (const Text& t : texts) EXPECT_EQ(Item(french, t.list, t.index), t.text) << "STR# " << t.list << "/" << t.index;
+
+  Handle limits = Get1Resource('MENU', 2002);
+  ASSERT_NE(limits, nullptr);
+  std::vector<std::string> sizes;
+  for (const std::string& item : MenuItems(limits)) {
+    std::string utf8;
+    EXPECT_TRUE(ScriptToUTF8(item, &utf8, french.script));
+    sizes.push_back(utf8);
+  }
+  EXPECT_EQ(sizes, (std::vector<std::string>{"150 Ko", "300 Ko", "600 Ko", "900 Ko"}));
+
+  // Every text: each item of every list and menu, and the layouts' texts.
+  for (SInt16 i = 1; i <= Count1Resources('STR#'); ++i) {
+    Handle h = Get1IndResource('STR#', i);
+    SInt16 id = 0;
+    ResType type = 0;
+    Str255 name;
+    GetResInfo(h, &id, &type, name);
+    const int count = (UInt8((*h)[0]) << 8) | UInt8((*h)[1]);
+    for (int k = 1; k <= count; ++k) {
+      const std::string text = Item(french, id, SInt16(k));
+      EXPECT_EQ(FrenchFaults(text), "") << "STR# " << id << "/" << k << ": " << text;
+    }
+  }
+  for (SInt16 i = 1; i <= Count1Resources('MENU'); ++i) {
+    for (const std::string& item : MenuItems(Get1IndResource('MENU', i))) {
+      std::string text;
+      EXPECT_TRUE(ScriptToUTF8(item, &text, french.script));
+      EXPECT_EQ(FrenchFaults(text), "") << "menu item " << text;
+    }
+  }
+  for (const std::string& line : wxtest::LanguageDefines('F')) EXPECT_EQ(FrenchFaults(line), "") << line;
+  CloseResFile(ref);
+
+  // The help page's prose (its commands in <pre> aside), where a no-break space is "&nbsp;".
+  const std::vector<uint8_t> page = wxtest::ReadBytes(fs::path(WX_SOURCE_DIR) / "resources/help/F/index.html");
+  std::string help(page.begin(), page.end());
+  ASSERT_FALSE(help.empty());
+  for (size_t at = help.find("<pre>"); at != std::string::npos; at = help.find("<pre>", at))
+    help.erase(at, help.find("</pre>", at) + 6 - at);
+  EXPECT_EQ(FrenchFaults(help), "");
+  EXPECT_EQ(help.find("&rsquo;"), std::string::npos);
+}
+
+namespace {
+
 // What of a pane's text does not fit, as its drawing would lay it out in the current port;
 // empty when all of it fits.
 std::string Overflow(const char* what, ConstStr255Param text, ResIDT traits, SInt16 width, SInt16 height,

@@ -16,6 +16,6 @@ strings 600 "EXIF table" {
     "Source"
     "Informations de prise de vue"
     ""
-    "Réglages de l’utilisateur"
+    "Réglages de l'utilisateur"
     "Logiciel"
 }

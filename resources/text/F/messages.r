@@ -64,21 +64,21 @@ strings 400 "Messages" {
     ""                                                                          # 56 (not used)
     ""                                                                          # 57 (not used)
     # desktop folders, entries and openers
-    "L'aide n'a pas pu s'ouvrir dans un navigateur web. Ouvrez cette page vous-même : %s"  # 58
-    "Aucun gestionnaire de fichiers n'a pu afficher cet élément. Ouvrez-le vous-même : %s"  # 59
+    "L'aide n'a pas pu s'ouvrir dans un navigateur web. Ouvrez cette page vous-même : %s"  # 58
+    "Aucun gestionnaire de fichiers n'a pu afficher cet élément. Ouvrez-le vous-même : %s"  # 59
     "Les fichiers ont été enregistrés dans le dossier %s, mais %s n'accepte pas de pièces jointes. Joignez-les vous-même à un message."  # 60
     # printing and languages
-    "Le service d'impression ne répond pas : aucune imprimante n'est joignable. Patientez un instant ou redémarrez le service d'impression (CUPS), puis réessayez."  # 61
-    "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
-    "La liaison a été perdue pendant l'impression : la page n'a pas été imprimée. Imprimez-la à nouveau."  # 63
+    "Le service d'impression ne répond pas : aucune imprimante n'est joignable. Patientez un instant ou redémarrez le service d'impression (CUPS), puis réessayez."  # 61
+    "Le service d'impression ne fonctionne pas : aucune imprimante n'est joignable. Démarrez le service d'impression (CUPS) et réessayez."  # 62
+    "La liaison a été perdue pendant l'impression : la page n'a pas été imprimée. Imprimez-la à nouveau."  # 63
     # preferences and signals
-    "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
+    "Le fichier de réglages de Wendrix était endommagé : les réglages d'usine sont utilisés. Le fichier endommagé a été conservé sous %s" # 64
     ""                                                                          # 65 (not used)
     ""                                                                          # 66 (not used)
     # disk and damaged files
-    "Le disque du dossier « %s » est plein. La page demande jusqu'à %s Mo : libérez de la place ou choisissez un autre dossier." # 67
-    "Vous n'avez pas le droit d'écrire dans le dossier « %s ». Choisissez un autre dossier." # 68
-    "Le disque du dossier « %s » est en lecture seule. Choisissez un dossier sur un autre disque." # 69
+    "Le disque du dossier « %s » est plein. La page demande jusqu'à %s Mo : libérez de la place ou choisissez un autre dossier." # 67
+    "Vous n'avez pas le droit d'écrire dans le dossier « %s ». Choisissez un autre dossier." # 68
+    "Le disque du dossier « %s » est en lecture seule. Choisissez un dossier sur un autre disque." # 69
     "Le dossier d'enregistrement n'existe plus. Choisissez un autre dossier."   # 70
     # printing, continued
     "La liaison a été perdue pendant l'impression et le service d'impression ne répond pas. Patientez un instant ou redémarrez-le (CUPS), puis imprimez à nouveau."  # 71
@@ -107,21 +107,21 @@ strings 410 "Scanner faults" {
     "Le capot du scanner est ouvert. Fermez-le, puis numérisez à nouveau."  # 2: an open cover
     "Le chargeur ne contient aucun document. Chargez les pages, puis numérisez à nouveau."  # 3: an empty feeder
     "Le scanner a signalé une erreur et s'est arrêté. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 4: any other fault of the scanner
-    "Le scanner ne répond plus : rien n'est venu de lui pendant %s secondes. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 5: no data for the limit
+    "Le scanner ne répond plus : rien n'est venu de lui pendant %s secondes. Vérifiez qu'il est branché et allumé, puis numérisez à nouveau."  # 5: no data for the limit
     "La page %s n'a pas été numérisée. %s"  # 6: the page a fault stopped, then the fault's text
 }
 
 # Folders and settings the program cannot use, and why (items 6 to 10 fill the second "%s").
 strings 420 "Folders and settings" {
-    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
-    "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
-    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages ne seront pas conservés après la fermeture."  # 3: what stands at the preferences path
+    "Wendrix ne peut pas utiliser le dossier « %s » pour les images numérisées : %s. Copier et Imprimer fonctionnent ; pour enregistrer, choisissez un autre dossier dans la fonction."  # 1: the pictures folder, why
+    "Wendrix ne peut pas conserver ses réglages dans le dossier « %s » : %s. Les réglages valent jusqu'à la fermeture de Wendrix et ne sont pas conservés."  # 2: the preferences folder, why
+    "Autre chose qu'un fichier de réglages se trouve à « %s ». Wendrix le laisse tel quel ; les réglages ne seront pas conservés après la fermeture."  # 3: what stands at the preferences path
     "Certains réglages du fichier de réglages de Wendrix étaient hors limites et ont repris leurs valeurs d'usine."  # 4: fields reset as the settings loaded
-    "Wendrix ne peut pas démarrer : il n'a pas de dossier privé pour son instance. Le dossier « %s » est inutilisable : %s."  # 5: the runtime folder, why
+    "Wendrix ne peut pas démarrer : il n'a pas de dossier privé pour son instance. Le dossier « %s » est inutilisable : %s."  # 5: the runtime folder, why
     "il est en lecture seule"  # 6: why: read-only
     "vous n'avez pas le droit d'y écrire"  # 7: why: not allowed
     "ce n'est pas un dossier"  # 8: why: not a folder
     "il appartient à un autre utilisateur"  # 9: why: another user's
     "c'est un lien"  # 10: why: a link
-    "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
+    "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
 }
