@@ -116,6 +116,9 @@ std::string Conversions(const std::string& text) {
   return out;
 }
 
+// How many items a string list holds.
+int ListLength(Handle list) { return (UInt8((*list)[0]) << 8) | UInt8((*list)[1]); }
+
 std::set<std::pair<ResType, SInt16>> ResourcesOfFile() {
   std::set<std::pair<ResType, SInt16>> out;
   for (ResType type : {ResType('STR#'), ResType('MENU'), ResType('PPob')}) {
@@ -199,8 +202,7 @@ TEST_F(Languages, EveryLanguageGivesTheSameResourcesItemsAndPlaceholders) {
   for (const auto& [type, id] : resources) {
     if (type != 'STR#') continue;
     Handle h = Get1Resource('STR#', id);
-    const int count = (UInt8((*h)[0]) << 8) | UInt8((*h)[1]);
-    for (int i = 1; i <= count; ++i) lists[id].push_back(Item(english, id, SInt16(i)));
+    for (int i = 1; i <= ListLength(h); ++i) lists[id].push_back(Item(english, id, SInt16(i)));
   }
   CloseResFile(ref);
   ASSERT_FALSE(lists[400].empty());
@@ -220,7 +222,7 @@ TEST_F(Languages, EveryLanguageGivesTheSameResourcesItemsAndPlaceholders) {
     for (const auto& [id, items] : lists) {
       Handle h = Get1Resource('STR#', id);
       ASSERT_NE(h, nullptr) << id;
-      EXPECT_EQ((UInt8((*h)[0]) << 8) | UInt8((*h)[1]), int(items.size())) << "STR# " << id;
+      EXPECT_EQ(ListLength(h), int(items.size())) << "STR# " << id;
       for (size_t i = 0; i < items.size(); ++i) {
         const std::string text = Item(lang, id, SInt16(i + 1));
         EXPECT_EQ(Conversions(text), Conversions(items[i])) << "STR# " << id << "/" << i + 1 << ": " << text;
@@ -281,23 +283,19 @@ TEST_F(Languages, FrenchTextsAreSetAsAFrenchReaderExpects) {
   EXPECT_EQ(sizes, (std::vector<std::string>{"150 Ko", "300 Ko", "600 Ko", "900 Ko"}));
 
   // Every text: each item of every list and menu, and the layouts' texts.
-  for (SInt16 i = 1; i <= Count1Resources('STR#'); ++i) {
-    Handle h = Get1IndResource('STR#', i);
-    SInt16 id = 0;
-    ResType type = 0;
-    Str255 name;
-    GetResInfo(h, &id, &type, name);
-    const int count = (UInt8((*h)[0]) << 8) | UInt8((*h)[1]);
-    for (int k = 1; k <= count; ++k) {
-      const std::string text = Item(french, id, SInt16(k));
-      EXPECT_EQ(FrenchFaults(text), "") << "STR# " << id << "/" << k << ": " << text;
-    }
-  }
-  for (SInt16 i = 1; i <= Count1Resources('MENU'); ++i) {
-    for (const std::string& item : MenuItems(Get1IndResource('MENU', i))) {
-      std::string text;
-      EXPECT_TRUE(ScriptToUTF8(item, &text, french.script));
-      EXPECT_EQ(FrenchFaults(text), "") << "menu item " << text;
+  for (const auto& [type, id] : ResourcesOfFile()) {
+    Handle h = Get1Resource(type, id);
+    if (type == 'STR#') {
+      for (int k = 1; k <= ListLength(h); ++k) {
+        const std::string text = Item(french, id, SInt16(k));
+        EXPECT_EQ(FrenchFaults(text), "") << "STR# " << id << "/" << k << ": " << text;
+      }
+    } else if (type == 'MENU') {
+      for (const std::string& item : MenuItems(h)) {
+        std::string text;
+        EXPECT_TRUE(ScriptToUTF8(item, &text, french.script));
+        EXPECT_EQ(FrenchFaults(text), "") << "MENU " << id << ": " << text;
+      }
     }
   }
   for (const std::string& line : wxtest::LanguageDefines('F')) EXPECT_EQ(FrenchFaults(line), "") << line;
