@@ -12,7 +12,8 @@
 #  - File by the scanner's fourth button (one page to PDF, no straightening or text), from the
 #    push with no program running: the push handed over, the dialog made, the device opened,
 #    the lines, the next-page prompt (answered by the seventh button), the page written, the
-#    file handed on; against `scanimage ... --format=png | img2pdf` (one thread each).
+#    file handed on; against `scanimage ... | cjpeg | img2pdf` (one thread each), cjpeg at the
+#    program's quality and sampling for such a page (85, 4:2:0), so both put a JPEG in the PDF.
 #  - The same with File's factory setting, straightening and text recognition on ("ocr");
 #    against `scanimage ... | tesseract - out pdf` on one thread (OMP_THREAD_LIMIT=1), as the
 #    program recognises text on one.
@@ -95,7 +96,10 @@ reference() {  # road function
   a=$(date +%s%N)
   case $2 in
     save) SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null | cjpeg >"$out.jpg" ;;
-    file) SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" --format=png 2>/dev/null | img2pdf -o "$out.pdf" ;;
+    file)
+      SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null |
+        cjpeg -quality 85 -sample 2x2,1x1,1x1 | img2pdf -o "$out.pdf"
+      ;;
     ocr)
       SANE_CONFIG_DIR="$root/.config/wendrix/sane:$sane" "${scan[@]}" 2>/dev/null |
         OMP_THREAD_LIMIT=1 tesseract - "$out" pdf >/dev/null 2>&1
@@ -131,7 +135,7 @@ for road in local net; do
     ref=$(awk -F'\t' -v k="$road $function" '$1 == k && $2 == "reference" {print $3}' "$work/all" | median)
     case $function in
       save) peer="scanimage | cjpeg" aim=1.5 ;;
-      file) peer="scanimage | img2pdf" aim=1.5 ;;
+      file) peer="scanimage | cjpeg | img2pdf" aim=1.5 ;;
       ocr) peer="scanimage | tesseract - out pdf (one thread)" aim=1.2 ;;
     esac
     echo "  wall $wall ms; $peer $ref ms: $(ratio "$wall" "$ref")x (aim <= ${aim}x)"
