@@ -80,16 +80,18 @@ class ScannerFaults : public UserSession {
     std::ofstream(BridgeFolder() / "sources.conf") << device << "=" << kModel << "\n";
   }
 
-  // File by the scanner's fourth button, its notice read: true once page 1 is scanned and the
-  // prompt for the next page shows.
-  bool FirstPageScanned(Rect* prompt) {
+  // File by the scanner's fourth button: true once its notice was read and answered.
+  bool PushFile() {
     EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
     Rect notice;
     if (!WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60)) return false;
     EXPECT_TRUE(WaitForStillScreen());
     Key("Return");
-    return WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120);
+    return WaitForWindowGone(notice);
   }
+  // File by the scanner's fourth button: true once page 1 is scanned and the prompt for the next
+  // page shows.
+  bool FirstPageScanned(Rect* prompt) { return PushFile() && WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120); }
 
   // Scan Next, and the note on page 1 read: page 2 is being scanned, its first rows come (the
   // slow device sends the rest over seconds).
@@ -195,11 +197,7 @@ class ScannerFaults : public UserSession {
     AddEnvironment("WX_FAULTY_DRIVER=" + fault);
     StartProgram();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
-    Rect notice;
-    ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
-    EXPECT_TRUE(WaitForStillScreen());
-    Key("Return");
+    ASSERT_TRUE(PushFile());
   }
   // A program that ended: with status 0, leaving neither its lock nor its socket, nor the
   // record of its run, nor a raw page, nor a program it started.
@@ -408,12 +406,7 @@ class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Q
     std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
     StartProgram();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
-    Rect notice;
-    ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
-    EXPECT_TRUE(WaitForStillScreen());
-    Key("Return");
-    ASSERT_TRUE(WaitForWindowGone(notice));
+    ASSERT_TRUE(PushFile());
   }
   // The quit the row asks for; the program ends within five seconds with status 0 and its log
   // clean (no sanitizer report of the engines' threads meeting the exit).

@@ -8,6 +8,8 @@ bool sbTakeParameters(SbFrame& reply, SANE_Parameters* params) {
   if (!reply.Get(&format) || !reply.Get(&last) || !reply.Get(&bytesPerLine) || !reply.Get(&pixels) ||
       !reply.Get(&lines) || !reply.Get(&depth))
     return false;
+  // Only a kind of frame SANE names is made one.
+  if (format < SANE_FRAME_GRAY || format > SANE_FRAME_BLUE) return false;
   *params = SANE_Parameters{SANE_Frame(format), SANE_Bool(last), bytesPerLine, pixels, lines, depth};
   return true;
 }

@@ -11,7 +11,8 @@
 
 #include "sbWire.h"
 
-// The frame's parameters in a start's good reply; false when the reply does not hold them all.
+// The frame's parameters in a start's good reply; false when the reply does not hold them all,
+// or names a kind of frame SANE does not.
 bool sbTakeParameters(SbFrame& reply, SANE_Parameters* params);
 
 class SbPage {

@@ -133,6 +133,9 @@ class SaneBridgeTest : public ::testing::Test {
     return page;
   }
 
+  // A grey page started, its driver then killed as a backend that crashed ends it.
+  void StartPageAndKillItsDriver();
+
   TW_IDENTITY mApp{}, mSource{};
   wxtest::ScratchDir mScratch;
 };
@@ -274,6 +277,19 @@ size_t EndedDrivers() {
   return ended;
 }
 
+void SaneBridgeTest::StartPageAndKillItsDriver() {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  TW_USERINTERFACE ui{0, 1, nullptr};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+  TW_UINT16 message = 0;
+  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
+  TW_IMAGEINFO info{};
+  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
+  const std::vector<pid_t> drivers = Drivers();
+  ASSERT_EQ(1u, drivers.size());
+  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+}
+
 // Scanning runs SANE in a program of its own: no scanner library (and no thread of one, which
 // may end inside the C library with its locks held) ever enters this process.
 TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
@@ -289,16 +305,8 @@ TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
 // A driver that ends in the middle of a page (a backend that crashed) fails the page as the
 // device's fault instead of holding the scan; the device opened again scans.
 TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
-  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
-  TW_USERINTERFACE ui{0, 1, nullptr};
-  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
-  TW_UINT16 message = 0;
-  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
-  TW_IMAGEINFO info{};
-  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
-  const std::vector<pid_t> drivers = Drivers();
-  ASSERT_EQ(1u, drivers.size());
-  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+  StartPageAndKillItsDriver();
+  if (HasFatalFailure()) return;
   std::vector<char> buffer(1000);
   TW_IMAGEMEMXFER xfer{};
   xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
@@ -308,6 +316,7 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
   EXPECT_EQ(TWCC_OPERATIONERROR, status.ConditionCode);
   TW_PENDINGXFERS pending{};
   Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  TW_USERINTERFACE ui{0, 1, nullptr};
   Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
 
   TearDown();
@@ -320,19 +329,12 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
 // A driver that ends is reaped at once, whether it ended on its own in the middle of a page (a
 // backend that crashed) or after closing the device: no zombie waits for the next open.
 TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnce) {
-  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
-  TW_USERINTERFACE ui{0, 1, nullptr};
-  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
-  TW_UINT16 message = 0;
-  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
-  TW_IMAGEINFO info{};
-  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
-  const std::vector<pid_t> drivers = Drivers();
-  ASSERT_EQ(1u, drivers.size());
-  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+  StartPageAndKillItsDriver();
+  if (HasFatalFailure()) return;
   EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
   TW_PENDINGXFERS pending{};
   Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  TW_USERINTERFACE ui{0, 1, nullptr};
   Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
 
   TearDown();
