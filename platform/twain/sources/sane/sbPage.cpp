@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+SANE_Status sbStatus(int32_t sent) {
+  return sent >= SANE_STATUS_GOOD && sent <= SANE_STATUS_ACCESS_DENIED ? SANE_Status(sent) : SANE_STATUS_IO_ERROR;
+}
+
 bool sbTakeParameters(SbFrame& reply, SANE_Parameters* params) {
   int32_t format = 0, last = 0, bytesPerLine = 0, pixels = 0, lines = 0, depth = 0;
   if (!reply.Get(&format) || !reply.Get(&last) || !reply.Get(&bytesPerLine) || !reply.Get(&pixels) ||
@@ -55,7 +59,8 @@ SbPage::Took SbPage::Fail(SANE_Status status) {
   return Took::kFault;
 }
 
-SbPage::Took SbPage::Take(int32_t status, const std::vector<unsigned char>& bytes) {
+SbPage::Took SbPage::Take(int32_t sent, const std::vector<unsigned char>& bytes) {
+  const SANE_Status status = sbStatus(sent);
   const size_t asked = mAsked;
   mAsked = 0;
   if (!mOut || asked == 0) return Took::kImpossible;
@@ -72,7 +77,7 @@ SbPage::Took SbPage::Take(int32_t status, const std::vector<unsigned char>& byte
     return Took::kEnd;
   }
   if (status == SANE_STATUS_CANCELLED) return Took::kCancelled;
-  if (status != SANE_STATUS_GOOD) return Fail(SANE_Status(status));
+  if (status != SANE_STATUS_GOOD) return Fail(status);
   if (bytes.size() > asked) {
     Hold();
     return Took::kImpossible;

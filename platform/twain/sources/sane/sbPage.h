@@ -11,6 +11,9 @@
 
 #include "sbWire.h"
 
+// A status the driver sent, as SANE names it; one SANE does not name is the device's failure.
+SANE_Status sbStatus(int32_t sent);
+
 // The frame's parameters in a start's good reply; false when the reply does not hold them all,
 // or names a kind of frame SANE does not.
 bool sbTakeParameters(SbFrame& reply, SANE_Parameters* params);
@@ -51,8 +54,8 @@ class SbPage {
   size_t Ask();
   // The block's bytes wait for the next block: the read asked is still under way.
   void Hold();
-  // The answer to the read asked: its status and the bytes it brought.
-  Took Take(int32_t status, const std::vector<unsigned char>& bytes);
+  // The answer to the read asked: its status (as sbStatus takes it) and the bytes it brought.
+  Took Take(int32_t sent, const std::vector<unsigned char>& bytes);
   SANE_Status FaultStatus() const { return mFault; }
   // The block's whole rows, handed over; false when the frame ended before a single row came
   // (no image).

@@ -10,6 +10,8 @@ namespace {
 
 // Longer than the largest block a read hands over, with room for its fields.
 constexpr uint32_t kLongestFrame = kSbLargestBlock + 4096;
+// A frame's room grows by this much as its bytes come, not by all it announced at once.
+constexpr size_t kRoomStep = 64 * 1024;
 
 }  // namespace
 
@@ -22,22 +24,23 @@ unsigned char* SbReceiver::Room(size_t* size) {
     *size = sizeof mHeader - mHeaderHave;
     return mHeader + mHeaderHave;
   }
-  *size = mFrame.Bytes().size() - mHave;
-  return mFrame.Bytes().data() + mHave;
+  std::vector<unsigned char>& bytes = mFrame.Bytes();
+  if (bytes.size() == mHave) bytes.resize(std::min<size_t>(mLength, mHave + kRoomStep));
+  *size = bytes.size() - mHave;
+  return bytes.data() + mHave;
 }
 
 void SbReceiver::Took(size_t size) {
   if (mHeaderHave < sizeof mHeader) {
     mHeaderHave += size;
     if (mHeaderHave < sizeof mHeader) return;
-    uint32_t length = 0;
-    std::memcpy(&length, mHeader, sizeof length);
-    if (length > kLongestFrame) {
+    std::memcpy(&mLength, mHeader, sizeof mLength);
+    if (mLength > kLongestFrame) {
       mBroken = true;
       return;
     }
     mFrame = SbFrame();
-    mFrame.Bytes().resize(length);
+    mFrame.Bytes().reserve(mLength);
     mHave = 0;
     return;
   }
@@ -75,13 +78,14 @@ SbReceiver::Got SbReceiver::ReadFrom(int fd, bool wait) {
 
 SbReceiver::Got SbReceiver::State() const {
   if (mBroken) return Got::kBroken;
-  return mHeaderHave == sizeof mHeader && mHave == mFrame.Bytes().size() ? Got::kFrame : Got::kPart;
+  return mHeaderHave == sizeof mHeader && mHave == mLength ? Got::kFrame : Got::kPart;
 }
 
 SbFrame SbReceiver::Take() {
   SbFrame frame = std::move(mFrame);
   mFrame = SbFrame();
   mHeaderHave = 0;
+  mLength = 0;
   mHave = 0;
   return frame;
 }

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "sbWire.h"
 
@@ -32,7 +33,8 @@ class SbReceiver {
 
   unsigned char mHeader[sizeof(uint32_t)] = {};
   size_t mHeaderHave = 0;
+  uint32_t mLength = 0;  // of the frame's fields, as announced
   SbFrame mFrame;
-  size_t mHave = 0;  // bytes of the frame's fields
+  size_t mHave = 0;     // bytes of its fields come
   bool mBroken = false;
 };

@@ -56,7 +56,7 @@ TW_UINT16 sbStartPage(long waitMs) {
   int32_t status = SANE_STATUS_IO_ERROR;
   reply.Get(&status);
   if (status == SANE_STATUS_CANCELLED) return TWRC_CANCEL;
-  if (status != SANE_STATUS_GOOD) return sbFailWith(SANE_Status(status));
+  if (status != SANE_STATUS_GOOD) return sbFailWith(sbStatus(status));
   SANE_Parameters params{};
   if (!sbTakeParameters(reply, &params) || !gSession.page.Begin(params)) {
     // A driver that describes a page that cannot be is believed no further.

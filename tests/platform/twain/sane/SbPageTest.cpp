@@ -55,6 +55,19 @@ TEST(SbPageTest, AStartReplyNamingNoKindOfFrameIsRefused) {
   EXPECT_FALSE(sbTakeParameters(reply, &params));
 }
 
+// A read's reply found by the fuzz target: its status, 64, is none SANE names; it is the
+// device's failure, not a status made up.
+TEST(SbPageTest, AStatusSaneDoesNotNameIsTheDevicesFailure) {
+  SbPage page;
+  ASSERT_TRUE(page.Begin(Grey(10, 10, 5)));
+  std::vector<unsigned char> block(14);
+  ASSERT_TRUE(page.Open(block.data(), block.size()));
+  ASSERT_EQ(10u, page.Ask());
+  EXPECT_EQ(SbPage::Took::kFault, page.Take(64, {}));
+  EXPECT_EQ(SANE_STATUS_IO_ERROR, page.FaultStatus());
+  EXPECT_EQ(SANE_STATUS_JAMMED, sbStatus(SANE_STATUS_JAMMED));
+}
+
 TEST(SbPageTest, BeginsOnlyAPageThatCanBe) {
   const struct {
     const char* what;
