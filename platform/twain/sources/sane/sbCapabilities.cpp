@@ -138,7 +138,7 @@ bool sbTakeOpenAnswers(SbFrame& reply) {
   device.widthMM = sbPlausible(answers[kWidthAnswer], kLongestMM) ? answers[kWidthAnswer] : 0;
   device.heightMM = sbPlausible(answers[kHeightAnswer], kLongestMM) ? answers[kHeightAnswer] : 0;
   if (sbPlausible(answers[kResolutionAnswer], kSbMostResolution)) device.resolution = answers[kResolutionAnswer];
-  device.offersFilm = answers[kFilmAnswer] != 0;
+  device.offersFilm = answers[kFilmAnswer] == 1;
   return true;
 }
 

@@ -28,19 +28,22 @@ TW_UINT16 sbFailWith(SANE_Status status) {
 
 // Takes the device's answer to the options asked: the pages a feeder gives, as the transfer
 // count asks (-1, the default, as many as it holds, counting down to its last sheet), and the
-// resolutions of the pages. False when the answer does not hold them.
+// resolutions of the pages. False when the answer does not hold them: the driver is then let go.
 bool sbTakeOptions(SbFrame& reply) {
   SbOptionsAsked& asked = gSession.options;
   asked.pending = false;
   std::vector<double> answers;
-  if (!asked.steps.Answers(reply, &answers)) return false;
+  if (!asked.steps.Answers(reply, &answers)) {
+    sbDriverLetGo();
+    return false;
+  }
   const auto resolution = [&answers](size_t at, double fallback) {
     return sbPlausible(answers[at], kSbMostResolution) ? answers[at] : fallback;
   };
   gSession.xres = resolution(asked.xResolution, resolution(asked.resolution, 75));
   gSession.yres = resolution(asked.yResolution, gSession.xres);
   const int count = static_cast<int>(static_cast<int16_t>(sbValueOr(CAP_XFERCOUNT, -1)));
-  const bool feeder = answers[asked.feeder] != 0;
+  const bool feeder = answers[asked.feeder] == 1;
   gSession.pagesLeft = feeder && (count > 1 || count == -1) ? count : 1;
   return true;
 }
