@@ -302,11 +302,14 @@ TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
   EXPECT_EQ(mapped.find("libsane"), std::string::npos);
 }
 
-// A driver that ends in the middle of a page (a backend that crashed) fails the page as the
-// device's fault instead of holding the scan; the device opened again scans.
-TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
+// A driver that ends in the middle of a page (a backend that crashed) is reaped at once, and
+// fails the page as the device's fault instead of holding the scan; the device opened again
+// scans, and its driver, which ends once it closed the device, is reaped at once too: no zombie
+// waits for the next open.
+TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnceAndTheNextOpenScans) {
   StartPageAndKillItsDriver();
   if (HasFatalFailure()) return;
+  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
   std::vector<char> buffer(1000);
   TW_IMAGEMEMXFER xfer{};
   xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
@@ -324,23 +327,6 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
   Negotiate(TWPT_GRAY, 8, 50, 40, 30);
   Page page = Transfer();
   EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
-}
-
-// A driver that ends is reaped at once, whether it ended on its own in the middle of a page (a
-// backend that crashed) or after closing the device: no zombie waits for the next open.
-TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnce) {
-  StartPageAndKillItsDriver();
-  if (HasFatalFailure()) return;
-  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
-  TW_PENDINGXFERS pending{};
-  Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
-  TW_USERINTERFACE ui{0, 1, nullptr};
-  Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
-
-  TearDown();
-  SetUp();
-  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
-  Transfer();
   ASSERT_EQ(1u, Drivers().size());
   const pid_t closed = Drivers()[0];
   TearDown();

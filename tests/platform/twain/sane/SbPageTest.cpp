@@ -55,19 +55,6 @@ TEST(SbPageTest, AStartReplyNamingNoKindOfFrameIsRefused) {
   EXPECT_FALSE(sbTakeParameters(reply, &params));
 }
 
-// A read's reply found by the fuzz target: its status, 64, is none SANE names; it is the
-// device's failure, not a status made up.
-TEST(SbPageTest, AStatusSaneDoesNotNameIsTheDevicesFailure) {
-  SbPage page;
-  ASSERT_TRUE(page.Begin(Grey(10, 10, 5)));
-  std::vector<unsigned char> block(14);
-  ASSERT_TRUE(page.Open(block.data(), block.size()));
-  ASSERT_EQ(10u, page.Ask());
-  EXPECT_EQ(SbPage::Took::kFault, page.Take(64, {}));
-  EXPECT_EQ(SANE_STATUS_IO_ERROR, page.FaultStatus());
-  EXPECT_EQ(SANE_STATUS_JAMMED, sbStatus(SANE_STATUS_JAMMED));
-}
-
 TEST(SbPageTest, BeginsOnlyAPageThatCanBe) {
   const struct {
     const char* what;
@@ -125,24 +112,39 @@ TEST(SbPageTest, HandsOverWholeRowsUpToTheAnnouncedLines) {
   EXPECT_TRUE(page.Done());
 }
 
+// A page of three rows of 10 bytes, its first block of 40 bytes open.
+void OpenPage(SbPage* page, std::vector<unsigned char>* block) {
+  block->assign(40, 0);
+  ASSERT_TRUE(page->Begin(Grey(10, 10, 3)));
+  ASSERT_TRUE(page->Open(block->data(), block->size()));
+}
+
+// A read that brings more than asked, or answers none, cannot be; a status SANE does not name
+// (64, found by the fuzz target) is the device's failure, not a status made up; a frame that
+// ends before its rows is cut off, and one without a single row is no image.
 TEST(SbPageTest, AReadThatCannotBeOrAFrameCutOffFails) {
-  std::vector<unsigned char> block(40);
+  std::vector<unsigned char> block;
   {
     SbPage page;
-    ASSERT_TRUE(page.Begin(Grey(10, 10, 3)));
-    ASSERT_TRUE(page.Open(block.data(), block.size()));
+    OpenPage(&page, &block);
     EXPECT_EQ(SbPage::Took::kImpossible, page.Take(SANE_STATUS_GOOD, Bytes(page.Ask() + 1))) << "more than asked";
   }
   {
     SbPage page;
-    ASSERT_TRUE(page.Begin(Grey(10, 10, 3)));
-    ASSERT_TRUE(page.Open(block.data(), block.size()));
+    OpenPage(&page, &block);
     EXPECT_EQ(SbPage::Took::kImpossible, page.Take(SANE_STATUS_GOOD, Bytes(1))) << "an answer to no read";
   }
   {
     SbPage page;
-    ASSERT_TRUE(page.Begin(Grey(10, 10, 3)));
-    ASSERT_TRUE(page.Open(block.data(), block.size()));
+    OpenPage(&page, &block);
+    page.Ask();
+    EXPECT_EQ(SbPage::Took::kFault, page.Take(64, {}));
+    EXPECT_EQ(SANE_STATUS_IO_ERROR, page.FaultStatus());
+    EXPECT_EQ(SANE_STATUS_JAMMED, sbStatus(SANE_STATUS_JAMMED));
+  }
+  {
+    SbPage page;
+    OpenPage(&page, &block);
     ASSERT_GT(page.Ask(), 10u);
     EXPECT_EQ(SbPage::Took::kMore, page.Take(SANE_STATUS_GOOD, Bytes(10)));
     SbPage::Block handed;
@@ -154,8 +156,7 @@ TEST(SbPageTest, AReadThatCannotBeOrAFrameCutOffFails) {
   }
   {
     SbPage page;
-    ASSERT_TRUE(page.Begin(Grey(10, 10, 3)));
-    ASSERT_TRUE(page.Open(block.data(), block.size()));
+    OpenPage(&page, &block);
     page.Ask();
     EXPECT_EQ(SbPage::Took::kEnd, page.Take(SANE_STATUS_EOF, {}));
     SbPage::Block handed;
