@@ -2,6 +2,8 @@
 # bench/scan_stages.py (they set $here to the tree). scan_session TOOL...: installs what is
 # missing, builds the release preset's program and its helpers (JOBS=n at once), makes the
 # scratch folder $work and starts Xvfb, its display in DISPLAY; both go when the script ends.
+# run_offline SCRIPT: runs `SCRIPT inside`, as root in a network namespace of its own with
+# loopback alone (the X server stays outside), else where the machine's network is reachable.
 scan_session() {
   for tool in Xvfb xdotool "$@"; do
     command -v "$tool" >/dev/null || "$here/scripts/setup"
@@ -16,4 +18,14 @@ scan_session() {
   xvfb=$!
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   export DISPLAY=":$(cat "$work/display")"
+}
+
+run_offline() {
+  if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
+    echo "no network: a namespace with loopback alone"
+    unshare -n bash -c 'ip link set lo up && exec "$0" inside' "$1"
+  else
+    echo "the machine's network is reachable (run as root for none)"
+    "$1" inside
+  fi
 }

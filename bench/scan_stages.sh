@@ -48,13 +48,7 @@ if [ "${1:-}" != inside ]; then
   echo "page: $(head -c 20 "$work/page.ppm" | sed -n 2p) pixels, page ${PAGE:-16} of $manual ($(pdftotext -f "${PAGE:-16}" -l "${PAGE:-16}" "$manual" - | wc -w) words) turned ${TURN:-1} degrees"
   echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
   export SCAN_STAGES_WORK="$work"
-  if [ "$(id -u)" = 0 ] && unshare -n true 2>/dev/null; then
-    echo "no network: a namespace with loopback alone"
-    unshare -n bash -c 'ip link set lo up && exec "$0" inside' "$0"
-  else
-    echo "the machine's network is reachable (run as root for none)"
-    "$0" inside
-  fi
+  run_offline "$0"
   exit
 fi
 

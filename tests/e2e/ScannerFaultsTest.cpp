@@ -1,11 +1,14 @@
 // A scanner that fails while the program scans from it: a network scanner (saned on the
 // loopback, its test device slowed) switched off or frozen in the middle of a run of several
-// pages, and quit requests in the middle of a slow page.
+// pages, a driver program that sends what cannot be (a stand-in the tests build), and quit
+// requests in the middle of a slow page or of a driver's reply that never ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -77,16 +80,18 @@ class ScannerFaults : public UserSession {
     std::ofstream(BridgeFolder() / "sources.conf") << device << "=" << kModel << "\n";
   }
 
-  // File by the scanner's fourth button, its notice read: true once page 1 is scanned and the
-  // prompt for the next page shows.
-  bool FirstPageScanned(Rect* prompt) {
+  // File by the scanner's fourth button: true once its notice was read and answered.
+  bool PushFile() {
     EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
     Rect notice;
     if (!WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60)) return false;
     EXPECT_TRUE(WaitForStillScreen());
     Key("Return");
-    return WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120);
+    return WaitForWindowGone(notice);
   }
+  // File by the scanner's fourth button: true once page 1 is scanned and the prompt for the next
+  // page shows.
+  bool FirstPageScanned(Rect* prompt) { return PushFile() && WaitForWindowSized(kPromptWidth, kPromptHeight, prompt, 120); }
 
   // Scan Next, and the note on page 1 read: page 2 is being scanned, its first rows come (the
   // slow device sends the rest over seconds).
@@ -182,6 +187,28 @@ class ScannerFaults : public UserSession {
     const std::vector<fs::path> scanning = RawPages();
     server.Signal(signal);
     ExpectPageUnderWayGone(kept, scanning);
+  }
+
+  // File by the fourth button from the test device, the stand-in driver sending `fault`, its
+  // notice answered.
+  void StartRunWithFaultyDriver(const std::string& fault) {
+    ScanFrom("test:0", "");
+    AddEnvironment("WX_SANE_DRIVER=" WX_E2E_FAULTY_DRIVER);
+    AddEnvironment("WX_FAULTY_DRIVER=" + fault);
+    StartProgram();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(PushFile());
+  }
+  // A program that ended: with status 0, leaving neither its lock nor its socket, nor the
+  // record of its run, nor a raw page, nor a program it started.
+  void ExpectEndedCleanly(int status) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status << "\n" << Log();
+    const fs::path runtime = Root() / "tmp" / ("wendrix-" + std::to_string(getuid()));
+    EXPECT_TRUE(FilesIn(runtime, ".lock").empty()) << "the lock stays";
+    EXPECT_TRUE(FilesIn(runtime, ".sock").empty()) << "the socket stays";
+    EXPECT_TRUE(FilesIn(Root() / ".local/share/wendrix/Temporaries", "").empty()) << "the run's record stays";
+    EXPECT_TRUE(RawPages().empty()) << "a raw page stays";
+    EXPECT_TRUE(WaitUntil([&] { return SessionProcesses().empty(); }, 30)) << "a program it started stays";
   }
 
   // The PDF files written, once `count` are there, each a whole file of one page.
@@ -294,6 +321,80 @@ TEST_F(ScannerFaults, ADriverCallThatNeverReturnsIsEndedBySigterm) {
       << Log();
 }
 
+// A driver program that sends what cannot be, and what the alert says of it.
+struct DriverFault {
+  const char* fault;  // as the stand-in driver names it
+  const char* told;
+};
+
+class MisbehavingDriver : public ScannerFaults, public ::testing::WithParamInterface<DriverFault> {};
+
+// The page fails with the scanner's alert, nothing frozen, and a quit leaves nothing behind. A
+// reply cut short is told once the limit has passed without data.
+TEST_P(MisbehavingDriver, EndsThePageWithTheScannersAlertAndTheProgramQuitsCleanly) {
+  StartRunWithFaultyDriver(GetParam().fault);
+  if (HasFatalFailure()) return;
+  const std::string text = AlertSaying(GetParam().told, 120);
+  EXPECT_NE(text.find(GetParam().told), std::string::npos) << text << Log();
+  const int status = EndProgram(SIGTERM, 60);
+  ASSERT_NE(status, -1) << "SIGTERM did not end the program:\n" << Log();
+  ExpectEndedCleanly(status);
+}
+
+constexpr const char* kDeviceFault = "Page 1 was not scanned. The scanner reported an error";
+const DriverFault kDriverFaults[] = {
+    {"zero-row-bytes", kDeviceFault},
+    {"short-rows", kDeviceFault},
+    {"negative-lines", kDeviceFault},
+    {"endless-frame", kDeviceFault},
+    {"cut-short", "Page 1 was not scanned. The scanner stopped answering"},
+};
+
+std::string DriverFaultName(const ::testing::TestParamInfo<DriverFault>& info) {
+  std::string name;
+  for (const char* c = info.param.fault; *c; ++c)
+    if (*c != '-') name += name.empty() || c[-1] == '-' ? char(std::toupper(*c)) : *c;
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingDriver, ::testing::ValuesIn(kDriverFaults), DriverFaultName);
+
+enum class Stop { kEscape, kCtrlQ, kCloseBox };
+
+class ReplyCutShort : public ScannerFaults, public ::testing::WithParamInterface<Stop> {};
+
+// While a driver's reply waits for a rest that never comes, the program hears its user: Escape
+// ends the page at once (cancelled: no alert, its raw page gone), Ctrl+Q and the close box end
+// the program, and nothing is left behind.
+TEST_P(ReplyCutShort, TheUserIsHeardWhileTheRestIsAwaited) {
+  StartRunWithFaultyDriver("cut-short");
+  if (HasFatalFailure()) return;
+  // The page is under way once its raw file is made.
+  ASSERT_TRUE(WaitUntil([&] { return !RawPages().empty(); }, 60)) << Log();
+  EXPECT_TRUE(WaitForStillScreen());
+  int status = -1;
+  if (GetParam() == Stop::kEscape) {
+    Key("Escape");
+    ASSERT_TRUE(WaitUntil([&] { return RawPages().empty(); }, 60)) << "the page goes on";
+    Rect alert;
+    if (WaitForProgramAlert(&alert, 3)) ADD_FAILURE() << "a window tells: " << TextIn(alert);
+    status = EndProgram(SIGTERM, 60);
+  } else {
+    if (GetParam() == Stop::kCtrlQ) Key("ctrl+q");
+    else ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+    status = EndProgram(0, 60);
+  }
+  ASSERT_NE(status, -1) << "the program did not end:\n" << Log();
+  ExpectEndedCleanly(status);
+}
+
+std::string StopName(const ::testing::TestParamInfo<Stop>& info) {
+  constexpr const char* kNames[] = {"Escape", "CtrlQ", "CloseBox"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, ReplyCutShort, ::testing::Values(Stop::kEscape, Stop::kCtrlQ, Stop::kCloseBox), StopName);
+
 enum class Quit { kTerm, kInt, kCloseBox };
 
 class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Quit> {
@@ -305,12 +406,7 @@ class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Q
     std::ofstream(BridgeFolder() / "test.conf") << "number_of_devices 1\nread-delay true\nread-delay-duration 200000\n";
     StartProgram();
     if (HasFatalFailure()) return;
-    EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 4"));
-    Rect notice;
-    ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60));
-    EXPECT_TRUE(WaitForStillScreen());
-    Key("Return");
-    ASSERT_TRUE(WaitForWindowGone(notice));
+    ASSERT_TRUE(PushFile());
   }
   // The quit the row asks for; the program ends within five seconds with status 0 and its log
   // clean (no sanitizer report of the engines' threads meeting the exit).

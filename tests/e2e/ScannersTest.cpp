@@ -148,10 +148,11 @@ class Scanners : public UserSession {
         60);
   }
 
-  // Whether the program runs a scanner driver: it has a scanner open, or opening.
-  bool DriverRuns() const {
+  // Whether a scanner driver holds a connection to `server`: the program has its scanner open,
+  // or opening (a driver started ahead for the next open holds none).
+  static bool DriverReaches(const wxtest::SaneServer& server) {
     std::string out;
-    wxtest::Run("ps -o stat=,comm= --ppid " + std::to_string(Program()) + " | grep -v '^Z' | grep -c wendrix-sane-dr", &out);
+    wxtest::Run("ss -Htnp state established dst " + server.Host() + ":6566 | grep -c wendrix-sane-dr", &out);
     return std::atoi(out.c_str()) > 0;
   }
   // A first start that stores the server's first scanner, then ended: the next start takes it
@@ -378,15 +379,16 @@ TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
 // say, and the dialog answers at once (its Close closes it); a quit while the open waits ends
 // the program within five seconds.
 TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
+  WX_REQUIRE_TOOL("ss");
   wxtest::SaneServer server(1);
   StartOverStoredScanner(server);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
+  ASSERT_TRUE(WaitUntil([&] { return !DriverReaches(server); }, 30)) << "the start's check let its scanner go";
   server.Signal(SIGSTOP);
   Rect save;
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
   ClickWhenStill(save, kSaveScan);
-  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
+  ASSERT_TRUE(WaitUntil([&] { return DriverReaches(server); }, 30)) << "the scan opens its scanner";
   Key("Escape");
   ClickWhenStill(save, kSaveClose);
   EXPECT_TRUE(WaitForWindowGone("Save", 10)) << "the Save dialog did not answer its Close";
@@ -395,7 +397,7 @@ TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
 
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
   ClickWhenStill(save, kSaveScan);
-  ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the scan opens its scanner";
+  ASSERT_TRUE(WaitUntil([&] { return DriverReaches(server); }, 30)) << "the scan opens its scanner";
   const auto quit = std::chrono::steady_clock::now();
   const int status = EndProgram(SIGTERM, 10);
   server.Signal(SIGCONT);

@@ -1,8 +1,7 @@
 // The SANE bridge: every SANE device is a data source, opened in a driver program of its own
 // (sbDriver.h). Capabilities are kept as the application sets them and turned into SANE
-// options when a page starts; each memory block carries the whole rows the device delivered.
-#include <sane/saneopts.h>
-
+// options, asked in one request, when a scan is enabled; each memory block carries the whole
+// rows the device delivered.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -12,22 +11,12 @@
 #include "sbConfig.h"
 #include "sbDevices.h"
 #include "sbDriver.h"
-#include "sbOptions.h"
 #include "sbSession.h"
 #include "sbTransfer.h"
 
 namespace {
 
 std::vector<SbDevice> gDevices;
-
-// How many pages the scan takes: several only from a feeder, as the transfer count asks
-// (-1, the default, as many as it holds, counting down to its last sheet).
-int sbPagesToScan() {
-  sbApplyOptions();  // the light path may choose the feeder
-  int count = static_cast<int>(static_cast<int16_t>(sbValueOr(CAP_XFERCOUNT, -1)));
-  bool feeder = sbCurrentIs(SANE_NAME_SCAN_SOURCE, {"Automatic", "ADF"});
-  return feeder && (count > 1 || count == -1) ? count : 1;
-}
 
 bool sbHostHasWindows() {
   return gHost->size >= offsetof(TwainHost, closeSourceWindow) + sizeof gHost->closeSourceWindow && gHost->openSourceWindow;
@@ -43,8 +32,7 @@ void sbWindowDone(void*, int scan, TW_UINT16 pixelType) {
   sbSetValue(ICAP_PIXELTYPE, TWTY_UINT16, pixelType);
   sbSetValue(ICAP_BITDEPTH, TWTY_UINT16, pixelType == TWPT_BW ? 1 : 8);
   sbSetValue(ICAP_PIXELFLAVOR, TWTY_UINT16, TWPF_VANILLA);
-  gSession.transferStarted = false;
-  gSession.pagesLeft = sbPagesToScan();
+  sbAskOptions();
 }
 
 void sbCloseWindow() {
@@ -67,20 +55,26 @@ TW_UINT16 sbEnable(const TW_USERINTERFACE* ui) {
       return TWRC_SUCCESS;
     }
   }
-  gSession.pagesLeft = sbPagesToScan();
+  sbAskOptions();
   return TWRC_SUCCESS;
 }
 
 TW_UINT16 sbOpen(int index) {
   if (gSession.open) return sbFail(TWCC_OPERATIONERROR);
   if (index < 0 || index >= static_cast<int>(gDevices.size())) return sbFail(TWCC_NODS);
-  switch (sbDriverOpen(gDevices[index].saneName)) {
+  SbFrame reply;
+  switch (sbDriverOpen(sbOpenSteps().Request(SbFrame(SbOp::kOpen).Put(gDevices[index].saneName)), &reply)) {
     case SbOpened::kOpened: break;
     case SbOpened::kStopped: return TWRC_CANCEL;
     case SbOpened::kNoAnswer: return sbFail(TWCC_CHECKDEVICEONLINE);
     case SbOpened::kRefused: return sbFail(TWCC_NODS);
   }
   gSession = SbSession{};
+  // A driver that answers an open with what cannot be is believed no further.
+  if (!sbTakeOpenAnswers(reply)) {
+    sbDriverClose();
+    return sbFail(TWCC_NODS);
+  }
   gSession.open = true;
   gSession.product = gDevices[index].product;
   gSession.documentSource = sbDocumentSource(gDevices[index].saneName);
@@ -129,14 +123,13 @@ TW_UINT16 sbHandle(TW_UINT32 DG, TW_UINT16 DAT, TW_UINT16 MSG, TW_MEMREF data) {
           return TWRC_DSEVENT;
         }
         if (!s.enabled || s.transferStarted || s.pagesLeft == 0) return TWRC_NOTDSEVENT;
-        sbApplyOptions();
         event->TWMessage = MSG_XFERREADY;
         return TWRC_DSEVENT;
       }
       case DAT_SETUPMEMXFER: {
         auto* setup = reinterpret_cast<TW_SETUPMEMXFER*>(data);
         setup->MinBufSize = 1024;
-        setup->MaxBufSize = 1 << 22;
+        setup->MaxBufSize = kSbLargestBlock;
         setup->Preferred = 64 * 1024;
         return TWRC_SUCCESS;
       }
@@ -172,6 +165,8 @@ extern "C" int TwainSourceList(const TwainHost* host, TW_IDENTITY* ids, int max)
   if (gSession.open) return static_cast<int>(std::min<size_t>(gDevices.size(), max));
   sbPrepareProductNames();
   gDevices = sbDevices(sbHostProducts());
+  // A scan is near: its driver starts now, not when the device is opened.
+  sbDriverStartAhead();
   if (gDevices.size() > static_cast<size_t>(max)) gDevices.resize(max);
   for (size_t i = 0; i < gDevices.size(); ++i) {
     TW_IDENTITY& id = ids[i];

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "sbOptions.h"
-
 namespace {
 
 // The source choices that carry light through the original, and those that reflect it.
@@ -37,9 +35,7 @@ double sbNumber(const SbValue& v) {
 bool sbHas(TW_UINT16 cap) { return gSession.values.count(cap) != 0; }
 double sbValueOr(TW_UINT16 cap, double fallback) { return sbHas(cap) ? sbNumber(gSession.values[cap]) : fallback; }
 
-double sbResolution(TW_UINT16 cap) {
-  return sbValueOr(cap, sbGetNumber(SANE_NAME_SCAN_RESOLUTION, 75));
-}
+double sbResolution(TW_UINT16 cap) { return sbValueOr(cap, gSession.device.resolution); }
 
 namespace {
 
@@ -77,50 +73,82 @@ void sbSetValue(TW_UINT16 cap, TW_UINT16 type, TW_UINT32 value) {
   gSession.values[cap] = v;
 }
 
-// Turns the negotiated capabilities into the device's options.
-void sbApplyOptions() {
+void sbAddOptionSteps(SbOptionSteps& steps) {
   int pixelType = static_cast<int>(sbValueOr(ICAP_PIXELTYPE, -1));
   if (pixelType == TWPT_BW) {
-    if (!sbSetChoice(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black"})) sbSetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
-    sbSetNumber(SANE_NAME_BIT_DEPTH, 1);
+    steps.SetChoice(SANE_NAME_SCAN_MODE, {"Lineart", "Binary", "Black"});
+    steps.SetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"}, true);
+    steps.SetNumber(SANE_NAME_BIT_DEPTH, 1);
   } else if (pixelType == TWPT_GRAY || pixelType == TWPT_RGB) {
-    if (pixelType == TWPT_GRAY) sbSetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
-    else sbSetChoice(SANE_NAME_SCAN_MODE, {"Color", "Colour"});
+    if (pixelType == TWPT_GRAY) steps.SetChoice(SANE_NAME_SCAN_MODE, {"Gray", "Grey"});
+    else steps.SetChoice(SANE_NAME_SCAN_MODE, {"Color", "Colour"});
     int depth = static_cast<int>(sbValueOr(ICAP_BITDEPTH, 8));
-    sbSetNumber(SANE_NAME_BIT_DEPTH, depth == 16 || depth == 48 ? 16 : 8);
+    steps.SetNumber(SANE_NAME_BIT_DEPTH, depth == 16 || depth == 48 ? 16 : 8);
   }
   if (sbHas(ICAP_LIGHTPATH)) {
-    if (sbValueOr(ICAP_LIGHTPATH, 0) == TWLP_TRANSMISSIVE)
-      sbSetChoice(SANE_NAME_SCAN_SOURCE, kTransmissiveSources);
-    else if (gSession.documentSource.empty() || !sbSetChoice(SANE_NAME_SCAN_SOURCE, {gSession.documentSource}))
-      sbSetChoice(SANE_NAME_SCAN_SOURCE, kReflectiveSources);
+    if (sbValueOr(ICAP_LIGHTPATH, 0) == TWLP_TRANSMISSIVE) {
+      steps.SetChoice(SANE_NAME_SCAN_SOURCE, kTransmissiveSources);
+    } else {
+      if (!gSession.documentSource.empty()) steps.SetChoice(SANE_NAME_SCAN_SOURCE, {gSession.documentSource});
+      steps.SetChoice(SANE_NAME_SCAN_SOURCE, kReflectiveSources, !gSession.documentSource.empty());
+    }
   }
   if (sbHas(ICAP_XRESOLUTION)) {
-    sbSetNumber(SANE_NAME_SCAN_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
-    sbSetNumber(SANE_NAME_SCAN_X_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
+    steps.SetNumber(SANE_NAME_SCAN_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
+    steps.SetNumber(SANE_NAME_SCAN_X_RESOLUTION, sbValueOr(ICAP_XRESOLUTION, 75));
   }
-  if (sbHas(ICAP_YRESOLUTION)) sbSetNumber(SANE_NAME_SCAN_Y_RESOLUTION, sbValueOr(ICAP_YRESOLUTION, 75));
+  if (sbHas(ICAP_YRESOLUTION)) steps.SetNumber(SANE_NAME_SCAN_Y_RESOLUTION, sbValueOr(ICAP_YRESOLUTION, 75));
   if (sbHas(ICAP_FRAMES) && gSession.values[ICAP_FRAMES].type == TWTY_FRAME) {
     TW_FRAME frame;
     std::memcpy(&frame, gSession.values[ICAP_FRAMES].item.data(), sizeof frame);
     // Bottom right first, so the top left is never refused for lying past an old corner.
-    sbSetNumber(SANE_NAME_SCAN_BR_X, sbToMM(TWFix32ToDouble(frame.Right), ICAP_XRESOLUTION));
-    sbSetNumber(SANE_NAME_SCAN_BR_Y, sbToMM(TWFix32ToDouble(frame.Bottom), ICAP_YRESOLUTION));
-    sbSetNumber(SANE_NAME_SCAN_TL_X, sbToMM(TWFix32ToDouble(frame.Left), ICAP_XRESOLUTION));
-    sbSetNumber(SANE_NAME_SCAN_TL_Y, sbToMM(TWFix32ToDouble(frame.Top), ICAP_YRESOLUTION));
+    steps.SetNumber(SANE_NAME_SCAN_BR_X, sbToMM(TWFix32ToDouble(frame.Right), ICAP_XRESOLUTION));
+    steps.SetNumber(SANE_NAME_SCAN_BR_Y, sbToMM(TWFix32ToDouble(frame.Bottom), ICAP_YRESOLUTION));
+    steps.SetNumber(SANE_NAME_SCAN_TL_X, sbToMM(TWFix32ToDouble(frame.Left), ICAP_XRESOLUTION));
+    steps.SetNumber(SANE_NAME_SCAN_TL_Y, sbToMM(TWFix32ToDouble(frame.Top), ICAP_YRESOLUTION));
   }
   // The protocol's brightness and contrast run from -1000 to 1000, its threshold from 0 to 255.
-  if (sbHas(ICAP_BRIGHTNESS)) sbSetFraction(SANE_NAME_BRIGHTNESS, (sbValueOr(ICAP_BRIGHTNESS, 0) + 1000) / 2000);
-  if (sbHas(ICAP_CONTRAST)) sbSetFraction(SANE_NAME_CONTRAST, (sbValueOr(ICAP_CONTRAST, 0) + 1000) / 2000);
-  if (sbHas(ICAP_THRESHOLD)) sbSetFraction(SANE_NAME_THRESHOLD, sbValueOr(ICAP_THRESHOLD, 128) / 255);
+  if (sbHas(ICAP_BRIGHTNESS)) steps.SetFraction(SANE_NAME_BRIGHTNESS, (sbValueOr(ICAP_BRIGHTNESS, 0) + 1000) / 2000);
+  if (sbHas(ICAP_CONTRAST)) steps.SetFraction(SANE_NAME_CONTRAST, (sbValueOr(ICAP_CONTRAST, 0) + 1000) / 2000);
+  if (sbHas(ICAP_THRESHOLD)) steps.SetFraction(SANE_NAME_THRESHOLD, sbValueOr(ICAP_THRESHOLD, 128) / 255);
+}
+
+namespace {
+
+// The places of the open's answers.
+enum SbOpenAnswer : size_t { kWidthAnswer, kHeightAnswer, kResolutionAnswer, kFilmAnswer };
+// No glass is longer: a larger size is not believed.
+constexpr double kLongestMM = 10000;
+
+}  // namespace
+
+SbOptionSteps sbOpenSteps() {
+  SbOptionSteps steps;
+  steps.RangeMax(SANE_NAME_SCAN_BR_X);
+  steps.RangeMax(SANE_NAME_SCAN_BR_Y);
+  steps.GetNumber(SANE_NAME_SCAN_RESOLUTION);
+  steps.Offers(SANE_NAME_SCAN_SOURCE, kTransmissiveSources);
+  return steps;
+}
+
+bool sbTakeOpenAnswers(SbFrame& reply) {
+  std::vector<double> answers;
+  if (!sbOpenSteps().Answers(reply, &answers)) return false;
+  SbDeviceFacts& device = gSession.device;
+  device.widthMM = sbPlausible(answers[kWidthAnswer], kLongestMM) ? answers[kWidthAnswer] : 0;
+  device.heightMM = sbPlausible(answers[kHeightAnswer], kLongestMM) ? answers[kHeightAnswer] : 0;
+  if (sbPlausible(answers[kResolutionAnswer], kSbMostResolution)) device.resolution = answers[kResolutionAnswer];
+  device.offersFilm = answers[kFilmAnswer] == 1;
+  return true;
 }
 
 TW_UINT16 sbGetCapability(TW_CAPABILITY* cap) {
   if (cap->Cap == ICAP_PHYSICALWIDTH || cap->Cap == ICAP_PHYSICALHEIGHT) {
     bool width = cap->Cap == ICAP_PHYSICALWIDTH;
-    double mm = sbRangeMax(width ? SANE_NAME_SCAN_BR_X : SANE_NAME_SCAN_BR_Y, 0);
+    double mm = width ? gSession.device.widthMM : gSession.device.heightMM;
     if (mm <= 0) return sbFail(TWCC_CAPUNSUPPORTED);
-    double v = sbFromMM(mm, width ? ICAP_XRESOLUTION : ICAP_YRESOLUTION);
+    // Kept within the field's whole part.
+    double v = std::min(sbFromMM(mm, width ? ICAP_XRESOLUTION : ICAP_YRESOLUTION), 32767.0);
     TW_FIX32 f{static_cast<TW_INT16>(v), static_cast<TW_UINT16>((v - std::floor(v)) * 65536)};
     sbNewOneValue(cap, TWTY_FIX32, &f, sizeof f);
   } else if (cap->Cap == 0x8423 && !sbHas(cap->Cap)) {
@@ -165,8 +193,7 @@ TW_UINT16 sbSetCapability(const TW_CAPABILITY* cap) {
     std::memcpy(v.item.data(), &current, size);
   }
   // Callers take an accepted transmissive light path as the sign of a film adapter.
-  if (cap->Cap == ICAP_LIGHTPATH && sbNumber(v) == TWLP_TRANSMISSIVE &&
-      !sbOffers(SANE_NAME_SCAN_SOURCE, kTransmissiveSources))
+  if (cap->Cap == ICAP_LIGHTPATH && sbNumber(v) == TWLP_TRANSMISSIVE && !gSession.device.offersFilm)
     return sbFail(TWCC_BADVALUE);
   gSession.values[cap->Cap] = v;
   return TWRC_SUCCESS;

@@ -4,6 +4,7 @@
 #include <sane/sane.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +12,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "sbDevices.h"
 #include "sbProgram.h"
+#include "sbReceiver.h"
 #include "sbSession.h"
 
 namespace {
@@ -23,28 +29,28 @@ using Clock = std::chrono::steady_clock;
 
 // How long ending a page or closing the device may hold the program before the driver is let go.
 constexpr std::chrono::milliseconds kLetGo{1000};
-// How long an option may take: as long as an open.
-constexpr std::chrono::seconds kCallLimit{kSbOpenLimitSeconds};
 // How often a long wait serves the user.
 constexpr int kServeEveryMs = 50;
 
+// A driver program and its channel.
 struct SbChild {
   pid_t pid = -1;
+  int pidfd = -1;     // signals reach this driver only, even once it has been reaped
   int fd = -1;
+  SbReceiver reply;   // the reply under way
+  bool Running() const { return pid >= 0; }
 };
 
-SbChild gDriver;
-bool gAsked = false;  // a request waits for its reply
-SbCallKind gKind = SbCallKind::kStart;
+SbChild gDriver;  // the open device's
+SbChild gAhead;   // started for the next open
+std::vector<unsigned char> gAsked;  // the request under way; empty when none is
 bool gLost = false;
-// Drivers ended or let go, not yet reaped.
-std::vector<pid_t> gEnded;
 
 enum class SbWait { kCame, kLate, kStopped };
 
-void sbReap() {
-  std::erase_if(gEnded, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
+// Through the system call: the C library's header declares them without C linkage.
+int sbPidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+void sbPidfdKill(int pidfd) { syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0); }
 
 // The host's turn of serving its user while a source waits; false once the user asked to stop.
 bool sbServe(bool ended) {
@@ -52,47 +58,78 @@ bool sbServe(bool ended) {
   return !hosted || gHost->waitTurn(ended ? 1 : 0) != 0;
 }
 
-bool sbStartDriver() {
+// The driver program: $WX_SANE_DRIVER (tests), else the one beside this module.
+std::string sbDriverProgram() {
+  const char* program = std::getenv("WX_SANE_DRIVER");
+  return program && *program ? program : sbProgramBeside("wendrix-sane-driver");
+}
+
+// Reaps the driver the moment it ends, however it ends: none stays a zombie until the next call.
+bool sbReapWhenEnded(pid_t pid) {
+  try {
+    std::thread([pid] {
+      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
+}
+
+bool sbStart(SbChild* child) {
   int channel[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) return false;
-  const std::string program = sbProgramBeside("wendrix-sane-driver");
+  const std::string program = sbDriverProgram();
   const pid_t pid = program.empty() ? -1 : sbStartProgram(program, sbPrepareSane(), channel[1], 3);
   close(channel[1]);
-  if (pid < 0) {
+  int pidfd = pid < 0 ? -1 : sbPidfdOpen(pid);
+  if (pidfd >= 0 && !sbReapWhenEnded(pid)) {
+    close(pidfd);
+    pidfd = -1;
+  }
+  if (pidfd < 0) {
+    // Not reaped yet: no other process can have its number.
+    if (pid >= 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
     close(channel[0]);
     return false;
   }
-  gDriver = SbChild{pid, channel[0]};
-  gAsked = false;
+  *child = SbChild{pid, pidfd, channel[0], SbReceiver()};
   return true;
 }
 
-// Ends the driver: killed unless it `closed` the device itself.
-void sbEndDriver(bool closed) {
-  if (gDriver.pid < 0) return;
-  if (!closed) kill(gDriver.pid, SIGKILL);
-  close(gDriver.fd);
-  gEnded.push_back(gDriver.pid);
-  gDriver = SbChild{};
-  gAsked = false;
-  sbReap();
+// Ends `child`: killed unless it closed the device itself and ends on its own.
+void sbEnd(SbChild* child, bool closed) {
+  if (!child->Running()) return;
+  if (!closed) sbPidfdKill(child->pidfd);
+  close(child->pidfd);
+  close(child->fd);
+  *child = SbChild{};
 }
 
-// Until the reply to what was asked can be read, or `deadline`; serving the user meanwhile
-// when `serve`. A driver gone can be read at once (its end).
+void sbEndDriver(bool closed) {
+  sbEnd(&gDriver, closed);
+  gAsked.clear();
+}
+
+// Until the whole reply to what was asked has come, or `deadline`, serving the user meanwhile
+// when `serve`. A driver gone comes at once (its end).
 SbWait sbAwait(Clock::time_point deadline, bool serve) {
   for (;;) {
+    if (gDriver.reply.ReadFrom(gDriver.fd, false) != SbReceiver::Got::kPart) return SbWait::kCame;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    const int slice = int(std::max<long>(0, serve ? std::min<long>(left, kServeEveryMs) : left));
-    pollfd channel{gDriver.fd, POLLIN, 0};
-    const int ready = poll(&channel, 1, slice);
-    if (ready > 0 || (ready < 0 && errno != EINTR)) return SbWait::kCame;
     if (left <= 0) return SbWait::kLate;
-    if (serve && !sbServe(false)) return SbWait::kStopped;
+    pollfd channel{gDriver.fd, POLLIN, 0};
+    const int ready = poll(&channel, 1, int(serve ? std::min<long>(left, kServeEveryMs) : left));
+    if (ready < 0 && errno != EINTR) return SbWait::kCame;
+    if (ready == 0 && serve && !sbServe(false)) return SbWait::kStopped;
   }
 }
 
-// The reply of a driver that ended before it answered: the device failed.
+// The reply of a driver that ended, or broke its channel, before it answered: the device failed.
 void sbGone(SbFrame* reply) {
   sbEndDriver(false);
   gLost = true;
@@ -100,62 +137,73 @@ void sbGone(SbFrame* reply) {
   reply->Put(int32_t(SANE_STATUS_IO_ERROR));
 }
 
-// Reads the reply that came.
+// Takes the reply that came.
 void sbTakeReply(SbFrame* reply) {
-  gAsked = false;
-  if (!sbReceiveFrame(gDriver.fd, reply)) sbGone(reply);
+  gAsked.clear();
+  if (gDriver.reply.State() == SbReceiver::Got::kFrame) *reply = gDriver.reply.Take();
+  else sbGone(reply);
 }
 
 // Lets the reply to a call under way come, up to `deadline`; false while it has not.
 bool sbSettle(Clock::time_point deadline, bool serve) {
-  if (!gAsked) return true;
+  if (gAsked.empty()) return true;
   if (sbAwait(deadline, serve) != SbWait::kCame) return false;
   SbFrame dropped;
   sbTakeReply(&dropped);
   return true;
 }
 
-bool sbSend(SbCallKind kind, const SbFrame& request) {
+bool sbSend(const SbFrame& request) {
   if (!sbSendFrame(gDriver.fd, request)) return false;
-  gAsked = true;
-  gKind = kind;
+  gAsked = request.Bytes();
+  return true;
+}
+
+// The driver started ahead, else one started now (`fresh`).
+bool sbTakeDriver(bool* fresh) {
+  *fresh = !gAhead.Running();
+  if (*fresh) return sbStart(&gDriver);
+  gDriver = std::exchange(gAhead, SbChild{});
   return true;
 }
 
 }  // namespace
 
-SbOpened sbDriverOpen(const std::string& name) {
-  sbReap();
-  if (gDriver.pid >= 0) sbDriverClose();
+SbOpened sbDriverOpen(const SbFrame& request, SbFrame* reply) {
+  if (gDriver.Running()) sbDriverClose();
   gLost = false;
-  if (!sbStartDriver() || !sbSend(SbCallKind::kStart, SbFrame(SbOp::kOpen).Put(name))) {
+  const auto deadline = Clock::now() + std::chrono::seconds(kSbOpenLimitSeconds);
+  SbWait waited = SbWait::kCame;
+  for (;;) {
+    bool fresh = false;
+    if (!sbTakeDriver(&fresh)) return SbOpened::kRefused;
+    waited = sbSend(request) ? sbAwait(deadline, true) : SbWait::kCame;
+    // A driver started ahead that ended meanwhile gives way to a fresh one.
+    if (fresh || waited != SbWait::kCame || gDriver.reply.State() == SbReceiver::Got::kFrame) break;
     sbEndDriver(false);
-    return SbOpened::kRefused;
   }
-  const SbWait waited = sbAwait(Clock::now() + std::chrono::seconds(kSbOpenLimitSeconds), true);
   sbServe(true);
   if (waited != SbWait::kCame) {
     sbEndDriver(false);
     return waited == SbWait::kStopped ? SbOpened::kStopped : SbOpened::kNoAnswer;
   }
-  SbFrame reply;
   int32_t status = SANE_STATUS_IO_ERROR;
-  sbTakeReply(&reply);
+  sbTakeReply(reply);
   gLost = false;
-  if (reply.Get(&status) && status == SANE_STATUS_GOOD) return SbOpened::kOpened;
+  if (reply->Get(&status) && status == SANE_STATUS_GOOD) return SbOpened::kOpened;
   sbEndDriver(false);
   return SbOpened::kRefused;
 }
 
-bool sbDriverRun(SbCallKind kind, const SbFrame& request, long waitMs, SbFrame* reply) {
-  if (gDriver.pid < 0) {
+bool sbDriverRun(const SbFrame& request, long waitMs, SbFrame* reply) {
+  if (!gDriver.Running()) {
     *reply = SbFrame();
     reply->Put(int32_t(SANE_STATUS_IO_ERROR));
     return true;
   }
   const auto deadline = Clock::now() + std::chrono::milliseconds(waitMs);
-  if (gAsked && gKind != kind && !sbSettle(deadline, false)) return false;
-  if (gDriver.pid < 0 || (!gAsked && !sbSend(kind, request))) {
+  if (!gAsked.empty() && gAsked != request.Bytes() && !sbSettle(deadline, false)) return false;
+  if (!gDriver.Running() || (gAsked.empty() && !sbSend(request))) {
     sbGone(reply);
     return true;
   }
@@ -164,40 +212,34 @@ bool sbDriverRun(SbCallKind kind, const SbFrame& request, long waitMs, SbFrame* 
   return true;
 }
 
-bool sbDriverCall(const SbFrame& request, SbFrame* reply) {
-  if (gDriver.pid < 0) return false;
-  const auto deadline = Clock::now() + kCallLimit;
-  bool came = sbSettle(deadline, true) && gDriver.pid >= 0 && sbSend(SbCallKind::kStart, request) &&
-              sbAwait(deadline, true) == SbWait::kCame;
-  sbServe(true);
-  if (came) sbTakeReply(reply);
-  if (!came || gLost) {
-    sbEndDriver(false);
-    gLost = true;
-    return false;
-  }
-  return true;
-}
-
 bool sbDriverCancel() {
-  if (gDriver.pid < 0) return false;
+  if (!gDriver.Running()) return false;
   SbFrame reply;
-  if (sbDriverRun(SbCallKind::kCancel, SbFrame(SbOp::kCancel), kLetGo.count(), &reply) && !gLost) return true;
-  sbEndDriver(false);
-  gLost = true;
+  if (sbDriverRun(SbFrame(SbOp::kCancel), kLetGo.count(), &reply) && !gLost) return true;
+  sbDriverLetGo();
   return false;
 }
 
 void sbDriverClose() {
-  if (gDriver.pid >= 0) {
+  if (gDriver.Running()) {
     const auto deadline = Clock::now() + kLetGo;
-    bool closed = sbSettle(deadline, false) && gDriver.pid >= 0 && sbSend(SbCallKind::kCancel, SbFrame(SbOp::kClose)) &&
-                  sbAwait(deadline, false) == SbWait::kCame;
+    const bool closed = sbSettle(deadline, false) && gDriver.Running() && sbSend(SbFrame(SbOp::kClose)) &&
+                        sbAwait(deadline, false) == SbWait::kCame;
     SbFrame reply;
     if (closed) sbTakeReply(&reply);
-    sbEndDriver(closed && gDriver.pid >= 0);
+    sbEndDriver(closed && gDriver.Running());
   }
   gLost = false;
+  sbDriverStartAhead();
+}
+
+void sbDriverLetGo() {
+  sbEndDriver(false);
+  gLost = true;
 }
 
 bool sbDriverLost() { return gLost; }
+
+void sbDriverStartAhead() {
+  if (!gAhead.Running() && gettid() == getpid()) sbStart(&gAhead);
+}

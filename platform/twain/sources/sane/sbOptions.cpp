@@ -1,47 +1,53 @@
 #include "sbOptions.h"
 
-#include "sbDriver.h"
-
-namespace {
-
-bool sbAnswerIsTrue(const SbFrame& request) {
-  SbFrame reply;
-  int32_t done = 0;
-  return sbDriverCall(request, &reply) && reply.Get(&done) && done != 0;
+size_t SbOptionSteps::Add(SbStep step, const char* name, bool orElse) {
+  mSteps.Put(static_cast<int32_t>(step)).Put(int32_t(orElse)).Put(std::string(name));
+  return static_cast<size_t>(mCount++);
 }
 
-double sbNumberAnswer(const SbFrame& request, double fallback) {
-  SbFrame reply;
-  double value = fallback;
-  return sbDriverCall(request, &reply) && reply.Get(&value) ? value : fallback;
+size_t SbOptionSteps::SetNumber(const char* name, double value) {
+  const size_t at = Add(SbStep::kSetNumber, name, false);
+  mSteps.Put(value);
+  return at;
 }
 
-}  // namespace
-
-bool sbSetNumber(const char* name, double value) {
-  return sbAnswerIsTrue(SbFrame(SbOp::kSetNumber).Put(std::string(name)).Put(value));
+size_t SbOptionSteps::SetFraction(const char* name, double fraction) {
+  const size_t at = Add(SbStep::kSetFraction, name, false);
+  mSteps.Put(fraction);
+  return at;
 }
 
-bool sbSetFraction(const char* name, double fraction) {
-  return sbAnswerIsTrue(SbFrame(SbOp::kSetFraction).Put(std::string(name)).Put(fraction));
+size_t SbOptionSteps::SetChoice(const char* name, const std::vector<std::string>& wanted, bool orElse) {
+  const size_t at = Add(SbStep::kSetChoice, name, orElse);
+  mSteps.Put(wanted);
+  return at;
 }
 
-bool sbSetChoice(const char* name, const std::vector<std::string>& wanted) {
-  return sbAnswerIsTrue(SbFrame(SbOp::kSetChoice).Put(std::string(name)).Put(wanted));
+size_t SbOptionSteps::Offers(const char* name, const std::vector<std::string>& wanted) {
+  const size_t at = Add(SbStep::kOffers, name, false);
+  mSteps.Put(wanted);
+  return at;
 }
 
-bool sbOffers(const char* name, const std::vector<std::string>& wanted) {
-  return sbAnswerIsTrue(SbFrame(SbOp::kOffers).Put(std::string(name)).Put(wanted));
+size_t SbOptionSteps::CurrentIs(const char* name, const std::vector<std::string>& wanted) {
+  const size_t at = Add(SbStep::kCurrentIs, name, false);
+  mSteps.Put(wanted);
+  return at;
 }
 
-bool sbCurrentIs(const char* name, const std::vector<std::string>& wanted) {
-  return sbAnswerIsTrue(SbFrame(SbOp::kCurrentIs).Put(std::string(name)).Put(wanted));
+size_t SbOptionSteps::GetNumber(const char* name) { return Add(SbStep::kGetNumber, name, false); }
+
+size_t SbOptionSteps::RangeMax(const char* name) { return Add(SbStep::kRangeMax, name, false); }
+
+SbFrame SbOptionSteps::Request(SbFrame request) const {
+  request.Put(mCount);
+  return request.PutBytes(mSteps.Bytes().data(), mSteps.Bytes().size());
 }
 
-double sbGetNumber(const char* name, double fallback) {
-  return sbNumberAnswer(SbFrame(SbOp::kGetNumber).Put(std::string(name)).Put(fallback), fallback);
-}
-
-double sbRangeMax(const char* name, double fallback) {
-  return sbNumberAnswer(SbFrame(SbOp::kRangeMax).Put(std::string(name)).Put(fallback), fallback);
+bool SbOptionSteps::Answers(SbFrame& reply, std::vector<double>* answers) const {
+  answers->assign(static_cast<size_t>(mCount), 0);
+  for (double& answer : *answers) {
+    if (!reply.Get(&answer)) return false;
+  }
+  return true;
 }

@@ -1,6 +1,7 @@
 #include "sbSession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 const TwainHost* gHost = nullptr;
@@ -16,3 +17,5 @@ TW_UINT16 sbFail(TW_UINT16 condition) {
   gSession.condition = condition;
   return TWRC_FAILURE;
 }
+
+bool sbPlausible(double value, double most) { return std::isfinite(value) && value > 0 && value <= most; }

@@ -1,15 +1,13 @@
 #include "sbWire.h"
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace {
+#include "sbReceiver.h"
 
-// Longer than the largest block a read hands over, with room for its fields.
-constexpr uint32_t kLongestFrame = (1u << 22) + 4096;
+namespace {
 
 // A driver gone makes the write fail, never a signal.
 bool sbWriteAll(int fd, const unsigned char* data, size_t size) {
@@ -19,17 +17,6 @@ bool sbWriteAll(int fd, const unsigned char* data, size_t size) {
     if (put <= 0) return false;
     data += put;
     size -= static_cast<size_t>(put);
-  }
-  return true;
-}
-
-bool sbReadAll(int fd, unsigned char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t got = read(fd, data, size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    data += got;
-    size -= static_cast<size_t>(got);
   }
   return true;
 }
@@ -109,9 +96,10 @@ bool sbSendFrame(int fd, const SbFrame& frame) {
 }
 
 bool sbReceiveFrame(int fd, SbFrame* frame) {
-  uint32_t size = 0;
-  if (!sbReadAll(fd, reinterpret_cast<unsigned char*>(&size), sizeof size) || size > kLongestFrame) return false;
-  *frame = SbFrame();
-  frame->Bytes().resize(size);
-  return sbReadAll(fd, frame->Bytes().data(), size);
+  SbReceiver receiver;
+  SbReceiver::Got got = SbReceiver::Got::kPart;
+  while (got == SbReceiver::Got::kPart) got = receiver.ReadFrom(fd, true);
+  if (got != SbReceiver::Got::kFrame) return false;
+  *frame = receiver.Take();
+  return true;
 }

@@ -10,20 +10,31 @@
 
 // What the bridge asks; each request has one reply.
 enum class SbOp : int32_t {
-  kOpen,         // name -> status
-  kSetNumber,    // name, value -> done
-  kSetFraction,  // name, fraction -> done
-  kSetChoice,    // name, wanted... -> done
-  kOffers,       // name, wanted... -> offered
-  kCurrentIs,    // name, wanted... -> is
-  kGetNumber,    // name, fallback -> value
-  kRangeMax,     // name, fallback -> value
-  kStart,        // -> status, then the frame's parameters when good
-  kRead,         // bytes asked -> status, bytes
-  kDrain,        // -> status
-  kCancel,       // -> status
-  kClose,        // -> status; the driver then ends
+  kOpen,    // name, steps -> status, then the steps' answers when good
+  kApply,   // steps -> the steps' answers
+  kStart,   // -> status, then the frame's parameters when good
+  kRead,    // bytes asked -> status, bytes (no more than asked)
+  kDrain,   // -> status
+  kCancel,  // -> status
+  kClose,   // -> status; the driver then ends
 };
+
+// A step on the open device's options, by name; each is answered with a number: 1 or 0 for done
+// or not, or the value asked for (NaN where the device has no such option). Steps travel as
+// their count, then each as its kind, whether it is taken only when the step before was not
+// done, the option's name and its fields.
+enum class SbStep : int32_t {
+  kSetNumber,    // value
+  kSetFraction,  // fraction of the option's range
+  kSetChoice,    // wanted...
+  kOffers,       // wanted...
+  kCurrentIs,    // wanted...
+  kGetNumber,
+  kRangeMax,
+};
+
+// The largest block the bridge hands over: a row longer than that cannot be delivered.
+constexpr uint32_t kSbLargestBlock = 1u << 22;
 
 class SbFrame {
  public:
@@ -56,6 +67,6 @@ class SbFrame {
 
 // Writes the whole frame; false when the other end is gone.
 bool sbSendFrame(int fd, const SbFrame& frame);
-// Reads one whole frame; false at the end of the channel, on an error, or for a frame longer
-// than any reply.
+// Reads one whole frame, waiting for it; false at the end of the channel, on an error, or for a
+// frame longer than any reply.
 bool sbReceiveFrame(int fd, SbFrame* frame);

@@ -2,6 +2,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,9 @@ class SaneBridgeTest : public ::testing::Test {
     return page;
   }
 
+  // A grey page started, its driver then killed as a backend that crashed ends it.
+  void StartPageAndKillItsDriver();
+
   TW_IDENTITY mApp{}, mSource{};
   wxtest::ScratchDir mScratch;
 };
@@ -258,23 +262,32 @@ TEST_F(SaneBridgeTest, AConfiguredFeederGivesEverySheetInOneScan) {
   SetUp();
 }
 
-// The open device's driver programs, children of this process.
+// The open device's driver programs, children of this process that have not ended.
 std::vector<pid_t> Drivers() {
   std::vector<pid_t> drivers;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (pid <= 0 || !std::getline(stat, line)) continue;
-    const size_t close = line.rfind(')');
-    if (line.find("(wendrix-sane-dr") == std::string::npos || close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid() && state != 'Z') drivers.push_back(pid);
-  }
+  for (const wxsane::Child& child : wxsane::Children("wendrix-sane-dr"))
+    if (child.state != 'Z') drivers.push_back(child.pid);
   return drivers;
+}
+
+// Drivers that ended and wait to be reaped.
+size_t EndedDrivers() {
+  size_t ended = 0;
+  for (const wxsane::Child& child : wxsane::Children("wendrix-sane-dr")) ended += child.state == 'Z' ? 1 : 0;
+  return ended;
+}
+
+void SaneBridgeTest::StartPageAndKillItsDriver() {
+  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
+  TW_USERINTERFACE ui{0, 1, nullptr};
+  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+  TW_UINT16 message = 0;
+  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
+  TW_IMAGEINFO info{};
+  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
+  const std::vector<pid_t> drivers = Drivers();
+  ASSERT_EQ(1u, drivers.size());
+  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
 }
 
 // Scanning runs SANE in a program of its own: no scanner library (and no thread of one, which
@@ -289,19 +302,14 @@ TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
   EXPECT_EQ(mapped.find("libsane"), std::string::npos);
 }
 
-// A driver that ends in the middle of a page (a backend that crashed) fails the page as the
-// device's fault instead of holding the scan; the device opened again scans.
-TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
-  Negotiate(TWPT_GRAY, 8, 50, 40, 30);
-  TW_USERINTERFACE ui{0, 1, nullptr};
-  ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
-  TW_UINT16 message = 0;
-  ASSERT_EQ(TWRC_DSEVENT, ProcessEvent(&message));
-  TW_IMAGEINFO info{};
-  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
-  const std::vector<pid_t> drivers = Drivers();
-  ASSERT_EQ(1u, drivers.size());
-  ASSERT_EQ(0, kill(drivers[0], SIGKILL));
+// A driver that ends in the middle of a page (a backend that crashed) is reaped at once, and
+// fails the page as the device's fault instead of holding the scan; the device opened again
+// scans, and its driver, which ends once it closed the device, is reaped at once too: no zombie
+// waits for the next open.
+TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnceAndTheNextOpenScans) {
+  StartPageAndKillItsDriver();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
   std::vector<char> buffer(1000);
   TW_IMAGEMEMXFER xfer{};
   xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
@@ -311,6 +319,7 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
   EXPECT_EQ(TWCC_OPERATIONERROR, status.ConditionCode);
   TW_PENDINGXFERS pending{};
   Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+  TW_USERINTERFACE ui{0, 1, nullptr};
   Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
 
   TearDown();
@@ -318,6 +327,14 @@ TEST_F(SaneBridgeTest, ADriverThatEndsMidPageFailsThePageAndTheNextOpenScans) {
   Negotiate(TWPT_GRAY, 8, 50, 40, 30);
   Page page = Transfer();
   EXPECT_EQ(size_t(page.info.ImageLength), page.rows.size());
+  ASSERT_EQ(1u, Drivers().size());
+  const pid_t closed = Drivers()[0];
+  TearDown();
+  EXPECT_TRUE(wxsane::WaitUntil([closed] {
+    const std::vector<pid_t> left = Drivers();
+    return EndedDrivers() == 0 && std::find(left.begin(), left.end(), closed) == left.end();
+  })) << "the driver that closed the device stays";
+  SetUp();
 }
 
 TEST_F(SaneBridgeTest, TheSourcesOwnWindowChoosesTheKindAndStartsOrCancelsTheScan) {

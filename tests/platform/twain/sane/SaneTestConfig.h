@@ -3,12 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -40,6 +44,42 @@ inline void UseSaneDocumentSource(const std::string& product, const std::string&
 inline void UseSaneReadStatus(const std::string& status) {
   std::ofstream(std::filesystem::path(std::getenv("WX_SANE_CONFIG")) / "test.conf")
       << "number_of_devices 1\ntest-picture \"Color pattern\"\nread-status-code \"" << status << "\"\n";
+}
+
+// A process this one started, as /proc shows it.
+struct Child {
+  pid_t pid;
+  char state;  // 'Z' for one that ended and waits to be reaped
+};
+
+// This process's children whose name begins with `name` (the kernel keeps 15 bytes of it).
+inline std::vector<Child> Children(const std::string& name) {
+  std::vector<Child> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (pid <= 0 || !std::getline(stat, line)) continue;
+    const size_t open = line.find('('), close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || line.compare(open + 1, name.size(), name) != 0)
+      continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == getpid()) children.push_back(Child{pid, state});
+  }
+  return children;
+}
+
+// True once `done` holds, looking again every 10 ms until the row's own bound of `seconds`.
+inline bool WaitUntil(const std::function<bool()>& done, double seconds = 60) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 // The scanner faults a user meets, each with the item of string list 410 that tells of it.

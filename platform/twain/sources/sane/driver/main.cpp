@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -66,7 +67,8 @@ void sdRead(int32_t asked, SbFrame* reply) {
   SANE_Int got = 0;
   SANE_Status status = sane_read(gDevice, bytes.data(), asked, &got);
   if (status == SANE_STATUS_GOOD && got == 0 && !sdAwaitData()) status = SANE_STATUS_IO_ERROR;
-  reply->Put(int32_t(status)).PutBytes(bytes.data(), status == SANE_STATUS_GOOD ? static_cast<size_t>(got) : 0);
+  const size_t brought = status == SANE_STATUS_GOOD ? std::min(static_cast<size_t>(std::max<SANE_Int>(got, 0)), bytes.size()) : 0;
+  reply->Put(int32_t(status)).PutBytes(bytes.data(), brought);
 }
 
 // Reads what is left of the frame up to its end, so the device is ready for the next one.
@@ -90,16 +92,16 @@ void sdClose() {
 bool sdAnswer(SbFrame& request, SbOp* op, SbFrame* reply) {
   int32_t asked = 0;
   std::string name;
-  double number = 0;
-  std::vector<std::string> wanted;
   if (!request.Get(&asked)) return false;
   *op = static_cast<SbOp>(asked);
-  const auto done = [reply](bool ok) { reply->Put(int32_t(ok)); };
   switch (*op) {
-    case SbOp::kOpen:
+    case SbOp::kOpen: {
       if (!request.Get(&name) || gDevice) return false;
-      reply->Put(int32_t(gStarted ? sane_open(name.c_str(), &gDevice) : SANE_STATUS_IO_ERROR));
-      return true;
+      const SANE_Status status = gStarted ? sane_open(name.c_str(), &gDevice) : SANE_STATUS_IO_ERROR;
+      reply->Put(int32_t(status));
+      return status != SANE_STATUS_GOOD || sdRunSteps(gDevice, request, reply);
+    }
+    case SbOp::kApply: return gDevice && sdRunSteps(gDevice, request, reply);
     case SbOp::kStart:
       if (!gDevice) return false;
       sdStart(reply);
@@ -120,44 +122,8 @@ bool sdAnswer(SbFrame& request, SbOp* op, SbFrame* reply) {
       sdClose();
       reply->Put(int32_t(SANE_STATUS_GOOD));
       return true;
-    default:
-      break;
   }
-  // The options, by name.
-  if (!gDevice || !request.Get(&name)) return false;
-  const char* option = name.c_str();
-  switch (*op) {
-    case SbOp::kSetNumber:
-      if (!request.Get(&number)) return false;
-      done(sdSetNumber(gDevice, option, number));
-      return true;
-    case SbOp::kSetFraction:
-      if (!request.Get(&number)) return false;
-      done(sdSetFraction(gDevice, option, number));
-      return true;
-    case SbOp::kSetChoice:
-      if (!request.Get(&wanted)) return false;
-      done(sdSetChoice(gDevice, option, wanted));
-      return true;
-    case SbOp::kOffers:
-      if (!request.Get(&wanted)) return false;
-      done(sdOffers(gDevice, option, wanted));
-      return true;
-    case SbOp::kCurrentIs:
-      if (!request.Get(&wanted)) return false;
-      done(sdCurrentIs(gDevice, option, wanted));
-      return true;
-    case SbOp::kGetNumber:
-      if (!request.Get(&number)) return false;
-      reply->Put(sdGetNumber(gDevice, option, number));
-      return true;
-    case SbOp::kRangeMax:
-      if (!request.Get(&number)) return false;
-      reply->Put(sdRangeMax(gDevice, option, number));
-      return true;
-    default:
-      return false;
-  }
+  return false;
 }
 
 }  // namespace

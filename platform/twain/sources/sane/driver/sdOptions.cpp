@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // The option's number, or -1 when the device has no such (active) option.
 static int sdFindOption(SANE_Handle h, const char* name) {
@@ -116,4 +117,44 @@ double sdRangeMax(SANE_Handle h, const char* name, double fallback) {
   const SANE_Option_Descriptor* d = sane_get_option_descriptor(h, i);
   if (!sdIsNumber(d) || d->constraint_type != SANE_CONSTRAINT_RANGE) return fallback;
   return sdToDouble(d, d->constraint.range->max);
+}
+
+// One step's answer, or with `run` false only its fields read; false when the step is not one
+// the bridge sends.
+static bool sdRunStep(SANE_Handle h, SbStep step, const char* name, bool run, SbFrame& request, double* answer) {
+  if (static_cast<int32_t>(step) < 0 || step > SbStep::kRangeMax) return false;
+  double number = 0;
+  std::vector<std::string> wanted;
+  const bool takesNumber = step == SbStep::kSetNumber || step == SbStep::kSetFraction;
+  const bool takesChoices = step == SbStep::kSetChoice || step == SbStep::kOffers || step == SbStep::kCurrentIs;
+  if ((takesNumber && !request.Get(&number)) || (takesChoices && !request.Get(&wanted))) return false;
+  if (!run) return true;
+  switch (step) {
+    case SbStep::kSetNumber: *answer = sdSetNumber(h, name, number); return true;
+    case SbStep::kSetFraction: *answer = sdSetFraction(h, name, number); return true;
+    case SbStep::kSetChoice: *answer = sdSetChoice(h, name, wanted); return true;
+    case SbStep::kOffers: *answer = sdOffers(h, name, wanted); return true;
+    case SbStep::kCurrentIs: *answer = sdCurrentIs(h, name, wanted); return true;
+    case SbStep::kGetNumber: *answer = sdGetNumber(h, name, std::numeric_limits<double>::quiet_NaN()); return true;
+    case SbStep::kRangeMax: *answer = sdRangeMax(h, name, std::numeric_limits<double>::quiet_NaN()); return true;
+  }
+  return false;
+}
+
+bool sdRunSteps(SANE_Handle h, SbFrame& request, SbFrame* reply) {
+  int32_t count = 0;
+  if (!request.Get(&count) || count < 0) return false;
+  double last = 1;
+  for (int32_t i = 0; i < count; ++i) {
+    int32_t step = 0, orElse = 0;
+    std::string name;
+    // A fallback, taken only when the step before was not done, else answers as that step did.
+    double answer = last;
+    if (!request.Get(&step) || !request.Get(&orElse) || !request.Get(&name) ||
+        !sdRunStep(h, static_cast<SbStep>(step), name.c_str(), !orElse || last == 0, request, &answer))
+      return false;
+    reply->Put(answer);
+    last = answer;
+  }
+  return true;
 }

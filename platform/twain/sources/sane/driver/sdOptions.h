@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../sbWire.h"
+
 // Sets a numeric option (integer or fixed), clamped to its range. False when it cannot be set.
 bool sdSetNumber(SANE_Handle h, const char* name, double value);
 
@@ -27,3 +29,7 @@ double sdRangeMax(SANE_Handle h, const char* name, double fallback);
 
 // True when the string option's current value starts with one of `wanted` (without case).
 bool sdCurrentIs(SANE_Handle h, const char* name, const std::vector<std::string>& wanted);
+
+// Runs the steps `request` holds next (sbWire.h), each answer put in `reply`; false when the
+// request holds no such steps.
+bool sdRunSteps(SANE_Handle h, SbFrame& request, SbFrame* reply);

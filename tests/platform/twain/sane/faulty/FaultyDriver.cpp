@@ -1,0 +1,90 @@
+// A stand-in for the SANE bridge's driver program (WX_SANE_DRIVER names it to the bridge) that
+// sends what no sound driver sends, as the device it is asked to open names it
+// ("faulty:<fault>"), else as $WX_FAULTY_DRIVER says; every other request it answers as a sound
+// driver of a small grey page would. The faults:
+//   zero-row-bytes   a page of rows of no bytes
+//   short-rows       rows shorter than their pixels
+//   negative-lines   a page of -5 lines
+//   too-much         a read that brings more than was asked
+//   cut-short        the first read's reply cut short, then nothing more, for good
+//   endless-frame    the first read's reply announced longer than any reply
+#include <sane/sane.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/twain/sources/sane/sbWire.h"
+
+namespace {
+
+constexpr int kChannel = 3;
+constexpr int32_t kGood = SANE_STATUS_GOOD, kEof = SANE_STATUS_EOF;
+constexpr int32_t kPixels = 40, kLines = 30;
+
+// A sound answer to each of the steps the request holds next: nothing done, nothing known.
+void AnswerSteps(SbFrame& request, SbFrame* reply) {
+  int32_t count = 0;
+  request.Get(&count);
+  for (int32_t i = 0; i < count; ++i) reply->Put(0.0);
+}
+
+// The frame's parameters: grey, 8 bits, the last frame, as the fault has them.
+void PutParameters(const std::string& fault, SbFrame* reply) {
+  const int32_t rowBytes = fault == "zero-row-bytes" ? 0 : fault == "short-rows" ? kPixels / 4 : kPixels;
+  const int32_t lines = fault == "negative-lines" ? -5 : kLines;
+  reply->Put(kGood).Put(int32_t(SANE_FRAME_GRAY)).Put(int32_t(SANE_TRUE)).Put(rowBytes).Put(kPixels).Put(lines).Put(int32_t(8));
+}
+
+// Writes the first bytes of a reply and then nothing more.
+[[noreturn]] void CutShort(uint32_t announced, const std::vector<unsigned char>& sent) {
+  (void)!write(kChannel, &announced, sizeof announced);
+  (void)!write(kChannel, sent.data(), sent.size());
+  for (;;) pause();
+}
+
+}  // namespace
+
+int main() {
+  std::string fault;
+  long left = long(kPixels) * kLines;  // bytes of the page still to read
+  for (;;) {
+    SbFrame request, reply;
+    int32_t op = -1, asked = 0;
+    if (!sbReceiveFrame(kChannel, &request) || !request.Get(&op)) return 0;
+    switch (static_cast<SbOp>(op)) {
+      case SbOp::kOpen: {
+        std::string name;
+        request.Get(&name);
+        const char* named = std::getenv("WX_FAULTY_DRIVER");
+        fault = name.rfind("faulty:", 0) == 0 ? name.substr(7) : named ? named : "";
+        reply.Put(kGood);
+        AnswerSteps(request, &reply);
+        break;
+      }
+      case SbOp::kApply: AnswerSteps(request, &reply); break;
+      case SbOp::kStart:
+        left = long(kPixels) * kLines;
+        PutParameters(fault, &reply);
+        break;
+      case SbOp::kRead: {
+        request.Get(&asked);
+        if (fault == "cut-short") CutShort(4 + uint32_t(asked), {0, 0});
+        if (fault == "endless-frame") CutShort(0xFFFFFFF0u, {0, 0, 0, 0});
+        const long bytes = fault == "too-much" ? asked + 16 : std::min<long>(asked, left);
+        left -= std::min(bytes, left);
+        reply.Put(bytes > 0 ? kGood : kEof);
+        const std::vector<unsigned char> rows(static_cast<size_t>(std::max(bytes, 0L)), 0x80);
+        reply.PutBytes(rows.data(), rows.size());
+        break;
+      }
+      case SbOp::kDrain:
+      case SbOp::kCancel:
+      case SbOp::kClose: reply.Put(kGood); break;
+    }
+    if (!sbSendFrame(kChannel, reply) || static_cast<SbOp>(op) == SbOp::kClose) return 0;
+  }
+}

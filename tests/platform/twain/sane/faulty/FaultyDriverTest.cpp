@@ -1,0 +1,139 @@
+// The SANE bridge believes nothing its driver program sends that cannot be: a page it describes
+// that no device delivers, a read that brings more than asked, a reply announced longer than
+// any, or one cut short and never finished. Each fails the page as the device's fault (or, cut
+// short, keeps the bridge answering that the device is busy, so the application's limit
+// counts), and the driver is let go and reaped.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/twain/sane/SaneTestConfig.h"
+#include "support/TestEnv.h"
+#include "toolbox/TextUtils.h"
+#include "twain/twManager.h"
+#include "windows/Events.h"
+
+namespace {
+
+// Every device is one of the stand-in driver's faults, named after it.
+const char* const kFaults[] = {"zero-row-bytes", "short-rows", "negative-lines", "too-much", "endless-frame", "cut-short"};
+
+class FaultyDriverEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    std::ofstream sources(mConfig / "sources.conf");
+    for (const char* fault : kFaults) sources << "faulty:" << fault << "=" << fault << "\n";
+    setenv("WX_SANE_CONFIG", mConfig.path().c_str(), 1);
+    setenv("SANE_CONFIG_DIR", mConfig.path().c_str(), 1);
+    setenv("WX_TWAIN_SOURCES", WX_TWAIN_SOURCE_DIR, 1);
+    setenv("WX_SANE_DRIVER", WX_FAULTY_SANE_DRIVER, 1);
+  }
+
+ private:
+  wxtest::ScratchDir mConfig;
+};
+
+::testing::Environment* const gEnvironment = ::testing::AddGlobalTestEnvironment(new FaultyDriverEnvironment);
+
+// The stand-in drivers that ended and wait to be reaped (`ended`), or that still run.
+size_t Drivers(bool ended) {
+  size_t count = 0;
+  for (const wxsane::Child& child : wxsane::Children("wx-faulty-sane-")) count += (child.state == 'Z') == ended;
+  return count;
+}
+
+class FaultyDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PStrFromString("Tester", mApp.ProductName, sizeof mApp.ProductName);
+    ASSERT_EQ(TWRC_SUCCESS, Send(nullptr, DG_CONTROL, DAT_PARENT, MSG_OPENDSM, nullptr));
+  }
+  void TearDown() override { Send(nullptr, DG_CONTROL, DAT_PARENT, MSG_CLOSEDSM, nullptr); }
+  TW_UINT16 Send(TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data) {
+    return DSM_Entry(&mApp, dest, dg, dat, msg, static_cast<TW_MEMREF>(data));
+  }
+  // The device of `fault` opened and enabled, its page announced ready.
+  void Start(const std::string& fault) {
+    mSource = TW_IDENTITY{};
+    PStrFromString(fault, mSource.ProductName, sizeof mSource.ProductName);
+    ASSERT_EQ(TWRC_SUCCESS, Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_OPENDS, &mSource));
+    TW_USERINTERFACE ui{0, 1, nullptr};
+    ASSERT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_ENABLEDS, &ui));
+    EventRecord record{};
+    TW_EVENT event{reinterpret_cast<TW_MEMREF>(&record), 0};
+    ASSERT_EQ(TWRC_DSEVENT, Send(&mSource, DG_CONTROL, DAT_EVENT, MSG_PROCESSEVENT, &event));
+    ASSERT_EQ(MSG_XFERREADY, event.TWMessage);
+  }
+  // A page message sent again while the source answers that the device is busy, `times` at most.
+  TW_UINT16 SendToPage(TW_UINT16 dat, void* data, int times = 1000) {
+    TW_UINT16 rc = TWRC_BUSY;
+    for (int i = 0; i < times && rc == TWRC_BUSY; ++i) rc = Send(&mSource, DG_IMAGE, dat, MSG_GET, data);
+    return rc;
+  }
+  TW_UINT16 Block(int times = 1000) {
+    TW_IMAGEMEMXFER xfer{};
+    xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(mBuffer.size()), mBuffer.data()};
+    return SendToPage(DAT_IMAGEMEMXFER, &xfer, times);
+  }
+  TW_UINT16 Condition() {
+    TW_STATUS status{};
+    EXPECT_EQ(TWRC_SUCCESS, Send(&mSource, DG_CONTROL, DAT_STATUS, MSG_GET, &status));
+    return status.ConditionCode;
+  }
+  // The scan ended as the application ends a failed one, and the source closed.
+  void End() {
+    TW_PENDINGXFERS pending{};
+    Send(&mSource, DG_CONTROL, DAT_PENDINGXFERS, MSG_RESET, &pending);
+    TW_USERINTERFACE ui{0, 1, nullptr};
+    Send(&mSource, DG_CONTROL, DAT_USERINTERFACE, MSG_DISABLEDS, &ui);
+    Send(nullptr, DG_CONTROL, DAT_IDENTITY, MSG_CLOSEDS, &mSource);
+  }
+
+  TW_IDENTITY mApp{}, mSource{};
+  std::vector<char> mBuffer = std::vector<char>(1000);
+};
+
+// A page that cannot be fails as it starts; a read that brings what cannot be fails its block.
+// Either way the driver is let go at once, and reaped.
+TEST_F(FaultyDriverTest, WhatCannotBeFailsThePageAsTheDevicesFault) {
+  const struct {
+    const char* fault;
+    bool startFails;
+  } cases[] = {
+      {"zero-row-bytes", true}, {"short-rows", true}, {"negative-lines", true}, {"too-much", false}, {"endless-frame", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Start(c.fault);
+    if (HasFatalFailure()) return;
+    TW_IMAGEINFO info{};
+    const TW_UINT16 started = SendToPage(DAT_IMAGEINFO, &info);
+    EXPECT_EQ(c.startFails ? TWRC_FAILURE : TWRC_SUCCESS, started);
+    if (started == TWRC_SUCCESS) {
+      EXPECT_EQ(TWRC_FAILURE, Block());
+    }
+    EXPECT_EQ(TWCC_OPERATIONERROR, Condition());
+    EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(false) == 0 && Drivers(true) == 0; })) << "the driver stays";
+    End();
+  }
+}
+
+// A reply cut short holds no message: each answers that the device is busy, so the
+// application counts the time without data and serves its user; the scan's end lets the driver
+// go, and it is reaped.
+TEST_F(FaultyDriverTest, AReplyCutShortLeavesEveryMessageBusyUntilTheScanEnds) {
+  Start("cut-short");
+  if (HasFatalFailure()) return;
+  TW_IMAGEINFO info{};
+  ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(TWRC_BUSY, Block(1)) << "message " << i;
+  End();
+  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(true) == 0; })) << "the driver is not reaped";
+  EXPECT_EQ(1u, Drivers(false)) << "one driver waits for the next open, the one cut short is gone";
+}
+
+}  // namespace
