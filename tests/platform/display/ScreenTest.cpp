@@ -155,6 +155,49 @@ TEST_F(Screen, FramelessWindowIsShapedByItsRegion) {
   EXPECT_EQ(outside, 0);
 }
 
+// The same window moved on the screen by another program (as a window manager moves it), then
+// covered for a moment: where it now stands it shows its pixels again inside the whole shape.
+TEST_F(Screen, AShapedWindowMovedByTheScreenIsDrawnWholeWhereItStands) {
+  WX_REQUIRE_TOOL("convert");
+  WX_REQUIRE_TOOL("xdotool");
+  WindowDefSpec def;
+  def.defType = kWindowDefProcPtr;
+  def.u.defProc = LShapeDef;
+  Rect bounds = R(300, 200, 420, 280);
+  WindowRef w = nullptr;
+  ASSERT_EQ(CreateCustomWindow(&def, kDocumentWindowClass, 9, &bounds, &w), 0);
+  mMade.push_back(w);
+  ShowWindow(w);
+  DrawScene(w);
+  QDFlushPortBuffer(GetWindowPort(w), nullptr);
+  Pump();
+  const std::string display = wxtest::Xvfb::Get().name();
+  unsigned long id = 0;
+  for (const wxtest::XTopWindow& shown : wxtest::XMappedWindows(display))
+    if (shown.left == 300 && shown.top == 200) id = shown.id;
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(0, wxtest::Run("DISPLAY=" + display + " xdotool windowmove " + std::to_string(id) + " 340 260"));
+  Rect now = bounds;
+  for (int i = 0; i < 100 && now.top != 260; ++i) {
+    Pump();
+    GetWindowBounds(w, kWindowContentRgn, &now);
+  }
+  ASSERT_EQ(now.top, 260) << "the window follows the screen";
+  ASSERT_TRUE(wxtest::XCoverBriefly(display, 340, 260, 120, 80));
+  Pump();
+  XSync();
+  int sw = 0, sh = 0;
+  std::vector<uint32_t> screen = Screenshot(&sw, &sh, "screen-shaped-moved.png");
+  ASSERT_EQ(sw, 800);
+  int pw = 0, ph = 0;
+  std::vector<UInt32> port = wxdriver::WindowPixels(w, &pw, &ph);
+  int inside = 0;
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x)
+      if ((y < 30 || x < 40) && screen[size_t(260 + y) * sw + 340 + x] != port[size_t(y) * pw + x]) ++inside;
+  EXPECT_EQ(inside, 0);
+}
+
 TEST_F(Screen, ScreenInputBecomesEvents) {
   WindowRef w = nullptr;
   Rect bounds = R(100, 100, 200, 160);
