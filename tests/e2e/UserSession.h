@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,10 @@ class UserSession : public ::testing::Test {
   bool WaitForAlert(const std::string& dialog, Rect* where, double seconds = 120);
   // Until no visible window stands exactly at `window`.
   bool WaitForWindowGone(const Rect& window, double seconds = 60);
+  // The X windows that show now.
+  std::set<unsigned long> Shown() const;
+  // A named window that shows once `act` has run and did not show before it.
+  bool NewWindowAfter(const std::function<void()>& act, Rect* window, double seconds = 120);
   // A press of the first pointer button at a point of the screen, held as a hand holds it.
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.
