@@ -55,10 +55,6 @@ class Reach : public UserSession {
         },
         seconds);
   }
-  bool ProgramRuns() {
-    int status = 0;
-    return !WaitForEnd(&status, 2);
-  }
 };
 
 // ---- A minimised dialog comes back --------------------------------------------------------

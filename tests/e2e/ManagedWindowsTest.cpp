@@ -28,11 +28,12 @@ namespace fs = std::filesystem;
 constexpr Point kForward = {8, -8};
 // Buttons that open a further window: Save's options and folder chooser, Copy's page setup and
 // print options, Mail's application chooser, Settings' folder chooser, OCR's and Print's Scan,
-// Page Layout's Back, Add Text and Font; Save's preview check box and its Scan.
+// Page Layout's Back, Add Text and Font; Save's preview and scanner driver's window check boxes
+// and its Scan; the preview's EXIF button.
 constexpr Point kSaveOptions = {395, 139}, kSaveFolder = {413, 334}, kCopyPageSetup = {96, 237}, kCopyOptions = {256, 237};
 constexpr Point kMailApplication = {413, 351}, kSettingsFolder = {391, 277}, kOcrScan = {393, 351}, kPrintScan = {393, 231};
 constexpr Point kLayoutBack = {381, 551}, kAddText = {521, 255}, kFont = {521, 283};
-constexpr Point kSavePreview = {26, 220}, kSaveScan = {391, 379};
+constexpr Point kSavePreview = {26, 220}, kSaveDriverWindow = {26, 172}, kSaveScan = {391, 379}, kPreviewExif = {592, 97};
 // The Settings dialog's Close button.
 constexpr Point kSettingsClose = {305, 333};
 // Where the main window shows the Copy button.
@@ -44,10 +45,6 @@ class ManagedWindows : public UserSession {
     UserSession::SetUp();
     if (IsSkipped()) return;
     if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows by their English names";
-  }
-  bool ProgramRuns() {
-    int status = 0;
-    return !WaitForEnd(&status, 2);
   }
   // What a program that has ended may leave: its record of temporary files, the display's
   // lock and socket.
@@ -112,6 +109,8 @@ const CloseRow kCloseRows[] = {
     {"AlertWithoutCancel", "OCR", {{kOcrScan}}, Answer::kWaits},
     // The preview's Cancel asks before the pages scanned are dropped.
     {"Preview", "Save", {{kSavePreview, false}, {kSaveScan}}, Answer::kAsks},
+    {"PreviewExif", "Save", {{kSavePreview, false}, {kSaveScan}, {kPreviewExif}}, Answer::kCloses},
+    {"ScannerDriverWindow", "Save", {{kSaveDriverWindow, false}, {kSaveScan}}, Answer::kCloses},
 };
 
 class CloseButton : public ManagedWindows, public ::testing::WithParamInterface<CloseRow> {};
@@ -309,7 +308,9 @@ TEST_F(ManagedWindows, AWindowDestroyedByAnotherProgramEndsItAsAQuit) {
     StartProgram();
     if (HasFatalFailure()) return;
     Rect window = MainWindow();
-    if (std::string(destroyed) != "Wendrix") ASSERT_TRUE(OpenFunction(destroyed, destroyed, &window));
+    if (std::string(destroyed) != "Wendrix") {
+      ASSERT_TRUE(OpenFunction(destroyed, destroyed, &window));
+    }
     EXPECT_TRUE(WaitForStillScreen());
     EndsAsAQuit([&] {
       ASSERT_EQ(0, wxtest::Run("DISPLAY=" + Display() + " xdotool windowclose " + std::to_string(window.window)));

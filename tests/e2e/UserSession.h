@@ -63,6 +63,11 @@ class UserSession : public ::testing::Test {
   void Signal(int signal);
   // Waits for the program to end: true with its wait status once it has.
   bool WaitForEnd(int* status, double seconds = 30);
+  // Whether the program runs on, a look of a couple of seconds.
+  bool ProgramRuns() {
+    int status = 0;
+    return Program() > 0 && !WaitForEnd(&status, 2);
+  }
   // The visible windows titled exactly `title`, front first.
   std::vector<Rect> WindowsTitled(const std::string& title) const;
   // A click on the function's button of the main window (its English label), once the screen
