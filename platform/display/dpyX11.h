@@ -7,14 +7,14 @@
 
 #include "display/dpyWindowKind.h"
 
-// Installs the program's X error handlers (again with each new screen): an error about a window the program has
-// already destroyed (a request that crossed its destruction) is written on the standard
-// error and otherwise ignored; the first about a window of the program that another program
-// destroyed is also a quit request (SIGTERM); any other error goes to the handler before ours; a lost
-// connection (the X server ended) is told on the standard error and is a quit request
-// (SIGTERM), the calls on the dead connection returning at once from then on, so that the
-// program finishes and writes what it holds; where the quit signals are not taken it ends
-// the program at once, running no exit handler that would wait on the dead connection.
+// Installs the program's X error handlers (again with each new screen): an error about a window
+// the program has already destroyed (a request that crossed its destruction) is written on the
+// standard error and otherwise ignored; the first about a window of the program that another
+// program destroyed is also a quit request (SIGTERM); any other error goes to the handler
+// before ours; a lost connection (the X server ended) is told on the standard error and is a
+// quit request (SIGTERM), the calls on the dead connection returning at once from then on, so
+// that the program finishes and writes what it holds; where the quit signals are not taken it
+// ends the program at once, running no exit handler that would wait on the dead connection.
 void DpyWatchXErrors();
 // Whether the connection was lost.
 bool DpyXConnectionLost();
@@ -32,9 +32,10 @@ bool DpyXWindowThere(SDL_Window* window);
 int DpyXConnectionFd(SDL_Window* window);
 
 // Notes a window the program has just made as its own, and tells the window system what a
-// window a window manager frames is, before it is first shown: its type (a dialog `listed` among the program's windows is an ordinary window kept
-// above its owner, which window managers list), modal or not, the program's icon, and that
-// its position is its client area's, so a frame goes around it and never shifts it.
+// window a window manager frames is, before it is first shown: its type (a dialog `listed`
+// among the program's windows is an ordinary window kept above its owner, which window managers
+// list), modal or not, the program's icon, and that its position is its client area's, so a
+// frame goes around it and never shifts it.
 void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool listed);
 // The window `window` belongs to and stands above (null: none).
 void DpyXSetOwner(SDL_Window* window, SDL_Window* owner);
