@@ -2,9 +2,9 @@
 // manager (xfwm4 with Xfce's panel along the top of the screen): the window manager's close
 // button of a dialog answers it as the dialog's own Cancel or Close does, an alert without
 // Cancel waits for its answer, and only the main window's quits; the main window shows what the
-// program drew wherever the window manager put it, and after a minimise and a dialog over it; a
-// help tag goes once its button's click opened a dialog; a window another program destroys ends
-// the program as a quit does.
+// program drew wherever the window manager put it, and after a minimise and a dialog over it,
+// as a dialog does; a help tag goes once its button's click opened a dialog; a window another
+// program destroys ends the program as a quit does.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -175,7 +175,7 @@ TEST_F(ManagedWindows, TheMainWindowsCloseButtonQuits) {
 
 // ---- What the program drew ----------------------------------------------------------------
 
-// The main window's pixels inside its shape, from its top left.
+// A window's pixels inside its shape, from its top left.
 struct Drawn {
   std::vector<wxtest::XArea> shape;
   wxtest::XPixels window;
@@ -183,16 +183,16 @@ struct Drawn {
 
 class DrawnWhole : public ManagedWindows {
  protected:
-  // The main window as the screen shows it, once still and the pointer away from it.
-  Drawn MainWindowShown() {
+  // The window titled `title` as the screen shows it, once still and the pointer away from it.
+  Drawn WindowShown(const std::string& title) {
     MovePointer(0, 599);
     EXPECT_TRUE(WaitForStillScreen());
-    Rect main;
-    EXPECT_TRUE(WaitForWindow("Wendrix", &main));
+    Rect shown;
+    EXPECT_TRUE(WaitForWindow(title, &shown));
     const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
-    Drawn drawn{wxtest::XWindowShape(Display(), main.window), {main.width, main.height, {}}};
-    for (int y = main.y; y < main.y + main.height; ++y)
-      for (int x = main.x; x < main.x + main.width; ++x)
+    Drawn drawn{wxtest::XWindowShape(Display(), shown.window), {shown.width, shown.height, {}}};
+    for (int y = shown.y; y < shown.y + shown.height; ++y)
+      for (int x = shown.x; x < shown.x + shown.width; ++x)
         drawn.window.pixels.push_back(x >= 0 && y >= 0 && x < screen.width && y < screen.height ? screen.at(x, y) : 0);
     return drawn;
   }
@@ -205,56 +205,89 @@ class DrawnWhole : public ManagedWindows {
         for (int x = area.x; x < area.x + area.width; ++x) differing += shown.window.at(x, y) != expected.window.at(x, y);
     return differing;
   }
-  void ExpectDrawn(const Drawn& expected, const std::string& step) {
-    const Drawn shown = MainWindowShown();
+  void ExpectDrawn(const std::string& title, const Drawn& expected, const std::string& step) {
+    const Drawn shown = WindowShown(title);
     Screenshot(step);
-    EXPECT_EQ(0, Differing(expected, shown)) << "pixels of the main window unlike the program's, " << step;
+    EXPECT_EQ(0, Differing(expected, shown)) << "pixels of " << title << " unlike the program's, " << step;
+  }
+  // What the program draws in the window titled `title` on a bare server, where nothing moves
+  // it: `open` opens it; the home is emptied again afterwards, as at a first start.
+  Drawn DrawnOnABareServer(const std::string& title, const std::function<void()>& open) {
+    wxtest::Xvfb bare;
+    EXPECT_TRUE(bare.ok());
+    UseDisplay(bare);
+    StartProgram();
+    open();
+    const Drawn drawn = WindowShown(title);
+    EXPECT_FALSE(drawn.shape.empty());
+    StopProgram();
+    for (const auto& entry : fs::directory_iterator(Root())) fs::remove_all(entry);
+    fs::create_directories(PrintFolder());
+    UseDisplay(wxtest::Xvfb::Get());
+    return drawn;
+  }
+  // The window manager moves the window and another program's window passes over it.
+  void MoveAndCover(const std::string& title) {
+    Rect before, after;
+    ASSERT_TRUE(WaitForWindow(title, &before));
+    ASSERT_TRUE(wxtest::XMoveByWindowManager(Display(), before.window, before.x + 40, before.y + 60));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const std::vector<Rect> shown = WindowsTitled(title);
+          return !shown.empty() && shown.front().y != before.y;
+        },
+        30))
+        << "the window moves";
+    ASSERT_TRUE(WaitForWindow(title, &after));
+    ASSERT_TRUE(wxtest::XCoverBriefly(Display(), after.x, after.y, after.width, after.height));
   }
 };
 
 // A first start in a fresh home, where the window manager (xfwm4 with its panel at the top of
-// the screen) moves the main window: every pixel of it is what the program drew (on a bare
-// server, where nothing moves it), also after a minimise and a restore, after a dialog opened
-// over it closed, and after the window manager moved it and another window passed over it.
+// the screen) moves the main window: every pixel of it is what the program drew, also after a
+// minimise and a restore, after a dialog opened over it closed, and after the window manager
+// moved it and another window passed over it.
 TEST_F(DrawnWhole, TheMainWindowShowsWhatTheProgramDrew) {
   WX_REQUIRE_WINDOW_MANAGER();
-  wxtest::Xvfb bare;
-  ASSERT_TRUE(bare.ok());
-  UseDisplay(bare);
+  const Drawn expected = DrawnOnABareServer("Wendrix", [] {});
+  if (HasFatalFailure()) return;
   StartProgram();
   if (HasFatalFailure()) return;
-  const Drawn expected = MainWindowShown();
-  ASSERT_FALSE(expected.shape.empty());
-  StopProgram();
-  for (const auto& entry : fs::directory_iterator(Root())) fs::remove_all(entry);
-  fs::create_directories(PrintFolder());
-  UseDisplay(wxtest::Xvfb::Get());
-  StartProgram();
-  if (HasFatalFailure()) return;
-  ExpectDrawn(expected, "first-start");
+  ExpectDrawn("Wendrix", expected, "first-start");
   const unsigned long main = MainWindow().window;
   ASSERT_TRUE(wxtest::XMinimise(Display(), main));
   ASSERT_TRUE(wxtest::XActivate(Display(), main));
-  ExpectDrawn(expected, "restored");
+  ExpectDrawn("Wendrix", expected, "restored");
   Rect settings;
   ASSERT_TRUE(OpenFunction("Settings", "Settings", &settings));
   ClickWhenStill(settings, kForward);
   ClickWhenStill(settings, kSettingsClose);
   ASSERT_TRUE(WaitForWindowGone(settings));
-  ExpectDrawn(expected, "dialog-closed");
-  Rect moved;
-  ASSERT_TRUE(wxtest::XMoveByWindowManager(Display(), main, MainWindow().x + 40, MainWindow().y + 60));
-  ASSERT_TRUE(WaitUntil(
-      [&] {
-        const std::vector<Rect> shown = WindowsTitled("Wendrix");
-        return !shown.empty() && shown.front().y != MainWindow().y;
-      },
-      30))
-      << "the window moves";
-  // Another program's window passes over it: what it covered is drawn again.
-  ASSERT_TRUE(WaitForWindow("Wendrix", &moved));
-  ASSERT_TRUE(wxtest::XCoverBriefly(Display(), moved.x, moved.y, moved.width, moved.height));
-  ExpectDrawn(expected, "moved");
+  ExpectDrawn("Wendrix", expected, "dialog-closed");
+  MoveAndCover("Wendrix");
+  if (HasFatalFailure()) return;
+  ExpectDrawn("Wendrix", expected, "moved");
+}
+
+// A dialog the window manager frames shows what the program drew, also after a minimise and a
+// restore, and after the window manager moved it and another window passed over it.
+TEST_F(DrawnWhole, ADialogShowsWhatTheProgramDrew) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  Rect settings;
+  const auto open = [&] { ASSERT_TRUE(OpenFunction("Settings", "Settings", &settings)); };
+  const Drawn expected = DrawnOnABareServer("Settings", open);
+  if (HasFatalFailure()) return;
+  StartProgram();
+  if (HasFatalFailure()) return;
+  open();
+  if (HasFatalFailure()) return;
+  ExpectDrawn("Settings", expected, "opened");
+  ASSERT_TRUE(wxtest::XMinimise(Display(), settings.window));
+  ASSERT_TRUE(wxtest::XActivate(Display(), settings.window));
+  ExpectDrawn("Settings", expected, "restored");
+  MoveAndCover("Settings");
+  if (HasFatalFailure()) return;
+  ExpectDrawn("Settings", expected, "moved");
 }
 
 // ---- Help tags -------------------------------------------------------------------------------
