@@ -47,7 +47,7 @@ struct ScreenWindow {
   SDL_Window* window = nullptr;
   DpyWindowState state;
   PixMapHandle pixels = nullptr;
-  qdRegion shape;  // global; frameless windows only
+  qdRegion shape;  // frameless windows only, from the content's top left: it moves with the window
 };
 
 UInt16 Modifiers(SDL_Keymod mod) {
@@ -86,8 +86,9 @@ bool SpecialKey(SDL_Keycode key, UInt8* charCode, UInt8* keyCode) {
 class ScreenBackend final : public DpyBackend {
  public:
   ~ScreenBackend() override {
-    // SDL would wait forever for the answers of a server that has gone.
-    if (DpyXConnectionLost()) return;
+    // SDL would wait forever for the answers of a server that has gone, or about a window
+    // another program destroyed; the server lets go of the rest as the program ends.
+    if (DpyXConnectionLost() || DpyXWindowsGone()) return;
     for (auto& [id, w] : mWindows)
       if (w.window) Destroy(w.window);
     if (mCursor) Sdl().SDL_FreeCursor(mCursor);
@@ -108,6 +109,11 @@ class ScreenBackend final : public DpyBackend {
   void WindowChanged(DpyWindowID id, const DpyWindowState& state) override {
     if (DpyXConnectionLost()) return;
     ScreenWindow& w = mWindows[id];
+    if (w.window && (DpyXWindowGone(w.window) || (state.visible != w.state.visible && !DpyXWindowThere(w.window)))) {
+      w.state = state;
+      w.state.shape = nullptr;
+      return;
+    }
     int width = state.content.right - state.content.left, height = state.content.bottom - state.content.top;
     bool sizeChanged = !w.window || width != w.state.content.right - w.state.content.left ||
                        height != w.state.content.bottom - w.state.content.top;
@@ -136,8 +142,8 @@ class ScreenBackend final : public DpyBackend {
     if (!made && (state.content.left != w.state.content.left || state.content.top != w.state.content.top) &&
         !DpyXMoveWindow(w.window, state.content.left - edge, state.content.top - edge))
       Sdl().SDL_SetWindowPosition(w.window, state.content.left - edge, state.content.top - edge);
-    w.shape = state.shape ? qdRegionOf(state.shape) : qdRegion();
-    if (state.frameless) ApplyShape(w, state.content);
+    w.shape = state.shape ? qdRegionOf(state.shape).Translated(-state.content.left, -state.content.top) : qdRegion();
+    if (state.frameless) DpySetWindowShape(w.window, ShapeRects(w));
     const bool shown = state.visible && !w.state.visible, hidden = !state.visible && (w.state.visible || made);
     w.state = state;
     w.state.shape = nullptr;
@@ -172,14 +178,16 @@ class ScreenBackend final : public DpyBackend {
     if (DpyXConnectionLost()) return;
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
       auto w = mWindows.find(*it);
-      if (w != mWindows.end() && w->second.window && w->second.state.visible && !DpyXRaiseWindow(w->second.window))
+      if (w != mWindows.end() && Shown(w->second) && !DpyXRaiseWindow(w->second.window))
         Sdl().SDL_RaiseWindow(w->second.window);
     }
   }
 
   void Focus(DpyWindowID id) override {
     auto it = mWindows.find(id);
-    if (it == mWindows.end() || !it->second.window || DpyUnmanaged(it->second.state.kind) || DpyXConnectionLost()) return;
+    if (it == mWindows.end() || !it->second.window || DpyUnmanaged(it->second.state.kind) || DpyXConnectionLost() ||
+        DpyXWindowGone(it->second.window))
+      return;
     mFocused = id;
     DpyXFocusWindow(it->second.window);
   }
@@ -189,7 +197,7 @@ class ScreenBackend final : public DpyBackend {
     if (it == mWindows.end() || !pm) return;
     ScreenWindow& w = it->second;
     w.pixels = pm;
-    if (!w.window || !w.state.visible || DpyXConnectionLost()) return;
+    if (!Shown(w) || DpyXConnectionLost()) return;
     SDL_Surface* surface = Sdl().SDL_GetWindowSurface(w.window);
     if (!surface) return;
     const auto* base = reinterpret_cast<const uint8_t*>(GetPixBaseAddr(pm));
@@ -305,27 +313,22 @@ class ScreenBackend final : public DpyBackend {
     return it == mWindows.end() ? nullptr : it->second.window;
   }
 
+  // A window whose X window another program destroyed is only forgotten.
   static void Destroy(SDL_Window* window) {
+    if (DpyXWindowGone(window) || !DpyXWindowThere(window)) return;
     DpyForgetXWindow(window);
     Sdl().SDL_DestroyWindow(window);
   }
 
+  // Shown, with an X window to show it in.
+  static bool Shown(const ScreenWindow& w) { return w.window && w.state.visible && !DpyXWindowGone(w.window); }
+
   // The window's shape as rectangles in window coordinates, band by band.
   static std::vector<SDL_Rect> ShapeRects(const ScreenWindow& w) {
     std::vector<SDL_Rect> rects;
-    const Rect& c = w.state.content;
     for (const qdBand& b : w.shape.Bands())
-      for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
-        rects.push_back(SDL_Rect{b.xs[i] - c.left, b.top - c.top, b.xs[i + 1] - b.xs[i], b.bottom - b.top});
+      for (size_t i = 0; i + 1 < b.xs.size(); i += 2) rects.push_back(SDL_Rect{b.xs[i], b.top, b.xs[i + 1] - b.xs[i], b.bottom - b.top});
     return rects;
-  }
-
-  void ApplyShape(ScreenWindow& w, const Rect& content) {
-    std::vector<SDL_Rect> rects;
-    for (const qdBand& b : w.shape.Bands())
-      for (size_t i = 0; i + 1 < b.xs.size(); i += 2)
-        rects.push_back(SDL_Rect{b.xs[i] - content.left, b.top - content.top, b.xs[i + 1] - b.xs[i], b.bottom - b.top});
-    DpySetWindowShape(w.window, rects);
   }
 
   Point GlobalMouse() const {

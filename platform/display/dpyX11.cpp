@@ -38,14 +38,52 @@ const XCalls* X11() {
 // The last windows destroyed; a request still under way when one went names only these.
 constexpr size_t kRemembered = 256;
 std::deque<XID>& Destroyed() {
-  static std::deque<XID> ids;
-  return ids;
+  static auto* ids = new std::deque<XID>;
+  return *ids;
+}
+
+void NoteDestroyed(XID window) {
+  std::deque<XID>& ids = Destroyed();
+  ids.push_back(window);
+  if (ids.size() > kRemembered) ids.pop_front();
+}
+
+// The windows the program made and has not destroyed, and those of them another program
+// destroyed; kept to the process's end, when the screen's last windows go.
+std::vector<XID>& Made() {
+  static auto* ids = new std::vector<XID>;
+  return *ids;
+}
+std::vector<XID>& Gone() {
+  static auto* ids = new std::vector<XID>;
+  return *ids;
 }
 
 XErrorHandler gPrevious = nullptr;
 // While set, errors are only counted: a look at another client's window, which may go at any time.
 bool gQuiet = false;
 int gQuietErrors = 0;
+
+// Whether a SIGTERM sent to the process reaches the event loop as a quit request.
+bool QuitSignalsTaken() {
+  struct sigaction term {};
+  return QSDescriptor() >= 0 && sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler != SIG_IGN;
+}
+
+// Another program destroyed a window of the program (an error names one that the program
+// still holds): nothing can be shown in it any more, so the program quits as asked, what it
+// was doing finished and written; the requests about the window are ignored from then on.
+bool DestroyedByAnother(XID window) {
+  auto made = std::find(Made().begin(), Made().end(), window);
+  if (made == Made().end()) return false;
+  Made().erase(made);
+  Gone().push_back(window);
+  NoteDestroyed(window);
+  std::fprintf(stderr, "%s: window 0x%lx was destroyed by another program; quitting.\n", program_invocation_short_name,
+               window);
+  if (QuitSignalsTaken()) kill(getpid(), SIGTERM);
+  return true;
+}
 
 int OnError(Display* display, XErrorEvent* error) {
   if (gQuiet) {
@@ -54,7 +92,7 @@ int OnError(Display* display, XErrorEvent* error) {
   }
   const bool aboutWindow = error->error_code == BadWindow || error->error_code == BadDrawable;
   const auto& ids = Destroyed();
-  if (aboutWindow && std::find(ids.begin(), ids.end(), error->resourceid) != ids.end()) {
+  if (aboutWindow && (std::find(ids.begin(), ids.end(), error->resourceid) != ids.end() || DestroyedByAnother(error->resourceid))) {
     char text[128] = "";
     X11()->XGetErrorText(display, error->error_code, text, sizeof text);
     std::fprintf(stderr, "X error ignored: %s (request %d) about window 0x%lx, already closed\n", text,
@@ -65,12 +103,6 @@ int OnError(Display* display, XErrorEvent* error) {
 }
 
 std::atomic<bool> gLost{false};
-
-// Whether a SIGTERM sent to the process reaches the event loop as a quit request.
-bool QuitSignalsTaken() {
-  struct sigaction term {};
-  return QSDescriptor() >= 0 && sigaction(SIGTERM, nullptr, &term) == 0 && term.sa_handler != SIG_IGN;
-}
 
 // The display went away: the program quits as SIGTERM has it quit (what it was doing is
 // finished and written), the calls on the dead connection returning at once meanwhile; a
@@ -156,10 +188,31 @@ void DpyWatchXErrors() {
 void DpyForgetXWindow(SDL_Window* window) {
   Window xwindow = 0;
   if (!XDisplayOf(window, &xwindow)) return;
-  std::deque<XID>& ids = Destroyed();
-  ids.push_back(xwindow);
-  if (ids.size() > kRemembered) ids.pop_front();
+  std::erase(Made(), xwindow);
+  NoteDestroyed(xwindow);
 }
+
+bool DpyXWindowGone(SDL_Window* window) {
+  Window xwindow = 0;
+  return XDisplayOf(window, &xwindow) && std::find(Gone().begin(), Gone().end(), xwindow) != Gone().end();
+}
+
+bool DpyXWindowThere(SDL_Window* window) {
+  Window xwindow = 0;
+  Display* display = XDisplayOf(window, &xwindow);
+  if (!display) return true;
+  // What earlier requests met is heard first.
+  X11()->XSync(display, False);
+  gQuiet = true;
+  XWindowAttributes attributes;
+  const bool there = X11()->XGetWindowAttributes(display, xwindow, &attributes) != 0;
+  X11()->XSync(display, False);
+  gQuiet = false;
+  if (!there) DestroyedByAnother(xwindow);
+  return !DpyXWindowGone(window);
+}
+
+bool DpyXWindowsGone() { return !Gone().empty(); }
 
 int DpyXConnectionFd(SDL_Window* window) {
   Display* display = XDisplayOf(window, nullptr);
@@ -169,7 +222,9 @@ int DpyXConnectionFd(SDL_Window* window) {
 void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool listed) {
   Window xwindow = 0;
   Display* display = XDisplayOf(window, &xwindow);
-  if (!display || DpyUnmanaged(kind)) return;
+  if (!display) return;
+  Made().push_back(xwindow);
+  if (DpyUnmanaged(kind)) return;
   // Window managers keep a dialog of another window out of their taskbar.
   const char* type = kind == DpyWindowKind::Dialog && listed ? "_NET_WM_WINDOW_TYPE_NORMAL"
                      : kind == DpyWindowKind::Dialog         ? "_NET_WM_WINDOW_TYPE_DIALOG"

@@ -23,16 +23,6 @@ std::deque<DialogAction>& Actions() {
 // Set by an answer whose message no control of the dialog sends.
 MessageT gForcedMessage = msg_Nothing;
 
-LControl* ControlSending(LView* view, MessageT message) {
-  for (LPane* pane : view->GetSubPanes()) {
-    if (auto* control = dynamic_cast<LControl*>(pane))
-      if (control->GetValueMessage() == message && control->IsVisible() && control->IsEnabled()) return control;
-    if (auto* sub = dynamic_cast<LView*>(pane))
-      if (LControl* found = ControlSending(sub, message)) return found;
-  }
-  return nullptr;
-}
-
 bool InputWaiting() {
   DpyInput input;
   return DpyPeekInput(&input);
@@ -100,7 +90,7 @@ void QueueDialogAction(DialogAction action) { Actions().push_back(std::move(acti
 
 void AnswerNextDialog(MessageT message) {
   QueueDialogAction([message](LWindow* dialog) {
-    if (LControl* control = ControlSending(dialog, message))
+    if (LControl* control = dialog->FindControlSending(message))
       ClickPane(control);
     else
       gForcedMessage = message;

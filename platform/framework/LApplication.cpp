@@ -22,9 +22,17 @@ bool LApplication::sQuitAsked = false;
 
 namespace {
 
-// The desktop's close request for a window is the window's close command.
+// The desktop's close request for a window is the window's close command. A dialog a modal
+// dialog keeps from the user waits, as its clicks do: the modal dialog comes forward.
 void CloseRequested(WindowRef window) {
-  if (LWindow* w = LWindow::FetchWindowObject(window)) w->ProcessCommand(cmd_Close);
+  LWindow* w = LWindow::FetchWindowObject(window);
+  if (!w) return;
+  StDialogHandler* modal = StDialogHandler::Running();
+  if (modal && !w->HasAttribute(windAttr_CloseBox) && !modal->AcceptsClickIn(window)) {
+    modal->GetDialog()->Select();
+    return;
+  }
+  w->ProcessCommand(cmd_Close);
 }
 
 // While the print service is waited on, the windows are drawn; other input waits its turn,

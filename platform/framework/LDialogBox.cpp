@@ -29,6 +29,12 @@ bool LDialogBox::PressButton(PaneIDT buttonID) {
   return true;
 }
 
+void LDialogBox::AnswerDesktopClose() {
+  if (PressButton(mCancelButtonID)) return;
+  // An alert names no cancel button of its own: its Cancel is the button that sends 901.
+  if (LControl* cancel = FindControlSending(msg_Cancel)) cancel->SimulateHotSpotClick(1);
+}
+
 bool LDialogBox::HandleKeyPress(const EventRecord& event) {
   UInt16 c = static_cast<UInt16>(event.message & charCodeMask);
   bool commandPeriod = (event.modifiers & cmdKey) && c == '.';

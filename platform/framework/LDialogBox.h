@@ -21,6 +21,9 @@ class LDialogBox : public LWindow, public LListener {
   PaneIDT GetCancelButtonID() const { return mCancelButtonID; }
 
   bool HandleKeyPress(const EventRecord& event) override;
+  // Presses the dialog's Cancel: its cancel button, else the button that sends Cancel (901);
+  // nothing where neither is shown and enabled.
+  void AnswerDesktopClose() override;
   void ListenToMessage(MessageT, void*) override {}
 
  protected:

@@ -26,6 +26,8 @@ class LEventDispatcher : public LAttachable {
   // Re-asks every command's status; the menu bar greys what is disabled.
   virtual void UpdateMenus();
   virtual void AdjustCursor(const EventRecord& event);
+  // Whether a click in `window` may go through (a modal dialog refuses other windows).
+  virtual bool AcceptsClickIn(WindowRef window) const;
 
  protected:
   virtual void EventMouseDown(const EventRecord& event);
@@ -35,8 +37,6 @@ class LEventDispatcher : public LAttachable {
   virtual void EventActivate(const EventRecord& event);
   virtual void EventHighLevel(const EventRecord&) {}
   virtual void UseIdleTime(const EventRecord& event);
-  // Whether a click in `window` may go through (a modal dialog refuses other windows).
-  virtual bool AcceptsClickIn(WindowRef window) const;
   // A click AcceptsClickIn refused: a beep.
   virtual void ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part);
 

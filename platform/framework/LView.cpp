@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/LControl.h"
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
 
@@ -69,6 +70,16 @@ LPane* LView::FindPaneByID(PaneIDT id) {
   if (id == mPaneID) return this;
   for (LPane* pane : mSubPanes)
     if (LPane* found = pane->FindPaneByID(id)) return found;
+  return nullptr;
+}
+
+LControl* LView::FindControlSending(MessageT message) const {
+  for (LPane* pane : mSubPanes) {
+    if (auto* control = dynamic_cast<LControl*>(pane))
+      if (control->GetValueMessage() == message && control->IsVisible() && control->IsEnabled()) return control;
+    if (auto* sub = dynamic_cast<LView*>(pane))
+      if (LControl* found = sub->FindControlSending(message)) return found;
+  }
   return nullptr;
 }
 

@@ -6,6 +6,8 @@
 
 #include "framework/LPane.h"
 
+class LControl;
+
 class LView : public LPane {
  public:
   static constexpr ClassIDT class_ID = 'view';
@@ -22,6 +24,8 @@ class LView : public LPane {
   const std::vector<LPane*>& GetSubPanes() const { return mSubPanes; }
 
   LPane* FindPaneByID(PaneIDT id) override;
+  // The first shown and enabled control below the view that sends `message`, or null.
+  LControl* FindControlSending(MessageT message) const;
   // The frontmost direct subpane hit by the point; overridable to skip panes.
   virtual LPane* FindSubPaneHitBy(SInt32 h, SInt32 v) const;
   // The deepest visible pane containing the point.

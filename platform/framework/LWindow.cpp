@@ -297,8 +297,12 @@ void LWindow::AdjustContentMouse(Point portPt, const EventRecord& event, RgnHand
 void LWindow::AdjustStructureMouse(WindowPartCode, const EventRecord&, RgnHandle) { InitCursor(); }
 
 bool LWindow::ObeyCommand(CommandT command, void* param) {
-  if (command == cmd_Close && HasAttribute(windAttr_CloseBox)) {
-    AttemptClose();
+  // A window's close is its own: passed up, a dialog's would reach the main window's, which quits.
+  if (command == cmd_Close) {
+    if (HasAttribute(windAttr_CloseBox))
+      AttemptClose();
+    else
+      AnswerDesktopClose();
     return true;
   }
   return LCommander::ObeyCommand(command, param);

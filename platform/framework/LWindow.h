@@ -50,6 +50,9 @@ class LWindow : public LView, public LCommander {
   void UpdatePort();
   virtual void DoClose();
   virtual bool AttemptClose();
+  // The desktop's close (a window manager's close button) of a window without a close box of
+  // its own: nothing here; a dialog answers it as its Cancel.
+  virtual void AnswerDesktopClose() {}
   // A click in this window while a modal dialog it is not part of waits: true when the window
   // took it itself; otherwise the dialog comes to the front.
   virtual bool TakeClickWhileModal(const EventRecord&, WindowPartCode) { return false; }

@@ -42,11 +42,11 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   // Menu commands (Quit's Ctrl+Q) wait until the dialog is answered.
   void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                          Str255 outName) override;
+  bool AcceptsClickIn(WindowRef window) const override;
 
  protected:
   void DispatchEvent(const EventRecord& event) override;
   void EventHighLevel(const EventRecord& event) override;
-  bool AcceptsClickIn(WindowRef window) const override;
   void ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part) override;
 
   MessageT mMessage = msg_Nothing;

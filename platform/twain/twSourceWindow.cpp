@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/LCommander.h"
+#include "framework/LDialogBox.h"
 #include "framework/LListener.h"
 #include "framework/LPushButton.h"
 #include "framework/LRadioButton.h"
@@ -28,7 +29,7 @@ class TwSourceWindow : public LListener {
   TwSourceWindow(const TwainSourceWindowInfo& info, TwainSourceWindowDone done, void* context)
       : mDone(done), mContext(context) {
     Rect bounds{0, 0, 150, 300};
-    mWindow = new LWindow(bounds, kTitle, kDocumentWindowClass, 0, LCommander::GetDefaultCommander());
+    mWindow = new LDialogBox(bounds, kTitle, kDocumentWindowClass, 0, LCommander::GetDefaultCommander());
     char text[128];
     std::snprintf(text, sizeof text, "%.*s\r%d dpi", info.productName[0], reinterpret_cast<const char*>(info.productName + 1),
                   info.resolution);
@@ -55,7 +56,9 @@ class TwSourceWindow : public LListener {
     twPstr(cancel, "Cancel");
     auto* cancelButton = new LPushButton(MakePaneInfo(mWindow, kTwWindowCancel, 110, 115, 80, 20), kTwWindowCancel, cancel);
     auto* scanButton = new LPushButton(MakePaneInfo(mWindow, kTwWindowScan, 200, 115, 80, 20), kTwWindowScan, scan);
-    scanButton->SetDefaultButton(true);
+    mWindow->SetDefaultButton(kTwWindowScan);
+    // Escape and the desktop's close answer it as Cancel.
+    mWindow->SetCancelButton(kTwWindowCancel);
     scanButton->AddListener(this);
     cancelButton->AddListener(this);
     mWindow->Show();
@@ -78,7 +81,7 @@ class TwSourceWindow : public LListener {
   }
 
  private:
-  LWindow* mWindow;
+  LDialogBox* mWindow;
   LRadioButton* mRadios[3];
   TW_UINT16 mTypes[3];
   TwainSourceWindowDone mDone;

@@ -10,9 +10,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -49,27 +47,6 @@ class Reach : public UserSession {
     if (IsSkipped()) return;
     if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
   }
-  // The X windows that show now.
-  std::set<unsigned long> Shown() const {
-    std::set<unsigned long> ids;
-    for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display())) ids.insert(w.id);
-    return ids;
-  }
-  // A window that shows once `act` has run and did not show before it.
-  bool NewWindowAfter(const std::function<void()>& act, Rect* window, double seconds = 120) {
-    const std::set<unsigned long> before = Shown();
-    act();
-    return WaitUntil(
-        [&] {
-          for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(Display()))
-            if (!before.count(w.id) && !w.name.empty()) {
-              *window = {w.left, w.top, w.width, w.height, w.id};
-              return true;
-            }
-          return false;
-        },
-        seconds);
-  }
   // Until the window shows, the window manager naming it active: it has the keys.
   bool ComesToTheFront(const Rect& window, double seconds = 30) {
     return WaitUntil(
@@ -77,10 +54,6 @@ class Reach : public UserSession {
           return !wxtest::XWindowMinimised(Display(), window.window) && wxtest::XActiveWindow(Display()) == window.window;
         },
         seconds);
-  }
-  bool ProgramRuns() {
-    int status = 0;
-    return !WaitForEnd(&status, 2);
   }
 };
 

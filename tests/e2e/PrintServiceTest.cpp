@@ -113,10 +113,6 @@ class PrintService : public UserSession {
       if (file.filename().string().find("-job") != std::string::npos) jobs.push_back(file);
     return jobs;
   }
-  bool ProgramRuns() {
-    int status = 0;
-    return !WaitForEnd(&status, 1) && Program() > 0;
-  }
 
   std::unique_ptr<wxtest::PrivateCupsd> mCupsd;
 };

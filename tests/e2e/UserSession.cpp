@@ -304,6 +304,27 @@ bool UserSession::WaitForWindowGone(const Rect& gone, double seconds) {
       seconds);
 }
 
+std::set<unsigned long> UserSession::Shown() const {
+  std::set<unsigned long> ids;
+  for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(mDisplay)) ids.insert(w.id);
+  return ids;
+}
+
+bool UserSession::NewWindowAfter(const std::function<void()>& act, Rect* window, double seconds) {
+  const std::set<unsigned long> before = Shown();
+  act();
+  return WaitUntil(
+      [&] {
+        for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(mDisplay))
+          if (!before.count(w.id) && !w.name.empty()) {
+            *window = {w.left, w.top, w.width, w.height, w.id};
+            return true;
+          }
+        return false;
+      },
+      seconds);
+}
+
 bool UserSession::WaitForWindowGone(const std::string& title, double seconds) {
   return WaitUntil([&] { return WindowsTitled(title).empty(); }, seconds);
 }

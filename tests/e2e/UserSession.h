@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,11 @@ class UserSession : public ::testing::Test {
   void Signal(int signal);
   // Waits for the program to end: true with its wait status once it has.
   bool WaitForEnd(int* status, double seconds = 30);
+  // Whether the program runs on, a look of a couple of seconds.
+  bool ProgramRuns() {
+    int status = 0;
+    return Program() > 0 && !WaitForEnd(&status, 2);
+  }
   // The visible windows titled exactly `title`, front first.
   std::vector<Rect> WindowsTitled(const std::string& title) const;
   // A click on the function's button of the main window (its English label), once the screen
@@ -80,6 +86,10 @@ class UserSession : public ::testing::Test {
   bool WaitForAlert(const std::string& dialog, Rect* where, double seconds = 120);
   // Until no visible window stands exactly at `window`.
   bool WaitForWindowGone(const Rect& window, double seconds = 60);
+  // The X windows that show now.
+  std::set<unsigned long> Shown() const;
+  // A named window that shows once `act` has run and did not show before it.
+  bool NewWindowAfter(const std::function<void()>& act, Rect* window, double seconds = 120);
   // A press of the first pointer button at a point of the screen, held as a hand holds it.
   void Click(int x, int y);
   // The same at a point of a window, counted from its top left corner.

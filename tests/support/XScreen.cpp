@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 
 #include <unistd.h>
 
@@ -203,26 +204,55 @@ bool XMinimise(const std::string& display, unsigned long window) {
   return WaitFor([&] { return XWindowMinimised(display, window); });
 }
 
+namespace {
+
+// A request to the window manager about `window`, sent to the root as EWMH asks.
+bool AskWindowManager(const std::string& display, unsigned long window, const char* request, const std::vector<long>& data) {
+  XConnection x(display);
+  if (!x.dpy) return false;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x.dpy, request, False);
+  event.xclient.format = 32;
+  std::copy_n(data.begin(), std::min<size_t>(data.size(), 5), event.xclient.data.l);
+  XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+  XSync(x.dpy, False);
+  return true;
+}
+
+// Who asks, in a request's source field.
+constexpr long kPager = 2;
+
+}  // namespace
+
+bool XCloseWindow(const std::string& display, unsigned long window) {
+  return AskWindowManager(display, window, "_NET_CLOSE_WINDOW", {CurrentTime, kPager});
+}
+
+bool XMoveByWindowManager(const std::string& display, unsigned long window, int x, int y) {
+  // The client area's place (static gravity), x and y given, asked by a pager.
+  constexpr long kStaticGravity = 10, kXAndY = 3 << 8;
+  return AskWindowManager(display, window, "_NET_MOVERESIZE_WINDOW", {kStaticGravity | kXAndY | kPager << 12, x, y, 0, 0});
+}
+
 bool XActivate(const std::string& display, unsigned long window) {
-  {
-    XConnection x(display);
-    if (!x.dpy) return false;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(x.dpy, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = 2;  // a pager's request, as a taskbar's
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.dpy, DefaultRootWindow(x.dpy), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
-    XSync(x.dpy, False);
-  }
-  return WaitFor([&] { return XActiveWindow(display) == window; });
+  // A pager's request, as a taskbar's.
+  return AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", {kPager, CurrentTime}) &&
+         WaitFor([&] { return XActiveWindow(display) == window; });
 }
 
 bool XWindowManagerRuns(const std::string& display) {
   XConnection x(display);
   return x.dpy && HasProperty(x.dpy, DefaultRootWindow(x.dpy), "_NET_SUPPORTING_WM_CHECK");
+}
+
+XArea XWorkArea(const std::string& display) {
+  XConnection x(display);
+  if (!x.dpy) return XArea();
+  const std::vector<unsigned long> area = LongsOf(x.dpy, DefaultRootWindow(x.dpy), "_NET_WORKAREA", XA_CARDINAL);
+  if (area.size() < 4) return XArea{0, 0, DisplayWidth(x.dpy, DefaultScreen(x.dpy)), DisplayHeight(x.dpy, DefaultScreen(x.dpy))};
+  return XArea{int(area[0]), int(area[1]), int(area[2]), int(area[3])};
 }
 
 std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window) {
@@ -243,6 +273,18 @@ std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long wind
   }
   if (value) XFree(value);
   return icon;
+}
+
+std::vector<XArea> XWindowShape(const std::string& display, unsigned long window) {
+  std::vector<XArea> areas;
+  XConnection x(display);
+  if (!x.dpy) return areas;
+  const IgnoringErrors ignoring(x.dpy);
+  int count = 0, ordering = 0;
+  XRectangle* rects = XShapeGetRectangles(x.dpy, window, ShapeBounding, &count, &ordering);
+  for (int i = 0; i < count; ++i) areas.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+  if (rects) XFree(rects);
+  return areas;
 }
 
 XPixels XGrabScreen(const std::string& display) {

@@ -20,6 +20,12 @@ struct XTopWindow {
 std::vector<XTopWindow> XMappedWindows(const std::string& display);
 // True when a window manager runs on the screen (it names its check window on the root).
 bool XWindowManagerRuns(const std::string& display);
+// The part of the screen a window manager leaves to windows, panels aside (_NET_WORKAREA);
+// the whole screen, or zeros, where none says so.
+struct XArea {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+XArea XWorkArea(const std::string& display);
 // The window a window manager names active (_NET_ACTIVE_WINDOW), 0 for none.
 unsigned long XActiveWindow(const std::string& display);
 // The states a window manager gives the window (its _NET_WM_STATE: "_NET_WM_STATE_HIDDEN"...).
@@ -29,12 +35,22 @@ bool XWindowMinimised(const std::string& display, unsigned long window);
 // Asks the window manager to minimise the window, as its minimise button does (ICCCM); true
 // once the window is minimised.
 bool XMinimise(const std::string& display, unsigned long window);
+// Asks the window manager to close the window, as its close button does (_NET_CLOSE_WINDOW
+// from a pager, as `wmctrl -c` sends it: the window manager asks the window's program).
+bool XCloseWindow(const std::string& display, unsigned long window);
+// Asks the window manager to put the window's client area at (x, y) of the screen, as a pager
+// moves it (_NET_MOVERESIZE_WINDOW).
+bool XMoveByWindowManager(const std::string& display, unsigned long window, int x, int y);
 // Asks the window manager to activate the window, as a taskbar does (_NET_ACTIVE_WINDOW
 // from a pager); true once it names the window active.
 bool XActivate(const std::string& display, unsigned long window);
 // The window's _NET_WM_ICON: for each picture, its width, its height and its pixels
 // (0xAARRGGBB); empty when it has none.
 std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window);
+
+// The rectangles of the window's shape (its bounding region, from its top left): the whole
+// window where it has no shape of its own.
+std::vector<XArea> XWindowShape(const std::string& display, unsigned long window);
 
 // The screen's pixels, 0x00RRGGBB, row by row.
 struct XPixels {

@@ -68,8 +68,9 @@ std::string Xvfb::StartSessionBus() {
   if (mBusPid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     close(fds[0]);
-    // The settings services it starts read the machine's defaults too.
+    // The settings services it starts read the machine's defaults too, and the panel's of the tests.
     setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+    setenv("XDG_CONFIG_DIRS", ((SourceDir() / "tests/support/xdg").string() + ":/etc/xdg").c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDERR_FILENO);
     const std::string printTo = "--print-address=" + std::to_string(fds[1]);
@@ -85,12 +86,9 @@ std::string Xvfb::StartSessionBus() {
   return address;
 }
 
-void Xvfb::StartWindowManager() {
-  // xfwm4 keeps its settings behind a session bus, and would otherwise start one of its own
-  // that outlives the test.
-  const std::string bus = mWindowManager == "xfwm4" ? StartSessionBus() : std::string();
-  mManagerPid = fork();
-  if (mManagerPid == 0) {
+int Xvfb::StartOnServer(const char* program, const std::string& bus) {
+  const int pid = fork();
+  if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     setenv("DISPLAY", name().c_str(), 1);
     if (!bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
@@ -101,14 +99,33 @@ void Xvfb::StartWindowManager() {
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
     dup2(null, STDERR_FILENO);
-    execlp(mWindowManager.c_str(), mWindowManager.c_str(), nullptr);
+    execlp(program, program, nullptr);
     _exit(127);
   }
+  return pid;
+}
+
+void Xvfb::StartWindowManager() {
+  // xfwm4 keeps its settings behind a session bus, and would otherwise start one of its own
+  // that outlives the test.
+  const std::string bus = mWindowManager == "xfwm4" ? StartSessionBus() : std::string();
+  mManagerPid = StartOnServer(mWindowManager.c_str(), bus);
   for (int i = 0; mManagerPid > 0 && i < kManagerTries && !XWindowManagerRuns(name()); ++i) usleep(100000);
   if (mManagerPid > 0 && !XWindowManagerRuns(name())) {
     kill(mManagerPid, SIGTERM);
     waitpid(mManagerPid, nullptr, 0);
     mManagerPid = -1;
+  }
+  if (mManagerPid > 0 && mWindowManager == "xfwm4") StartPanel(bus);
+}
+
+void Xvfb::StartPanel(const std::string& bus) {
+  mPanelPid = StartOnServer("xfce4-panel", bus);
+  for (int i = 0; mPanelPid > 0 && i < kManagerTries && XWorkArea(name()).y == 0; ++i) usleep(100000);
+  if (mPanelPid > 0 && XWorkArea(name()).y == 0) {
+    kill(mPanelPid, SIGTERM);
+    waitpid(mPanelPid, nullptr, 0);
+    mPanelPid = -1;
   }
 }
 
@@ -118,7 +135,7 @@ Xvfb::~Xvfb() {
 }
 
 void Xvfb::Stop() {
-  for (int* pid : {&mManagerPid, &mBusPid, &mPid}) {
+  for (int* pid : {&mPanelPid, &mManagerPid, &mBusPid, &mPid}) {
     if (*pid > 0) {
       kill(*pid, SIGTERM);
       waitpid(*pid, nullptr, 0);

@@ -2,7 +2,8 @@
 // display number the server picks itself, stopped when the test program exits. A window
 // manager runs on it when the test is run under one: WX_TEST_WINDOW_MANAGER names the
 // program (openbox, metacity, xfwm4), started on the server as a desktop session starts it,
-// xfwm4 with a session bus of its own for its settings.
+// xfwm4 with a session bus of its own for its settings and Xfce's panel along the top of the
+// screen (tests/support/xdg holds its settings), as a new Xfce user has it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ class Xvfb {
   // compares the program's windows with and without a window manager ("" for none).
   explicit Xvfb(const std::string& windowManager = "");
   ~Xvfb();
-  bool ok() const { return mDisplay >= 0 && (mWindowManager.empty() || mManagerPid > 0); }
+  bool ok() const { return mDisplay >= 0 && (mWindowManager.empty() || (mManagerPid > 0 && (mWindowManager != "xfwm4" || mPanelPid > 0))); }
   // The window manager running on the server, "" on a bare server.
   const std::string& windowManager() const { return mWindowManager; }
   // Ends the server now, as when a user's X session ends.
@@ -38,12 +39,18 @@ class Xvfb {
   void StartWindowManager();
   // A private session bus for the window manager: its address, or "" when none started.
   std::string StartSessionBus();
+  // The desktop's panel, once the window manager runs; left running once it holds its strip
+  // of the screen.
+  void StartPanel(const std::string& bus);
+  // A program of the desktop started on the server, its output dropped: its process.
+  int StartOnServer(const char* program, const std::string& bus);
 
   int mPipe = -1;
   int mPid = -1;
   int mDisplay = -1;
   std::string mWindowManager;
   int mManagerPid = -1;
+  int mPanelPid = -1;
   int mBusPid = -1;
 };
 

@@ -122,37 +122,84 @@ long LShapeDef(short, WindowRef window, short message, long param) {
   return 0;
 }
 
-TEST_F(Screen, FramelessWindowIsShapedByItsRegion) {
-  WX_REQUIRE_TOOL("convert");
+// The L-shaped window, drawn and shown with its top left at (left, top).
+WindowRef ShowLShapedWindow(SInt16 left, SInt16 top) {
   WindowDefSpec def;
   def.defType = kWindowDefProcPtr;
   def.u.defProc = LShapeDef;
-  Rect bounds = R(300, 200, 420, 280);
+  Rect bounds = R(left, top, left + 120, top + 80);
   WindowRef w = nullptr;
-  ASSERT_EQ(CreateCustomWindow(&def, kDocumentWindowClass, 9, &bounds, &w), 0);
-  mMade.push_back(w);
+  if (CreateCustomWindow(&def, kDocumentWindowClass, 9, &bounds, &w) != 0) return nullptr;
   ShowWindow(w);
   DrawScene(w);
   QDFlushPortBuffer(GetWindowPort(w), nullptr);
+  return w;
+}
+
+// Pixels of the screen (`sw` wide) inside the L at (left, top) unlike the window's port, and
+// outside it unlike the desktop.
+void CountLShapeMismatches(WindowRef w, const std::vector<uint32_t>& screen, int sw, int left, int top, int* inside,
+                           int* outside) {
+  int pw = 0, ph = 0;
+  std::vector<UInt32> port = wxdriver::WindowPixels(w, &pw, &ph);
+  const uint32_t desktop = screen[0];
+  *inside = *outside = 0;
+  for (int y = 0; y < ph; ++y)
+    for (int x = 0; x < pw; ++x) {
+      const bool inShape = y < 30 || x < 40;
+      const uint32_t shown = screen[size_t(top + y) * sw + left + x];
+      if (inShape && shown != port[size_t(y) * pw + x]) ++*inside;
+      if (!inShape && shown != desktop) ++*outside;
+    }
+}
+
+TEST_F(Screen, FramelessWindowIsShapedByItsRegion) {
+  WX_REQUIRE_TOOL("convert");
+  WindowRef w = ShowLShapedWindow(300, 200);
+  ASSERT_NE(w, nullptr);
+  mMade.push_back(w);
   Pump();
   QDFlushPortBuffer(GetWindowPort(w), nullptr);
   XSync();
   int sw = 0, sh = 0;
   std::vector<uint32_t> screen = Screenshot(&sw, &sh, "screen-shaped.png");
   ASSERT_EQ(sw, 800);
-  int pw = 0, ph = 0;
-  std::vector<UInt32> port = wxdriver::WindowPixels(w, &pw, &ph);
-  uint32_t desktop = screen[0];
   int inside = 0, outside = 0;
-  for (int y = 0; y < ph; ++y)
-    for (int x = 0; x < pw; ++x) {
-      bool inShape = y < 30 || x < 40;
-      uint32_t s = screen[size_t(200 + y) * sw + 300 + x];
-      if (inShape && s != port[size_t(y) * pw + x]) ++inside;
-      if (!inShape && s != desktop) ++outside;
-    }
+  CountLShapeMismatches(w, screen, sw, 300, 200, &inside, &outside);
   EXPECT_EQ(inside, 0);
   EXPECT_EQ(outside, 0);
+}
+
+// The same window moved on the screen by another program (as a window manager moves it), then
+// covered for a moment: where it now stands it shows its pixels again inside the whole shape.
+TEST_F(Screen, AShapedWindowMovedByTheScreenIsDrawnWholeWhereItStands) {
+  WX_REQUIRE_TOOL("convert");
+  WX_REQUIRE_TOOL("xdotool");
+  WindowRef w = ShowLShapedWindow(300, 200);
+  ASSERT_NE(w, nullptr);
+  mMade.push_back(w);
+  Pump();
+  const std::string display = wxtest::Xvfb::Get().name();
+  unsigned long id = 0;
+  for (const wxtest::XTopWindow& shown : wxtest::XMappedWindows(display))
+    if (shown.left == 300 && shown.top == 200) id = shown.id;
+  ASSERT_NE(id, 0u);
+  ASSERT_EQ(0, wxtest::Run("DISPLAY=" + display + " xdotool windowmove " + std::to_string(id) + " 340 260"));
+  Rect now = {0, 0, 0, 0};
+  for (int i = 0; i < 100 && now.top != 260; ++i) {
+    Pump();
+    GetWindowBounds(w, kWindowContentRgn, &now);
+  }
+  ASSERT_EQ(now.top, 260) << "the window follows the screen";
+  ASSERT_TRUE(wxtest::XCoverBriefly(display, 340, 260, 120, 80));
+  Pump();
+  XSync();
+  int sw = 0, sh = 0;
+  std::vector<uint32_t> screen = Screenshot(&sw, &sh, "screen-shaped-moved.png");
+  ASSERT_EQ(sw, 800);
+  int inside = 0, outside = 0;
+  CountLShapeMismatches(w, screen, sw, 340, 260, &inside, &outside);
+  EXPECT_EQ(inside, 0);
 }
 
 TEST_F(Screen, ScreenInputBecomesEvents) {

@@ -4,9 +4,16 @@
 
 #include <csignal>
 
+#include <functional>
+#include <vector>
+
 #include "FrameworkFixture.h"
+#include "framework/FrameworkDriver.h"
 #include "framework/LAttachment.h"
+#include "framework/LControl.h"
+#include "framework/LDialogBox.h"
 #include "framework/LWindow.h"
+#include "framework/StDialogHandler.h"
 #include "windows/Events.h"
 #include "windows/TestDriver.h"
 
@@ -20,6 +27,16 @@ struct CountCommand : LAttachment {
   int count = 0;
 };
 
+// A commander between a window and the application, which notes the commands passed up to it.
+struct CommandLog : LCommander {
+  explicit CommandLog(LCommander* super) : LCommander(super) {}
+  bool ObeyCommand(CommandT command, void*) override {
+    commands.push_back(command);
+    return true;
+  }
+  std::vector<CommandT> commands;
+};
+
 TEST_F(LApplicationTest, TheDesktopsCloseRequestIsTheWindowsCloseCommand) {
   LWindow* window = LWindow::CreateWindow(310, mApp);
   auto* closes = new CountCommand(cmd_Close);
@@ -28,6 +45,71 @@ TEST_F(LApplicationTest, TheDesktopsCloseRequestIsTheWindowsCloseCommand) {
   for (int i = 0; i < 4; ++i) mApp->ProcessNextEvent();
   EXPECT_EQ(closes->count, 1);
   window->DoClose();
+}
+
+// The close is the window's own: a window without a close box (and without a Cancel) stays,
+// and its commander does not hear of it (the main window's close is Quit).
+TEST_F(LApplicationTest, TheDesktopsCloseOfAWindowWithoutACloseBoxGoesNoFurther) {
+  CommandLog above(mApp);
+  LWindow* window = LWindow::CreateWindow(310, &above);
+  wxdriver::RequestWindowClose(window->GetMacWindow());
+  for (int i = 0; i < 4; ++i) mApp->ProcessNextEvent();
+  EXPECT_EQ(LWindow::FetchWindowObject(window->GetMacWindow()), window);
+  EXPECT_TRUE(above.commands.empty());
+  window->DoClose();
+}
+
+struct DesktopCloseCase {
+  const char* what;
+  std::function<void(LDialogBox*)> prepare;
+  MessageT answer;
+};
+
+// A dialog's close through the desktop is its Cancel: its cancel button, else the button that
+// sends Cancel (an alert's); nothing where its Cancel does not show.
+TEST_F(LApplicationTest, TheDesktopsCloseOfADialogIsItsCancel) {
+  const auto hideCancel = [](LDialogBox* dialog) {
+    dialog->SetCancelButton('none');
+    auto* cancel = wxframework::FindPaneAs<LControl>(dialog, 901);
+    cancel->Disable();
+    cancel->Hide();
+  };
+  const DesktopCloseCase cases[] = {
+      {"its cancel button", [](LDialogBox*) {}, msg_Cancel},
+      {"the button that sends Cancel", [](LDialogBox* dialog) { dialog->SetCancelButton('none'); }, msg_Cancel},
+      {"its Cancel hidden", hideCancel, msg_Nothing},
+  };
+  for (const DesktopCloseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CommandLog above(mApp);
+    StDialogHandler handler(300, &above);
+    auto* dialog = dynamic_cast<LDialogBox*>(handler.GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    c.prepare(dialog);
+    wxdriver::RequestWindowClose(dialog->GetMacWindow());
+    MessageT answer = msg_Nothing;
+    for (int i = 0; i < 4 && answer == msg_Nothing; ++i) answer = handler.DoDialog();
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_TRUE(above.commands.empty());
+  }
+}
+
+// A dialog that a modal dialog keeps from the user is not answered under it: the modal dialog
+// comes forward.
+TEST_F(LApplicationTest, TheDesktopsCloseOfADialogUnderAModalDialogWaits) {
+  LWindow* below = LWindow::CreateWindow(300, mApp);
+  below->Show();
+  MessageLog log;
+  wxframework::FindPaneAs<LControl>(below, 901)->AddListener(&log);
+  {
+    StDialogHandler handler(300, mApp);
+    below->Select();
+    wxdriver::RequestWindowClose(below->GetMacWindow());
+    for (int i = 0; i < 4; ++i) handler.DoDialog();
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_EQ(LWindow::GetActiveWindow(), handler.GetDialog());
+  }
+  delete below;
 }
 
 TEST_F(LApplicationTest, SigtermQuitsAsTheQuitCommandDoes) {
