@@ -120,9 +120,8 @@ bool LEditField::TooManyCharacters(SInt32 charsToAdd) {
 }
 
 void LEditField::Changed() {
-  // A field that grows with its text does so before the caret is looked for.
-  UserChangedText();
   CaretMoved();
+  UserChangedText();
 }
 
 bool LEditField::HandleKeyPress(const EventRecord& event) {

@@ -2,7 +2,6 @@
 // the page layout's font dialog opened again on the same text box. What a field stored is read
 // where the program keeps it: the preferences file, the written file's name, the printed page.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <string>
@@ -123,16 +122,17 @@ class EditFields : public UserSession {
     EXPECT_TRUE(WaitForStillScreen());
   }
 
+  // `text` without the blanks around it.
   static std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n\f");
     return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(" \t\r\n\f") - first + 1);
   }
-  // The words of a printed page, read by the text recogniser.
+  // The words of a printed page, read by the text recogniser (the tools' messages left out).
   static std::string PrintedText(const fs::path& pdf) {
     const fs::path page = pdf.parent_path() / "page";
     std::string out;
-    wxtest::Run("pdftoppm -r 100 -gray -singlefile '" + pdf.string() + "' '" + page.string() +
-                    "' && tesseract '" + page.string() + ".pgm' stdout 2>/dev/null",
+    wxtest::Run("(pdftoppm -r 100 -gray -singlefile '" + pdf.string() + "' '" + page.string() +
+                    "' 2>/dev/null && tesseract '" + page.string() + ".pgm' stdout --dpi 100 2>/dev/null)",
                 &out);
     return out;
   }

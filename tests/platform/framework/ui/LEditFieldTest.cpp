@@ -177,21 +177,8 @@ struct SingleLineField : FieldUnderTest, LEditText {
   void UserChangedText() override { ++changes; }
 };
 
-class FieldKeys : public FrameworkFixture,
-                 public testing::WithParamInterface<std::tuple<KeyCase, bool>> {
- protected:
-  void SetUp() override {
-    FrameworkFixture::SetUp();
-    mWindow = LWindow::CreateWindow(350, mApp);
-    mWindow->Show();
-    mWindow->Select();
-  }
-  void TearDown() override {
-    delete mWindow;
-    FrameworkFixture::TearDown();
-  }
-  LWindow* mWindow = nullptr;
-};
+// Each key case, in a TextEdit field (true) or a single-line field made in the fixture's window.
+class FieldKeys : public LEditFieldTest, public testing::WithParamInterface<std::tuple<KeyCase, bool>> {};
 
 }  // namespace
 
