@@ -120,8 +120,9 @@ bool LEditField::TooManyCharacters(SInt32 charsToAdd) {
 }
 
 void LEditField::Changed() {
-  CaretMoved();
+  // A field that grows with its text grows first, and then has no need to scroll.
   UserChangedText();
+  CaretMoved();
 }
 
 bool LEditField::HandleKeyPress(const EventRecord& event) {
