@@ -93,6 +93,12 @@ class EditFields : public UserSession {
     EXPECT_TRUE(WaitForStillScreen());
   }
 
+  // A text box added, which opens for typing at once: true once it shows selected, with its top
+  // left handle at (x, y).
+  bool AddTextBox(const Rect& layout, int* x, int* y) {
+    ClickWhenStill(layout, kLayoutAddText);
+    return WaitUntil([&] { return FindSelectedBox(layout, x, y); }, 60) && WaitForStillScreen();
+  }
   // Where the selected text box's top left handle, a red square, shows in the page area (the
   // printable area is framed in red too, with a line).
   bool FindSelectedBox(const Rect& layout, int* x, int* y) {
@@ -119,6 +125,8 @@ class EditFields : public UserSession {
     ClickWhenStill(font, button);
     EXPECT_TRUE(WaitForWindowGone(font));
     ClickWhenStill(layout, kLayoutBlank);
+    int x = 0, y = 0;
+    EXPECT_TRUE(WaitUntil([&] { return !FindSelectedBox(layout, &x, &y); }, 60)) << "the box stays selected";
     EXPECT_TRUE(WaitForStillScreen());
   }
 
@@ -158,9 +166,8 @@ class EditKeys : public EditFields, public ::testing::WithParamInterface<FieldKi
     if (field == Field::kLayoutTextBox) {
       OpenLayout(&mWindow);
       if (HasFatalFailure()) return;
-      // A new box opens for typing at once.
-      ClickWhenStill(mWindow, kLayoutAddText);
-      EXPECT_TRUE(WaitForStillScreen());
+      int x = 0, y = 0;
+      ASSERT_TRUE(AddTextBox(mWindow, &x, &y)) << "a text box shows";
       return;
     }
     StartProgram();
@@ -230,15 +237,15 @@ TEST_F(EditFields, TheFontDialogOpensOnTheBoxsFontAndChangesOnlyWhatWasChosen) {
   Rect layout;
   OpenLayout(&layout);
   if (HasFatalFailure()) return;
-  ClickWhenStill(layout, kLayoutAddText);
-  EXPECT_TRUE(WaitForStillScreen());
-  Type(kTyped);
   int boxX = 0, boxY = 0;
-  ASSERT_TRUE(FindSelectedBox(layout, &boxX, &boxY)) << "the new box shows selected";
+  ASSERT_TRUE(AddTextBox(layout, &boxX, &boxY)) << "a text box shows";
+  Type(kTyped);
   // Inside the box, clear of its handles: a click selects it, which the Font button needs.
   const auto selectBox = [&] {
     EXPECT_TRUE(WaitForStillScreen());
     Click(boxX + 10, boxY + 10);
+    int x = 0, y = 0;
+    EXPECT_TRUE(WaitUntil([&] { return FindSelectedBox(layout, &x, &y); }, 60)) << "a click selects the box";
   };
 
   Rect font;
