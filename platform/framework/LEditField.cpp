@@ -120,9 +120,9 @@ bool LEditField::TooManyCharacters(SInt32 charsToAdd) {
 }
 
 void LEditField::Changed() {
-  TESelView(mTE);
-  Refresh();
+  // A field that grows with its text grows first, and then has no need to scroll.
   UserChangedText();
+  CaretMoved();
 }
 
 bool LEditField::HandleKeyPress(const EventRecord& event) {
@@ -130,48 +130,87 @@ bool LEditField::HandleKeyPress(const EventRecord& event) {
     SelectAll();
     return true;
   }
+  const LCommander* target = GetTarget();
+  const bool wasEmpty = (*mTE)->selStart == (*mTE)->selEnd;
   UInt16 c = 0;
   const EKeyStatus status = UKeyFilters::ClassOfKeyPress(event, mKeyFilter, mTE, mPendingLead != 0, c);
   UTextTraits::SetPortTextTraits(mTextTraitsID);
+  bool handled = true;
   switch (status) {
-    case keyStatus_Input: {
-      char bytes[2] = {static_cast<char>(c), 0};
-      SInt32 n = 1;
-      if (mPendingLead) {
-        bytes[0] = static_cast<char>(mPendingLead);
-        bytes[1] = static_cast<char>(c);
-        n = 2;
-        mPendingLead = 0;
-      } else if (qdIsLeadByte(static_cast<UInt8>(c))) {
-        mPendingLead = static_cast<UInt8>(c);
-        return true;
-      }
-      if (TooManyCharacters(n)) {
-        SysBeep(1);
-        return true;
-      }
-      TypingAction()->TypeCharacter();
-      TEInsert(bytes, n, mTE);
-      Changed();
-      return true;
-    }
+    case keyStatus_Input:
+      TypeKey(c);
+      break;
     case keyStatus_TEDelete:
       mPendingLead = 0;
-      if (c == kBackspaceCharCode)
+      if ((*mTE)->selEnd > 0) {
         TypingAction()->BackwardErase();
-      else
-        TypingAction()->ForwardErase();
-      TEKey(static_cast<SInt16>(c), mTE);
-      Changed();
-      return true;
+        TEKey(kBackspaceCharCode, mTE);
+        Changed();
+      }
+      break;
     case keyStatus_TECursor:
       TEKey(static_cast<SInt16>(c), mTE);
-      TESelView(mTE);
-      Refresh();
+      CaretMoved();
+      break;
+    case keyStatus_ExtraEdit:
+      mPendingLead = 0;
+      handled = ExtraEditKey(c, event);
+      break;
+    default:
+      handled = UKeyFilters::TakeNonEditingKey(status, *this, event);
+      break;
+  }
+  UKeyFilters::NoteSelectionChange(target, wasEmpty, (*mTE)->selStart == (*mTE)->selEnd);
+  return handled;
+}
+
+void LEditField::TypeKey(UInt16 c) {
+  char bytes[2] = {static_cast<char>(c), 0};
+  SInt32 n = 1;
+  if (mPendingLead) {
+    bytes[0] = static_cast<char>(mPendingLead);
+    bytes[1] = static_cast<char>(c);
+    n = 2;
+    mPendingLead = 0;
+  } else if (qdIsLeadByte(static_cast<UInt8>(c))) {
+    mPendingLead = static_cast<UInt8>(c);
+    return;
+  }
+  if (TooManyCharacters(n)) {
+    SysBeep(1);
+    return;
+  }
+  TypingAction()->TypeCharacter();
+  TEInsert(bytes, n, mTE);
+  Changed();
+}
+
+bool LEditField::ExtraEditKey(UInt16 c, const EventRecord& event) {
+  switch (c) {
+    case kHomeCharCode:
+      TESetSelect(0, 0, mTE);
+      CaretMoved();
+      return true;
+    case kEndCharCode:
+      TESetSelect(32767, 32767, mTE);
+      CaretMoved();
+      return true;
+    case kDeleteCharCode:
+      // TextEdit takes the whole character after the caret.
+      if ((*mTE)->selStart < (*mTE)->teLength) {
+        TypingAction()->ForwardErase();
+        TEKey(kDeleteCharCode, mTE);
+        Changed();
+      }
       return true;
     default:
-      return UKeyFilters::TakeNonEditingKey(status, *this, event);
+      return LCommander::HandleKeyPress(event);
   }
+}
+
+void LEditField::CaretMoved() {
+  TESelView(mTE);
+  Refresh();
 }
 
 bool LEditField::ObeyCommand(CommandT command, void* param) {

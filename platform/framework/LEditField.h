@@ -1,6 +1,8 @@
 // A TextEdit field: one or many lines, up to 32,767 bytes, word-wrapped when asked, kept
 // scrolled so the caret shows. Keys go through the key filter as in LEditText; a two-byte
-// character is never split. Every change by the user calls UserChangedText.
+// character is never split. Home and End put the caret at the start and the end of the text.
+// Every change by the user calls UserChangedText; a key that leaves the field with a
+// selection where it had none, or none where it had one, has the menus checked again.
 #pragma once
 
 #include "framework/LCommander.h"
@@ -48,6 +50,12 @@ class LEditField : public LPane, public LCommander {
   void TextRects(Rect& outView) const;
   // The action recording the typing (an unposted stand-in when no undoer keeps actions).
   LTETypingAction* TypingAction();
+  // A typed byte: the first of a two-byte character waits for its second.
+  void TypeKey(UInt16 c);
+  // Home, End and forward delete; other extra edit keys go up the chain of command.
+  bool ExtraEditKey(UInt16 c, const EventRecord& event);
+  // Keeps the caret in view.
+  void CaretMoved();
   void Changed();
 
   TEHandle mTE = nullptr;

@@ -124,62 +124,79 @@ bool LEditText::HandleKeyPress(const EventRecord& event) {
     SelectAll();
     return true;
   }
+  const LCommander* target = GetTarget();
+  const bool wasEmpty = mSelStart == mSelEnd;
   UInt16 c = 0;
   const EKeyStatus status = UKeyFilters::ClassOfKeyPress(event, mKeyFilter, nullptr, mPendingLead != 0, c);
+  bool handled = true;
   switch (status) {
-    case keyStatus_Input: {
-      std::string bytes;
-      if (mPendingLead) {
-        bytes = {static_cast<char>(mPendingLead), static_cast<char>(c)};
-        mPendingLead = 0;
-      } else if (qdIsLeadByte(static_cast<UInt8>(c))) {
-        mPendingLead = static_cast<UInt8>(c);
-        return true;
-      } else {
-        bytes = std::string(1, static_cast<char>(c));
-      }
-      if (TooManyCharacters(static_cast<SInt32>(bytes.size()))) {
-        SysBeep(1);
-        return true;
-      }
-      ReplaceSelection(bytes);
-      Refresh();
-      UserChangedText();
-      return true;
-    }
-    case keyStatus_TEDelete: {
+    case keyStatus_Input:
+      TypeKey(c);
+      break;
+    case keyStatus_TEDelete:
       mPendingLead = 0;
-      if (mSelStart == mSelEnd) {
-        if (c == kBackspaceCharCode) {
-          if (mSelStart == 0) return true;
-          mSelStart = PreviousCharStart(mSelStart);
-        } else {
-          if (mSelEnd >= mText.size()) return true;
-          mSelEnd = NextCharEnd(mSelEnd);
-        }
-      }
-      ReplaceSelection("");
-      Refresh();
-      UserChangedText();
-      return true;
-    }
+      if (mSelStart == mSelEnd && mSelStart > 0) mSelStart = PreviousCharStart(mSelStart);
+      if (mSelStart != mSelEnd) EraseSelection();
+      break;
     case keyStatus_TECursor: {
       size_t at = mSelEnd;
       if (c == kLeftArrowCharCode)
         at = mSelStart != mSelEnd ? mSelStart : PreviousCharStart(mSelStart);
       else if (c == kRightArrowCharCode)
         at = mSelStart != mSelEnd ? mSelEnd : NextCharEnd(mSelEnd);
-      else if (c == kHomeCharCode || c == kUpArrowCharCode)
-        at = 0;
       else
-        at = mText.size();
-      mSelStart = mSelEnd = at;
-      Refresh();
-      return true;
+        at = c == kUpArrowCharCode ? 0 : mText.size();
+      PlaceCaret(at);
+      break;
     }
+    case keyStatus_ExtraEdit:
+      mPendingLead = 0;
+      if (c == kHomeCharCode || c == kEndCharCode) {
+        PlaceCaret(c == kHomeCharCode ? 0 : mText.size());
+      } else if (c == kDeleteCharCode) {
+        if (mSelStart == mSelEnd && mSelEnd < mText.size()) mSelEnd = NextCharEnd(mSelEnd);
+        if (mSelStart != mSelEnd) EraseSelection();
+      } else {
+        handled = LCommander::HandleKeyPress(event);
+      }
+      break;
     default:
-      return UKeyFilters::TakeNonEditingKey(status, *this, event);
+      handled = UKeyFilters::TakeNonEditingKey(status, *this, event);
+      break;
   }
+  UKeyFilters::NoteSelectionChange(target, wasEmpty, mSelStart == mSelEnd);
+  return handled;
+}
+
+void LEditText::TypeKey(UInt16 c) {
+  std::string bytes;
+  if (mPendingLead) {
+    bytes = {static_cast<char>(mPendingLead), static_cast<char>(c)};
+    mPendingLead = 0;
+  } else if (qdIsLeadByte(static_cast<UInt8>(c))) {
+    mPendingLead = static_cast<UInt8>(c);
+    return;
+  } else {
+    bytes = std::string(1, static_cast<char>(c));
+  }
+  if (TooManyCharacters(static_cast<SInt32>(bytes.size()))) {
+    SysBeep(1);
+    return;
+  }
+  ReplaceSelection(bytes);
+  Refresh();
+  UserChangedText();
+}
+
+void LEditText::EraseSelection() {
+  ReplaceSelection("");
+  Refresh();
+  UserChangedText();
+}
+
+void LEditText::PlaceCaret(size_t at) {
+  mSelStart = mSelEnd = at;
+  Refresh();
 }
 
 bool LEditText::ObeyCommand(CommandT command, void* param) {
@@ -188,9 +205,7 @@ bool LEditText::ObeyCommand(CommandT command, void* param) {
       SelectAll();
       return true;
     case cmd_Clear:
-      ReplaceSelection("");
-      Refresh();
-      UserChangedText();
+      EraseSelection();
       return true;
     default:
       return LCommander::ObeyCommand(command, param);

@@ -60,6 +60,10 @@ class LEditText : public LControl, public LCommander {
   // The longest prefix of `bytes` of at most `limit` bytes that ends on a character boundary.
   size_t FitWholeChars(const std::string& bytes, size_t limit) const;
   void ReplaceSelection(const std::string& bytes);
+  // A typed byte: the first of a two-byte character waits for its second.
+  void TypeKey(UInt16 c);
+  void EraseSelection();
+  void PlaceCaret(size_t at);
   size_t OffsetAt(SInt16 h) const;
   void TextRect(Rect& out) const;
 

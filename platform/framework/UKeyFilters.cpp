@@ -67,7 +67,6 @@ EKeyStatus UKeyFilters::ClassOfKeyPress(const EventRecord& event, KeyFilterFunc 
 
 bool UKeyFilters::TakeNonEditingKey(EKeyStatus status, LCommander& field, const EventRecord& event) {
   switch (status) {
-    case keyStatus_ExtraEdit:
     case keyStatus_Ignore:
       return true;
     case keyStatus_Reject:
@@ -76,4 +75,8 @@ bool UKeyFilters::TakeNonEditingKey(EKeyStatus status, LCommander& field, const 
     default:
       return field.LCommander::HandleKeyPress(event);
   }
+}
+
+void UKeyFilters::NoteSelectionChange(const LCommander* targetBefore, bool emptyBefore, bool emptyAfter) {
+  if (LCommander::GetTarget() == targetBefore && emptyBefore != emptyAfter) LCommander::SetUpdateCommandStatus(true);
 }

@@ -38,12 +38,16 @@ class UKeyFilters {
   static bool IsPrintingChar(UInt16 c) { return c >= 0x20 && c != kDeleteCharCode; }
   static bool IsNumberChar(UInt16 c) { return c >= '0' && c <= '9'; }
   static bool IsLetterChar(UInt16 c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-  static bool IsTEDeleteKey(UInt16 c) { return c == kBackspaceCharCode || c == kDeleteCharCode; }
+  // Backspace deletes and the arrows move the caret; Home, End, forward delete, page up and
+  // page down are extra edit keys, which a field acts on itself or passes up.
+  static bool IsTEDeleteKey(UInt16 c) { return c == kBackspaceCharCode; }
   static bool IsTECursorKey(UInt16 c) {
-    return c == kLeftArrowCharCode || c == kRightArrowCharCode || c == kUpArrowCharCode || c == kDownArrowCharCode ||
-           c == kHomeCharCode || c == kEndCharCode;
+    return c == kLeftArrowCharCode || c == kRightArrowCharCode || c == kUpArrowCharCode || c == kDownArrowCharCode;
   }
-  static bool IsExtraEditKey(UInt16 c) { return c == kPageUpCharCode || c == kPageDownCharCode; }
+  static bool IsExtraEditKey(UInt16 c) {
+    return c == kHomeCharCode || c == kEndCharCode || c == kDeleteCharCode || c == kPageUpCharCode ||
+           c == kPageDownCharCode;
+  }
   static bool IsActionKey(UInt16 c) {
     return c == kTabCharCode || c == kReturnCharCode || c == kEnterCharCode || c == kEscapeCharCode ||
            c == kHelpCharCode;
@@ -65,8 +69,10 @@ class UKeyFilters {
   // sets `c` to the key's character (as the filter may change it) and classes it with
   // `filter`, or as a key that is not input without one; the second byte of a two-byte
   // character is input whatever the filter thinks of it alone. TakeNonEditingKey ends the
-  // handling of a key the field neither types, deletes nor moves with: extra-edit and
-  // ignored keys are taken, a rejected one beeps, the rest go up the chain of command.
+  // handling of a key the field neither types, deletes nor moves with: an ignored key is
+  // taken, a rejected one beeps, the rest go up the chain of command. NoteSelectionChange
+  // asks for the menus to be checked again when a key left the same target with a
+  // selection where it had none, or none where it had one.
   static bool IsSelectAllKey(const EventRecord& event) {
     const UInt16 c = static_cast<UInt16>(event.message & charCodeMask);
     return (event.modifiers & cmdKey) && (c == 'a' || c == 'A');
@@ -74,4 +80,5 @@ class UKeyFilters {
   static EKeyStatus ClassOfKeyPress(const EventRecord& event, KeyFilterFunc filter, TEHandle te, bool pendingLead,
                                     UInt16& c);
   static bool TakeNonEditingKey(EKeyStatus status, LCommander& field, const EventRecord& event);
+  static void NoteSelectionChange(const LCommander* targetBefore, bool emptyBefore, bool emptyAfter);
 };

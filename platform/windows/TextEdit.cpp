@@ -165,6 +165,8 @@ void TEKey(SInt16 key, TEHandle te) {
       break;
     }
     default: {
+      // A control character with no case here (Home, End, escape, ...) is no text.
+      if (c < 0x20 && c != kReturnCharCode && c != kTabCharCode) break;
       char byte = static_cast<char>(c);
       TEInsert(&byte, 1, te);
       break;

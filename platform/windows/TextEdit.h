@@ -34,7 +34,8 @@ void TEDispose(TEHandle te);
 void TESetText(const void* text, SInt32 length, TEHandle te);
 void TESetSelect(SInt32 selStart, SInt32 selEnd, TEHandle te);
 // A typed character: inserted in place of the selection, or backspace (8), forward delete
-// (127) and the arrows (28-31) acting on it.
+// (127) and the arrows (28-31) acting on it; any other control character but return and tab
+// changes nothing.
 void TEKey(SInt16 key, TEHandle te);
 void TEDelete(TEHandle te);
 void TEInsert(const void* text, SInt32 length, TEHandle te);

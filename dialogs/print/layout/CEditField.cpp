@@ -34,6 +34,12 @@ void CEditField::UserChangedText() {
   if (grow > 0) ResizeFrameBy(0, static_cast<SInt16>(grow), true);
 }
 
+bool CEditField::HandleKeyPress(const EventRecord& event) {
+  // TextEdit measures and draws in the box's port, whatever pane drew last.
+  FocusDraw();
+  return LEditField::HandleKeyPress(event);
+}
+
 void CEditField::DrawSelf() {
   StColorPenState saved;
   if (mTraits) {

@@ -1,6 +1,7 @@
 // The in-place edit field of a page text box: drawn in the box's font and colour, and
 // growing (never shrinking) with its text down to 3 pixels above the printable area's
-// bottom. Keys are the framework field's, so typing works the same with or without a screen.
+// bottom. Keys are the framework field's, taken with the field focused, so typing works the
+// same with or without a screen.
 #pragma once
 
 #include "framework/LEditField.h"
@@ -16,6 +17,7 @@ class CEditField : public LEditField {
   void SetTextTraitsRecord(const TextTraitsRecord* traits);
   // Fits the field's height to its wrapped text; the box calls it after a font change.
   void UserChangedText() override;
+  bool HandleKeyPress(const EventRecord& event) override;
 
  protected:
   void DrawSelf() override;

@@ -412,7 +412,8 @@ void CPrintLayoutDialog::OnFont() {
   auto* box = dynamic_cast<CEditableTextBox*>(mArea->FindPaneByID(mArea->GetCurrentTextBoxID()));
   if (!box) throw LException('nilP', "no text box is chosen");
   box->StopRepeating();
-  StFontDialog font = box->FontSettings();
+  // The box's own record: the next dialog opens on it, and Cancel applies it unchanged.
+  StFontDialog& font = box->FontSettings();
   CWXUtility::FontSetting(kFontLayout, this, font);
   box->SetTextFotrmatValue(font);
   box->StartRepeating();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "dialogs/print/layout/CEditField.h"
@@ -400,6 +401,27 @@ TEST_F(PanesTest, ASelectedBoxShowsRedHandlesAndBackspaceDeletesIt) {
 
   mArea->DeleteTextBox();
   EXPECT_TRUE(mArea->GetTextBoxes().empty());
+}
+
+// The field grows with the lines typed rather than scrolling them, so its first line stays at
+// its top; Home and End put the caret at the text's ends.
+TEST_F(PanesTest, ABoxsFieldGrowsWithItsLinesAndHomeAndEndReachItsEnds) {
+  Load({Page("p1", 300, 300, 300)});
+  CEditableTextBox* box = AddBox();
+  wxdriver::Type("one two three four five six seven eight nine");
+  PumpEvents();
+  ASSERT_NE(box->GetEditField(), nullptr);
+  TEHandle te = box->GetEditField()->GetMacTEH();
+  EXPECT_GT((*te)->nLines, 1);
+  EXPECT_EQ((*te)->destRect.top, (*te)->viewRect.top) << "the first line scrolled out of the field";
+  const Rect field = FrameOf(box->GetEditField());
+  EXPECT_GE(field.bottom - field.top, (*te)->nLines * (*te)->lineHeight);
+  wxdriver::Key(kHomeCharCode);
+  wxdriver::Type("A ");
+  wxdriver::Key(kEndCharCode);
+  wxdriver::Type(" Z");
+  PumpEvents();
+  EXPECT_EQ(std::string(*(*te)->hText, size_t((*te)->teLength)), "A one two three four five six seven eight nine Z");
 }
 
 TEST_F(PanesTest, AFontChangeSetsTheStyleBitsAndGrowsTheBox) {

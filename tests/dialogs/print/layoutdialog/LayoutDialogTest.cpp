@@ -397,6 +397,59 @@ TEST_F(LayoutDialogTest, ThePrintedPageHasThePictureAndTheTextWhereThePageAreaSh
   EXPECT_LE(text.bottom, printed(box.bottom, range.top, top) + 1);
 }
 
+// The font dialog edits the box's own settings: it opens again on them, Cancel leaves the box
+// as it was, and OK changes only what was changed in it.
+TEST_F(LayoutDialogTest, TheFontDialogOpensOnTheBoxsSettingsAndChangesOnlyWhatWasChosen) {
+  ASSERT_NE(nullptr, Open());
+  struct Shown {
+    SInt32 bold = -1;
+    std::string size;
+  } reopened;
+  TextTraitsRecord chosen{}, cancelled{}, underlined{};
+  const auto box = [](CPrintLayoutDialog* l) { return l->Area()->GetTextBoxes()[0]; };
+  // The font dialog opened by the Font button (the box selected), given `actions`, then answered.
+  const auto font = [](CPrintLayoutDialog* l, std::vector<wxframework::DialogAction> actions, MessageT answer) {
+    for (auto& action : actions) QueueDialogAction(std::move(action));
+    AnswerNextDialog(answer);
+    ClickPane(l, 'FSET');
+  };
+  Run({
+      [&](CPrintLayoutDialog* l) { ClickPane(l, 'ADDT'); },
+      [&](CPrintLayoutDialog*) { wxdriver::Type("Hello"); },
+      [&](CPrintLayoutDialog* l) {
+        font(l, {[](LWindow* f) { ClickPane(f, 'CBBO'); }, [](LWindow* f) { TypeIntoPane(f, 'EDSZ', "24"); }}, msg_OK);
+      },
+      [&](CPrintLayoutDialog* l) {
+        chosen = box(l)->GetTextTraits();
+        ClickPane(box(l));
+      },
+      [&](CPrintLayoutDialog* l) {
+        font(l, {[&](LWindow* f) { reopened = {PaneValue(f, 'CBBO'), PaneText(f, 'EDSZ')}; }}, msg_Cancel);
+      },
+      [&](CPrintLayoutDialog* l) {
+        cancelled = box(l)->GetTextTraits();
+        ClickPane(box(l));
+      },
+      [&](CPrintLayoutDialog* l) { font(l, {[](LWindow* f) { ClickPane(f, 'CBUN'); }}, msg_OK); },
+      [&](CPrintLayoutDialog* l) {
+        underlined = box(l)->GetTextTraits();
+        ClickPane(l, 'BTFN');
+      },
+  });
+  Scan();
+  EXPECT_FALSE(HasDialogActions());
+  EXPECT_EQ(1, chosen.style) << "bold";
+  EXPECT_EQ(24, chosen.size);
+  EXPECT_EQ(1, reopened.bold) << "the dialog opens on the box's bold";
+  EXPECT_EQ("24", reopened.size);
+  EXPECT_EQ(chosen.style, cancelled.style) << "Cancel keeps the box's font";
+  EXPECT_EQ(chosen.size, cancelled.size);
+  EXPECT_EQ(chosen.fontNumber, cancelled.fontNumber);
+  EXPECT_EQ(5, underlined.style) << "underline added to bold";
+  EXPECT_EQ(24, underlined.size);
+  EXPECT_EQ(chosen.fontNumber, underlined.fontNumber);
+}
+
 // A job that fails ends the printing with the general failure; the page area is back in the
 // dialog as it was, the saved printer held once, and the next print works.
 TEST_F(LayoutDialogTest, AFailedPrintJobIsReportedAndTheDialogStaysAsItWas) {

@@ -44,6 +44,10 @@ struct ClassCase {
 const ClassCase kClassCases[] = {
     {"NoFilterLetterIsInput", nullptr, false, 'a', keyStatus_Input, 'a'},
     {"NoFilterBackspaceDeletes", nullptr, false, kBackspaceCharCode, keyStatus_TEDelete, kBackspaceCharCode},
+    {"ArrowsMoveTheCaret", &UKeyFilters::PrintingCharField, false, kUpArrowCharCode, keyStatus_TECursor, kUpArrowCharCode},
+    {"HomeIsAnExtraEditKey", &UKeyFilters::PrintingCharField, false, kHomeCharCode, keyStatus_ExtraEdit, kHomeCharCode},
+    {"EndIsAnExtraEditKey", &UKeyFilters::IntegerField, false, kEndCharCode, keyStatus_ExtraEdit, kEndCharCode},
+    {"ForwardDeleteIsAnExtraEditKey", nullptr, false, kDeleteCharCode, keyStatus_ExtraEdit, kDeleteCharCode},
     {"FilterDecides", Rejecting, false, 'a', keyStatus_Reject, 'a'},
     {"SecondByteIsInputWhateverTheFilterSays", Rejecting, true, 'a', keyStatus_Input, 'a'},
     {"PassUpStaysPassUpAfterALeadByte", PassingUp, true, 'a', keyStatus_PassUp, 'a'},
@@ -70,7 +74,7 @@ TEST_F(FrameworkFixture, NonEditingKeysAreTakenBeepedOrPassedUp) {
     int beeps;
     int passedUp;
   } const cases[] = {
-      {keyStatus_ExtraEdit, 0, 0},
+      {keyStatus_ExtraEdit, 0, 1},
       {keyStatus_Ignore, 0, 0},
       {keyStatus_Reject, 1, 0},
       {keyStatus_PassUp, 0, 1},
