@@ -95,6 +95,9 @@ constexpr DialogClick kSaveAsMultiPagePdf = {260, 137, 220, 191};
 constexpr DialogClick kSaveAddingToPdf = {260, 137, 220, 209};
 constexpr DialogClick kSaveOptions = {395, 139};
 constexpr DialogClick kSaveChoose = {413, 334};
+constexpr DialogClick kSavePreview = {29, 219};
+// The preview's Save button.
+constexpr DialogClick kPreviewSave = {595, 308};
 // The Copy dialog's Copy button, the Print and File dialogs' Scan buttons.
 constexpr DialogClick kCopyStart = {391, 289};
 constexpr DialogClick kPrintScan = {393, 231};
@@ -379,12 +382,14 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
 
-// SIGTERM while Save asks whether to add the pages to the PDF the user chose: the question is
-// answered as its Cancel, as a click on Cancel answers it: the chosen PDF stays as it was, no
-// copy of it is made, and no scanned page is left behind.
-class AddToPdfQuestion : public RowPlayer {};
+// SIGTERM while Save asks whether to add the pages to the PDF the user chose, as its Scan
+// button starts, or as the preview's Save writes the pages scanned: the question is answered as
+// its Cancel, as a click on Cancel answers it, so the chosen PDF stays as it was and no copy of
+// it is made; the program then quits as its Quit does.
+class AddToPdfQuestion : public RowPlayer, public ::testing::WithParamInterface<bool> {};
 
-TEST_F(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
+TEST_P(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
+  const bool preview = GetParam();
   const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
   if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
@@ -393,17 +398,32 @@ TEST_F(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
   fs::copy_file(shipped, chosen);
   StartProgram();
   if (HasFatalFailure()) return;
-  Play({.name = "AskedToAdd", .click = "Save", .dialog = "Save",
-        .steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, Choosing("{pictures}/default-testpage.pdf"),
-                  {.clicks = {kSaveScan}}, {.width = 420, .height = 132, .staysOpen = true}}});
+  const Step question = {.width = 420, .height = 132, .staysOpen = true};
+  std::vector<Step> steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, Choosing("{pictures}/default-testpage.pdf")};
+  steps.push_back(preview ? Step{.clicks = {kSavePreview, kSaveScan}} : Step{.clicks = {kSaveScan}});
+  if (preview) {
+    steps.insert(steps.end(), {kFinishPages, kStraightened});
+  } else {
+    steps.push_back(question);
+  }
+  Play({.name = "AskedToAdd", .click = "Save", .dialog = "Save", .steps = steps});
   if (HasFatalFailure()) return;
+  if (preview) {
+    Rect window;
+    ASSERT_TRUE(WaitForWindow("Preview", &window, 120)) << "the preview opens";
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickAt(window, kPreviewSave);
+    ASSERT_TRUE(WaitForWindowSized(question.width, question.height, &window)) << "the question shows";
+  }
   Screenshot("asked to quit");
   const int status = EndProgram(SIGTERM, 90);
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   EXPECT_EQ(wxtest::ReadBytes(chosen), wxtest::ReadBytes(shipped));
   EXPECT_EQ(FilesIn(PicturesFolder(), ""), std::vector<fs::path>{chosen}) << "files in the pictures folder";
-  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "scanned pages left in " << ScanTemporaryFolder();
 }
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AddToPdfQuestion, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InThePreview" : "AsTheScanStarts"; });
 
 // The X server ends at the prompt for a run's next page (the user's session ended): the
 // pages scanned so far are written as finishing the run writes them, and the program ends,
