@@ -124,6 +124,18 @@ class StartUpPreferencesTest : public AppTest {
     return -1;
   }
 
+  // Moves the program's main window to (120, 90), a place a quit keeps in the preferences, then
+  // quits it with SIGTERM; it must end with status 0.
+  void MoveTheMainWindowAndQuit(pid_t child) {
+    wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended = EndsWithin(child, 60, &status);
+    if (!ended) Stop(child);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
   pid_t Launch(bool quitAfterDraw, bool foreign) {
     const pid_t child = fork();
     if (child == 0) {
@@ -235,13 +247,7 @@ TEST_F(StartUpPreferencesTest, AnUnreadablePreferencesFileIsNeverWrittenOver) {
   const std::vector<unsigned char> before = Bytes(PrefsFile());
   const pid_t child = Launch(false, true);
   EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
-  wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(child, SIGTERM);
-  int status = 0;
-  const bool ended = EndsWithin(child, 60, &status);
-  if (!ended) Stop(child);
-  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  MoveTheMainWindowAndQuit(child);
   EXPECT_EQ(Bytes(PrefsFile()), before);
   EXPECT_EQ(fs::status(PrefsFile()).permissions(), fs::perms::none);
   EXPECT_TRUE(SetAsideCopies().empty());
@@ -273,13 +279,7 @@ TEST_F(StartUpPreferencesTest, APrivatePreferencesFileStaysPrivateWhenRewritten)
       if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_TRUE(shown) << "the main window shows";
-    wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(child, SIGTERM);
-    int status = 0;
-    const bool ended = EndsWithin(child, 60, &status);
-    if (!ended) Stop(child);
-    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    MoveTheMainWindowAndQuit(child);
     std::vector<unsigned char> bytes = Bytes(file);
     ASSERT_EQ(bytes.size(), PREF_ALL::kSize);
     EXPECT_EQ(PREF_ALL::kWindowTop.get(RecordBytes(bytes.data(), bytes.size())), 90) << "the file was rewritten";
