@@ -58,7 +58,7 @@ AppendOutcome AppendPieces(FSSpec& target, TArray<FSSpec>& pieces, OSType creato
   const bool unnamed = CWXUtility::IsUnnamedPDFCopy(target);
   TArray<FSSpec> in;
   bool failed = false;
-  while (!failed && pieces.GetCount() > 0) {
+  while (pieces.GetCount() > 0) {
     FSSpec piece = pieces[1];
     failed = CAddPDFFile(target, piece).AddToSourceFile() != 1;
     if (failed) break;

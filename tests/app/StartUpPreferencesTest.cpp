@@ -254,8 +254,8 @@ TEST_F(StartUpPreferencesTest, AnUnreadablePreferencesFileIsNeverWrittenOver) {
 }
 
 // A private preferences file (mode 0600), or the private file a link at its path leads to (one
-// kept among dotfiles): the program rewrites it as it quits (the moved main window's place),
-// and it stays private, the link a link.
+// kept among dotfiles): the program rewrites it (the start sets Copy's number of copies back to
+// one), and it stays private, the link a link.
 TEST_F(StartUpPreferencesTest, APrivatePreferencesFileStaysPrivateWhenRewritten) {
   WX_REQUIRE_XVFB();
   WX_REQUIRE_TOOL("xdotool");
@@ -263,7 +263,7 @@ TEST_F(StartUpPreferencesTest, APrivatePreferencesFileStaysPrivateWhenRewritten)
   const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
   for (const bool linked : {false, true}) {
     SCOPED_TRACE(linked ? "a link to a private file" : "a private file");
-    WithPrefs([](RecordBytes all) { PREF_ALL::kWindowTop.set(all, 77); });
+    WithPrefs([](RecordBytes all) { PREF_COPY::kCopies.set(PREF_ALL::kCopy.in(all), 7); });
     fs::path file = PrefsFile();
     if (linked) {
       file = mRoot.path() / "dotfiles" / "wendrix.pref";
@@ -282,7 +282,8 @@ TEST_F(StartUpPreferencesTest, APrivatePreferencesFileStaysPrivateWhenRewritten)
     MoveTheMainWindowAndQuit(child);
     std::vector<unsigned char> bytes = Bytes(file);
     ASSERT_EQ(bytes.size(), PREF_ALL::kSize);
-    EXPECT_EQ(PREF_ALL::kWindowTop.get(RecordBytes(bytes.data(), bytes.size())), 90) << "the file was rewritten";
+    EXPECT_EQ(PREF_COPY::kCopies.get(PREF_ALL::kCopy.in(RecordBytes(bytes.data(), bytes.size()))), 1u)
+        << "the file was rewritten";
     EXPECT_EQ(fs::status(file).permissions(), owner);
     EXPECT_EQ(fs::is_symlink(PrefsFile()), linked);
     fs::remove(PrefsFile());
