@@ -106,9 +106,16 @@ void ShowAlert(LCommander* super, SInt32 item, ConstStr255Param param = nullptr)
   CWXUtility::Show_Error(CWXUtility::kAlertLayout, super, CWXUtility::kAlertLayout, item, 0, 1, param, 0);
 }
 
-// Settings that cannot be read or written: the program goes on with what it has, and says so.
-void SettingsNotKept(OSErr) {
-  if (LApplication* app = LApplication::GetApplication()) ShowAlert(app, kItemSettingsNotKept);
+// Settings that cannot be read or written: the program goes on with what it has, and says so;
+// a file it read (a read-only one) is told as one it cannot save.
+void SettingsNotKept(OSErr, bool unreadable) {
+  LApplication* app = LApplication::GetApplication();
+  if (!app) return;
+  if (unreadable)
+    ShowAlert(app, kItemSettingsNotKept);
+  else
+    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsNotSaved,
+                           0, 1, nullptr, 0);
 }
 
 // A settings file was set aside: a damaged one made way for the factory settings, a longer one

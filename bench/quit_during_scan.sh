@@ -26,8 +26,9 @@ one_quit() {  # how: TERM, INT or closebox; prints "seconds cpu-seconds"
   echo 'test:0=Dremlo Model A' >"$root/.config/wendrix/sane/sources.conf"
   printf 'number_of_devices 1\nread-delay true\nread-delay-duration 200000\n' >"$root/.config/wendrix/sane/test.conf"
   local env=(env -i PATH="$PATH" DISPLAY="$display" WENDRIX_ROOT="$root" WX_LANGUAGE=E SANE_CONFIG_DIR="$root/sane.d")
-  # Started in a session of its own: a background job of this shell would ignore SIGINT.
-  setsid "${env[@]}" "$bin/wendrix" >"$work/log" 2>&1 &
+  # Started in a session of its own, SIGINT back at its default: a background job of a shell
+  # without job control starts with SIGINT ignored, and the program keeps a signal ignored.
+  setsid env --default-signal=INT "${env[@]:1}" "$bin/wendrix" >"$work/log" 2>&1 &
   local pid=$!
   sleep 4
   "${env[@]}" "$bin/wendrix-button" --device 'Dremlo Model A' --button 4

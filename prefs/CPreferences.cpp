@@ -20,7 +20,7 @@ FDSources CPreferences::sSources{nullptr, IsMetric() != 0, true};
 
 namespace {
 
-void (*sWriteFailureHandler)(OSErr) = nullptr;
+void (*sWriteFailureHandler)(OSErr, bool) = nullptr;
 bool sWriteFailureReported = false;
 void (*sSetAsideHandler)(CPreferences::SetAside, const std::string&) = nullptr;
 bool sSetAsideReported = false;
@@ -35,10 +35,10 @@ std::string sMemoryPath;
 std::vector<uint8_t> sMemoryRecord;
 
 // The user hears once per run that the settings will not be kept, whatever stops them.
-void ReportWriteFailure(OSErr err) {
+void ReportWriteFailure(OSErr err, bool unreadable = false) {
   if (sWriteFailureReported || !sWriteFailureHandler) return;
   sWriteFailureReported = true;
-  sWriteFailureHandler(err);
+  sWriteFailureHandler(err, unreadable);
 }
 
 void ReportSetAside(CPreferences::SetAside why, const std::string& path) {
@@ -78,7 +78,7 @@ void MergeChanges(const uint8_t* base, const uint8_t* now, uint8_t* image) {
 
 }  // namespace
 
-void CPreferences::SetWriteFailureHandler(void (*handler)(OSErr)) {
+void CPreferences::SetWriteFailureHandler(void (*handler)(OSErr, bool unreadable)) {
   sWriteFailureHandler = handler;
   sWriteFailureReported = false;
 }
@@ -171,7 +171,7 @@ void CPreferences::Load_Setting() {
   // the run goes on with the defaults kept in memory.
   if (PFIsPermissionError(err)) {
     KeepInMemory(InMemory::kNone, mPath);
-    ReportWriteFailure(err);
+    ReportWriteFailure(err, true);
     return;
   }
   // Anything else but a missing file (a damaged one) is kept aside for inspection before it

@@ -79,8 +79,9 @@ class CPreferences {
   static FDSources sSources;
 
   // Called once per run with the first error that keeps the settings from being kept: a write
-  // that fails in a destructor, or a file that can be neither read nor set aside.
-  static void SetWriteFailureHandler(void (*handler)(OSErr));
+  // that fails in a destructor, or a file that can be neither read nor set aside; `unreadable`
+  // where the file is there and could not be read (else it was read, or there was none).
+  static void SetWriteFailureHandler(void (*handler)(OSErr, bool unreadable));
   // Why a file was set aside: damaged, its place taken by the defaults; or longer than the
   // record, its place taken by the record it began with.
   enum class SetAside { kDamaged, kLonger };

@@ -458,6 +458,10 @@ struct RangeCheck {
 };
 
 constexpr uint32_t kMaxFunction = 9;
+// Items of the dialogs' popups.
+constexpr uint32_t kSourceItems = 3, kImageModeItems = 7, kResolutionItems = 9, kCopyResolutions = 3;
+constexpr uint32_t kSaveFileTypes = 6, kScanFileTypes = 3, kMailFileTypes = 4, kFileFileTypes = 3;
+constexpr uint32_t kMailSizeLimits = 4;
 constexpr uint32_t kMaxCopyPercent = 400, kMinCopyPercent = 25;
 constexpr uint32_t kMaxFileTab = 3;
 constexpr uint8_t kMaxTypedName = 20;   // what the name fields take
@@ -505,6 +509,34 @@ std::vector<RangeCheck> RangeChecks() {
                                                  Copy_Popup_86Percent, Copy_Popup_100Percent, Copy_Popup_115Percent,
                                                  Copy_Popup_141Percent, Copy_Popup_200Percent, Copy_Popup_400Percent,
                                                  Copy_Popup_FitPaper, Copy_Popup_Custom}));
+
+  // The popups' items: where a source, mode, resolution, size or file type item is stored.
+  const auto scanSettings = [&](size_t rec, uint32_t resolutions) {
+    u32(rec, PrefScanSettings::kSource.off, 1, kSourceItems);
+    u32(rec, PrefScanSettings::kImageMode.off, 1, kImageModeItems);
+    u32(rec, PrefScanSettings::kResolution.off, 1, resolutions);
+    u32(rec, PrefScanSettings::kPaperSize.off, 1, kPaperSizeRows);
+  };
+  scanSettings(PREF_ALL::kCopy.off, kCopyResolutions);
+  scanSettings(PREF_ALL::kPrint.off, kCopyResolutions);
+  scanSettings(PREF_ALL::kSave.off, kResolutionItems);
+  u32(PREF_ALL::kSave.off, PREF_SAVE::kFileType.off, 1, kSaveFileTypes);
+  for (size_t scan : {PREF_ALL::kScan1.off, PREF_ALL::kScan2.off}) {
+    scanSettings(scan, kResolutionItems);
+    u32(scan, PREF_SCANX::kFileType.off, 1, kScanFileTypes);
+  }
+  u32(PREF_ALL::kMail.off, PREF_MAIL::kSetting0.off, 1, kImageModeItems);
+  u32(PREF_ALL::kMail.off, PREF_MAIL::kSetting4.off, 1, kResolutionItems);
+  u32(PREF_ALL::kMail.off, PREF_MAIL::kPaperSize.off, 1, kPaperSizeRows);
+  u32(PREF_ALL::kMail.off, PREF_MAIL::kSetting12.off, 1, kMailSizeLimits);
+  u32(PREF_ALL::kMail.off, PREF_MAIL::kSetting16.off, 1, kMailFileTypes);
+  u32(PREF_ALL::kOCR.off, PREF_OCR::kPaperSize.off, 1, kPaperSizeRows);
+  for (uint32_t k = 0; k < PREF_ALL::kFileRecords; ++k) {
+    const size_t file = PREF_ALL::File(k).off;
+    u32(file, PREF_FILE::kSetting8.off, 1, kResolutionItems);
+    u32(file, PREF_FILE::kPaperSize.off, 1, kPaperSizeRows);
+    u32(file, PREF_FILE::kSetting16.off, 1, kFileFileTypes);
+  }
 
   const size_t copy = PREF_ALL::kCopy.off;
   u32(copy, PREF_COPY::kScale.off, 1, copyScales);

@@ -602,16 +602,15 @@ TArray<FSSpec>* CPreviewDialog::AppendToPDF(TArray<ScanDataPlus>* pages, TArray<
       std::memcpy(base, (*pages)[k].displayName, sizeof base);
       break;
     }
-  const FSSpec target = AppendTarget();
-  FSSpec folder{};
-  FSMakeFSSpec(target.vRefNum, target.parID, nullptr, &folder);
-  FSSpec copy = CWXUtility::CreateNewPDFFile(base, folder, mPDF);
+  FSSpec copy = CWXUtility::CreatePDFCopy(mPDF);
   bool failed = copy.name[0] == 0;
   for (ArrayIndexT i = 1; i <= parts->GetCount(); ++i) {
     FSSpec part = (*parts)[i];
     if (!failed) failed = CAddPDFFile(copy, part).AddToSourceFile() != 1;
     CWXUtility::DeleteFileWithRetry(part);
   }
+  // The copy takes its name only with every page in.
+  if (!failed) failed = CWXUtility::NamePDFCopy(copy, base) != noErr;
   if (failed) {
     if (copy.name[0] != 0) CWXUtility::DeleteFileWithRetry(copy);
     Alert(this, kItemFailed);

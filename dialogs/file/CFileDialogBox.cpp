@@ -1117,16 +1117,13 @@ TArray<FSSpec>* CFileDialogBox::AppendPass(CThreadChecker* checker) {
     return written;
   }
   if (FileType() == kTypeAddToPDF && mAppendStarted == 0) {
-    Str255 name;
-    mName->GetDescriptor(name);
-    const FSSpec chosen = AppendPDFOf(tab);
-    FSSpec folder{};
-    FSMakeFSSpec(chosen.vRefNum, chosen.parID, nullptr, &folder);
-    mRunPDF = CWXUtility::CreateNewPDFFile(name, folder, pdf);
+    mRunPDF = CWXUtility::CreatePDFCopy(pdf);
     mRunPDFHasPages = false;
     mAppendStarted = 1;
   }
-  const AppendOutcome outcome = AppendPieces(mRunPDF, *pieces, kCreator, checker);
+  Str255 name;
+  mName->GetDescriptor(name);
+  const AppendOutcome outcome = AppendPieces(mRunPDF, *pieces, kCreator, checker, name);
   if (outcome == AppendOutcome::kDone) mRunPDFHasPages = true;
   if (outcome != AppendOutcome::kDone) {
     // A copy that holds no page yet goes; pages already in the run PDF stay where they are.

@@ -833,16 +833,13 @@ TArray<FSSpec>* CSaveDialogBox::AppendBatch(CThreadChecker* checker, UInt8 defau
   }
   const bool copy = FileType() == kTypeAddToPDF;
   if (copy && mNewPDF == 0) {
-    Str255 name;
-    PREF_SAVE::kFileName.get(r, name);
-    FSSpec chosen = StPDFDialog::kAppendTo.get(PREF_SAVE::kPDF.in(r));
-    FSSpec folder{};
-    FSMakeFSSpec(chosen.vRefNum, chosen.parID, nullptr, &folder);
-    mRunTarget = CWXUtility::CreateNewPDFFile(name, folder, pdf);
+    mRunTarget = CWXUtility::CreatePDFCopy(pdf);
     mNewPDF = 1;
   }
+  Str255 name;
+  PREF_SAVE::kFileName.get(r, name);
   // A part goes only once its pages are in the target; after a failure the rest stay.
-  failed = AppendPieces(mRunTarget, *temporary, kCreator, checker) != AppendOutcome::kDone;
+  failed = AppendPieces(mRunTarget, *temporary, kCreator, checker, name) != AppendOutcome::kDone;
   temporary->RemoveAllItems();
   if (failed) {
     // A target holding pages keeps them; only a copy that has received none goes.

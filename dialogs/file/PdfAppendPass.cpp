@@ -50,15 +50,30 @@ TArray<FSSpec>* PassAsTemporaryPDFs(long kind, CThreadChecker* checker, StPDFDia
   return pieces;
 }
 
-AppendOutcome AppendPieces(FSSpec& target, TArray<FSSpec>& pieces, OSType creator, CThreadChecker* pass) {
+AppendOutcome AppendPieces(FSSpec& target, TArray<FSSpec>& pieces, OSType creator, CThreadChecker* pass,
+                           ConstStr255Param copyName) {
   if (target.name[0] == 0) return AppendOutcome::kNoTarget;
+  // A copy not yet named takes its name only with every piece in, and its pieces stay till
+  // then: a copy that failed is no file of the user's, and goes.
+  const bool unnamed = CWXUtility::IsUnnamedPDFCopy(target);
+  TArray<FSSpec> in;
+  bool failed = false;
   while (pieces.GetCount() > 0) {
     FSSpec piece = pieces[1];
-    CAddPDFFile append(target, piece);
-    if (append.AddToSourceFile() != 1) return AppendOutcome::kFailed;
-    CWXUtility::DeleteFileWithRetry(piece);
+    failed = CAddPDFFile(target, piece).AddToSourceFile() != 1;
+    if (failed) break;
+    if (unnamed)
+      in.AddItem(piece);
+    else
+      CWXUtility::DeleteFileWithRetry(piece);
     pieces.RemoveItemsAt(1, 1);
   }
+  if (unnamed && (failed || CWXUtility::NamePDFCopy(target, copyName) != noErr)) {
+    for (ArrayIndexT i = in.GetCount(); i >= 1; --i) pieces.InsertItemsAt(1, 1, in[i]);
+    return AppendOutcome::kFailed;
+  }
+  for (ArrayIndexT i = 1; i <= in.GetCount(); ++i) CWXUtility::DeleteFileWithRetry(in[i]);
+  if (failed) return AppendOutcome::kFailed;
   CWXUtility::DeleteAllTempFile(pass);
   FInfo info{};
   if (FSpGetFInfo(&target, &info) == noErr) {

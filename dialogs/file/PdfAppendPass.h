@@ -23,4 +23,8 @@ enum class AppendOutcome { kDone, kNoTarget, kFailed };
 // was before the failing piece and the remaining pieces stay where they are. `pieces` is
 // emptied of the pieces appended. Once every piece is in, the raw pages of `pass` (the scan
 // the pieces were written from) go too: nothing needs them any more.
-AppendOutcome AppendPieces(FSSpec& target, TArray<FSSpec>& pieces, OSType creator, CThreadChecker* pass);
+// A target that is a new copy still under its working name (CWXUtility::CreatePDFCopy)
+// takes its name from `copyName` once every piece is in, and only then are they deleted;
+// after a failure they all stay, and the copy (which the caller deletes) has no name.
+AppendOutcome AppendPieces(FSSpec& target, TArray<FSSpec>& pieces, OSType creator, CThreadChecker* pass,
+                           ConstStr255Param copyName);

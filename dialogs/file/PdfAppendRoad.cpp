@@ -40,14 +40,11 @@ TArray<FSSpec>* AppendPass(long kind, CThreadChecker* checker, StPDFDialog& pdf,
     return ExistingRunPDF(run);
   }
   if (copyName && !run.copyMade) {
-    const FSSpec chosen = StPDFDialog::kAppendTo.get(pdf.view());
-    FSSpec folder{};
-    FSMakeFSSpec(chosen.vRefNum, chosen.parID, nullptr, &folder);
-    run.file = CWXUtility::CreateNewPDFFile(copyName, folder, pdf);
+    run.file = CWXUtility::CreatePDFCopy(pdf);
     run.copyMade = run.file.name[0] != 0;
   }
   const ArrayIndexT before = parts->GetCount();
-  const bool failed = AppendPieces(run.file, *parts, creator, checker) != AppendOutcome::kDone;
+  const bool failed = AppendPieces(run.file, *parts, creator, checker, copyName) != AppendOutcome::kDone;
   if (parts->GetCount() < before) run.holdsPages = true;
   if (failed) {
     if (copyName && run.copyMade && !run.holdsPages) {

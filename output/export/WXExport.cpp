@@ -790,35 +790,31 @@ TArray<FSSpec>* ExportToFile_AddPDFFile(long kind, CThreadChecker* checker, OSTy
   return ExportPages(pages, job.req, job.base, job.folder, 0, numberFlag, 0, false);
 }
 
-FSSpec CreateNewPDFFile(ConstStr255Param baseName, FSSpec& folder, StPDFDialog& pdf) {
+FSSpec CreatePDFCopy(StPDFDialog& pdf) {
   const FSSpec source = StPDFDialog::kAppendTo.get(pdf.view());
-  FSSpec none{};
-  SInt32 dirID = 0;
-  Boolean isFolder = false;
-  if (FSpGetDirectoryID(&folder, &dirID, &isFolder) != noErr || !isFolder) return none;
+  FSSpec copy{};
+  return FSpFileCopyBeside(&source, false, &copy) == noErr ? copy : FSSpec{};
+}
+
+bool IsUnnamedPDFCopy(const FSSpec& copy) {
+  std::string path;
+  return copy.name[0] != 0 && FSpGetPOSIXPath(&copy, &path) == noErr && FSIsTempPath(path);
+}
+
+OSErr NamePDFCopy(FSSpec& copy, ConstStr255Param baseName) {
   const std::string stem = PStrToString(baseName);
   for (int serial = 0; serial <= 9999; ++serial) {
     char digits[8] = "";
     if (serial > 0) std::snprintf(digits, sizeof digits, "%04d", serial);
     Str255 name;
     PStrFromString(stem + digits + ".PDF", name);
-    FSSpec target{};
-    const OSErr err = FSMakeFSSpec(folder.vRefNum, dirID, name, &target);
-    if (err == noErr) continue;
-    if (err != fnfErr) return none;
-    return FSpFileCopy(&source, &folder, name, nullptr, 0, false) == noErr ? target : none;
+    const OSErr err = FSpRename(&copy, name);
+    if (err == dupFNErr) continue;
+    if (err != noErr) return err;
+    std::memcpy(copy.name, name, size_t(name[0]) + 1);
+    return noErr;
   }
-  return none;
-}
-
-FSSpec CreateOldPDFFile(StPDFDialog& pdf) {
-  FSSpec source = StPDFDialog::kAppendTo.get(pdf.view());
-  FSSpec folder{};
-  if (FSMakeFSSpec(source.vRefNum, source.parID, nullptr, &folder) != noErr) return FSSpec{};
-  Str255 base;
-  const std::string name = PStrToString(source.name);
-  PStrFromString(name.size() > 4 ? name.substr(0, name.size() - 4) : name, base);
-  return CreateNewPDFFile(base, folder, pdf);
+  return dupFNErr;
 }
 
 }  // namespace CWXUtility

@@ -85,10 +85,15 @@ TArray<FSSpec>* ExportToFileUseScanDataPlus_AddPDFFile(TArray<ScanDataPlus>* pag
 TArray<FSSpec>* ExportToFile_AddPDFFile(long kind, CThreadChecker* checker, OSType format, StPDFDialog& pdf,
                                         long mailLimit, unsigned char numberFlag, OSType creator);
 
-// A copy of the PDF the settings name, in `folder` as baseName ".PDF" or, when that is
-// taken, baseName with the first free serial 0001 to 9999; an empty name on failure. The
-// old form makes it beside the PDF itself.
-FSSpec CreateNewPDFFile(ConstStr255Param baseName, FSSpec& folder, StPDFDialog& pdf);
-FSSpec CreateOldPDFFile(StPDFDialog& pdf);
+// A new copy of the PDF the settings name, to take pages, made beside it under a hidden
+// working name; an empty name on failure. It takes a name of its own only through
+// NamePDFCopy, once its pages are in: a run stopped before (a kill) leaves the folder's
+// files as they were, and the next start removes the working copy.
+FSSpec CreatePDFCopy(StPDFDialog& pdf);
+// Whether `copy` is such a copy, still under its working name.
+bool IsUnnamedPDFCopy(const FSSpec& copy);
+// Gives the copy, in one rename, the name baseName ".PDF" or, when that is taken, baseName
+// with the first free serial 0001 to 9999; `copy` then names it.
+OSErr NamePDFCopy(FSSpec& copy, ConstStr255Param baseName);
 
 }  // namespace CWXUtility

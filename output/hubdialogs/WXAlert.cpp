@@ -166,6 +166,11 @@ SInt32 Show_Error(SInt32 layoutID, LCommander* super, SInt16 listID, SInt32 inde
     LPushButton* cancel = alert.Pane<LPushButton>(kCancelButton);
     cancel->Disable();
     cancel->Hide();
+  } else if (!byButton) {
+    // A question shown with Cancel is answered as Cancel by a quit request, and by Escape.
+    auto* box = dynamic_cast<LDialogBox*>(alert.dialog());
+    ThrowIfNil_(box);
+    box->SetCancelButton(kCancelButton);
   }
   if (!showIcon) {
     LIconControl* icon = alert.Pane<LIconControl>(kIcon);

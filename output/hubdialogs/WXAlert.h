@@ -29,6 +29,7 @@ enum : SInt32 {
   kItemPrefsRepaired = 4,
   kItemRuntimeFolderFault = 5,
   kItemPrefsLongerKept = 11,
+  kItemPrefsNotSaved = 12,
 };
 
 // Written by the scanner-button dispatch, read by a waiting prompt; main thread only.

@@ -107,12 +107,10 @@ class AppInfo {
   GDesktopAppInfo* mInfo;
 };
 
-// A launch context whose programs get `environment` added, and the user's own folders and
-// variables.
+// A launch context whose programs get the user's own folders and variables, and none of ours.
 class LaunchContext {
  public:
-  LaunchContext(const GioCalls& gio, const std::vector<std::string>& environment)
-      : mGio(gio), mContext(gio.g_app_launch_context_new()) {
+  explicit LaunchContext(const GioCalls& gio) : mGio(gio), mContext(gio.g_app_launch_context_new()) {
     const auto& users = UsersFolderVariables();
     for (size_t i = 0; i < users.size(); ++i) {
       if (users[i].set)
@@ -121,11 +119,6 @@ class LaunchContext {
         gio.g_app_launch_context_unsetenv(mContext, kFolderVariables[i]);
     }
     for (const std::string& ours : LVSetHere()) gio.g_app_launch_context_unsetenv(mContext, ours.c_str());
-    for (const std::string& variable : environment) {
-      const size_t eq = variable.find('=');
-      if (eq != std::string::npos)
-        gio.g_app_launch_context_setenv(mContext, variable.substr(0, eq).c_str(), variable.substr(eq + 1).c_str());
-    }
   }
   ~LaunchContext() { mGio.g_object_unref(mContext); }
   LaunchContext(const LaunchContext&) = delete;
@@ -151,29 +144,26 @@ OSErr Started(const GioCalls& gio, bool started, GError* error, const std::strin
 void FreeChild(gpointer) { CSFreeChild(); }
 
 // Starts the entry `info` with `uris` (files as file: URIs, as GIO hands them on).
-OSErr Launch(const GioCalls& gio, GDesktopAppInfo* info, GList* uris, const std::vector<std::string>& environment,
-             const std::string& path) {
-  LaunchContext context(gio, environment);
+OSErr Launch(const GioCalls& gio, GDesktopAppInfo* info, GList* uris, const std::string& path) {
+  LaunchContext context(gio);
   GError* error = nullptr;
   const bool started = gio.g_desktop_app_info_launch_uris_as_manager(info, uris, context.get(), G_SPAWN_SEARCH_PATH,
                                                                      FreeChild, nullptr, nullptr, nullptr, &error);
   return Started(gio, started, error, path);
 }
 
-OSErr LaunchFiles(const AppInfo& info, const std::vector<std::string>& paths, const std::vector<std::string>& environment,
-                  const std::string& path) {
+OSErr LaunchFiles(const AppInfo& info, const std::vector<std::string>& paths, const std::string& path) {
   const GioCalls& gio = *info.gio();
   GList* uris = nullptr;
   for (const std::string& p : paths)
     if (char* uri = gio.g_filename_to_uri(p.c_str(), nullptr, nullptr)) uris = gio.g_list_append(uris, uri);
-  const OSErr err = Launch(gio, info.desktop(), uris, environment, path);
+  const OSErr err = Launch(gio, info.desktop(), uris, path);
   gio.g_list_free_full(uris, gio.g_free);
   return err;
 }
 
 // The program run with `arguments` as its entry runs (in a terminal where it asks for one).
-OSErr LaunchCommand(const AppInfo& info, const std::vector<std::string>& arguments,
-                    const std::vector<std::string>& environment, const std::string& path) {
+OSErr LaunchCommand(const AppInfo& info, const std::vector<std::string>& arguments, const std::string& path) {
   const GioCalls& gio = *info.gio();
   std::string line;
   for (const std::string& argument : arguments) {
@@ -189,16 +179,15 @@ OSErr LaunchCommand(const AppInfo& info, const std::vector<std::string>& argumen
       line.c_str(), nullptr, terminal ? G_APP_INFO_CREATE_NEEDS_TERMINAL : G_APP_INFO_CREATE_NONE, &error);
   if (!command) return Started(gio, false, error, path);
   // On this system GIO's command line is a desktop entry of its own.
-  const OSErr err = Launch(gio, reinterpret_cast<GDesktopAppInfo*>(command), nullptr, environment, path);
+  const OSErr err = Launch(gio, reinterpret_cast<GDesktopAppInfo*>(command), nullptr, path);
   gio.g_object_unref(command);
   return err;
 }
 
-OSErr LaunchUrl(const AppInfo& info, const std::string& url, const std::vector<std::string>& environment,
-                const std::string& path) {
+OSErr LaunchUrl(const AppInfo& info, const std::string& url, const std::string& path) {
   const GioCalls& gio = *info.gio();
   GList* urls = gio.g_list_append(nullptr, const_cast<char*>(url.c_str()));
-  const OSErr err = Launch(gio, info.desktop(), urls, environment, path);
+  const OSErr err = Launch(gio, info.desktop(), urls, path);
   gio.g_list_free(urls);
   return err;
 }
@@ -294,15 +283,13 @@ std::string DesktopMimeTypeForName(const std::string& name) {
   return found;
 }
 
-OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths,
-                       const std::vector<std::string>& environment) {
+OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths) {
   AppInfo info(path);
   if (!info.get()) return connectionInvalid;
-  return LaunchFiles(info, paths, environment, path);
+  return LaunchFiles(info, paths, path);
 }
 
-OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::string>& paths,
-                            const std::vector<std::string>& environment) {
+OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::string>& paths) {
   AppInfo info(path);
   if (!info.get()) return connectionInvalid;
   const GioCalls& gio = *info.gio();
@@ -313,12 +300,12 @@ OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::stri
     case MailRoad::kCommand: {
       std::vector<std::string> command{executable};
       command.insert(command.end(), handOn.arguments.begin(), handOn.arguments.end());
-      return LaunchCommand(info, command, environment, path);
+      return LaunchCommand(info, command, path);
     }
     case MailRoad::kUrl:
-      return LaunchUrl(info, handOn.arguments[0], environment, path);
+      return LaunchUrl(info, handOn.arguments[0], path);
     case MailRoad::kFiles:
-      return LaunchFiles(info, paths, environment, path);
+      return LaunchFiles(info, paths, path);
     case MailRoad::kNone:
       break;
   }

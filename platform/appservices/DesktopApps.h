@@ -36,12 +36,10 @@ std::vector<std::string> DesktopAppsForType(const std::string& type);
 std::string DesktopAppDefaultForType(const std::string& type);
 // The MIME type a file named `name` has by its name, or "".
 std::string DesktopMimeTypeForName(const std::string& name);
-// Starts the entry with `paths` (one run, or one per path, as its Exec line asks), with
-// `environment` ("NAME=value") added. connectionInvalid when it cannot be started.
-OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths,
-                       const std::vector<std::string>& environment);
+// Starts the entry with `paths` (one run, or one per path, as its Exec line asks), in the
+// user's environment. connectionInvalid when it cannot be started.
+OSErr DesktopAppLaunch(const std::string& path, const std::vector<std::string>& paths);
 // Starts the entry's mail program with the files attached to a new message
 // (appservices/MailHandOn.h). errAEEventNotHandled when it takes no attachments,
 // connectionInvalid when it cannot be started.
-OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::string>& paths,
-                            const std::vector<std::string>& environment);
+OSErr DesktopAppComposeMail(const std::string& path, const std::vector<std::string>& paths);

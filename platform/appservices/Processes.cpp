@@ -112,12 +112,6 @@ Process* Find(const ProcessSerialNumber* psn) {
   return nullptr;
 }
 
-std::string OwnSignatureVariable() {
-  const OSType s = kProcessSignatureSelf;
-  const char text[] = {char(s >> 24), char(s >> 16), char(s >> 8), char(s), 0};
-  return std::string(kLauncherVariable) + "=" + text;
-}
-
 bool IsDesktopEntry(const std::string& path) {
   return path.size() > 8 && path.compare(path.size() - 8, 8, ".desktop") == 0;
 }
@@ -135,13 +129,13 @@ OSErr Start(Process& p, const std::vector<std::string>& paths) {
   if (Dropped(p)) return noErr;
   if (IsDesktopEntry(p.appPath)) {
     p.waitingToStart = false;
-    return DesktopAppLaunch(p.appPath, paths, {OwnSignatureVariable()});
+    return DesktopAppLaunch(p.appPath, paths);
   }
   std::vector<std::vector<std::string>> commands;
   if (!ProcessCommandsFor(p.appPath, paths, &commands)) return connectionInvalid;
   p.waitingToStart = false;
   for (const auto& command : commands) {
-    OSErr err = ProcessSpawnDetached(command, {OwnSignatureVariable()});
+    OSErr err = ProcessSpawnDetached(command);
     if (err != noErr) return err;
   }
   return noErr;
@@ -157,7 +151,7 @@ bool IsFolder(const std::string& path) {
 OSErr ComposeMail(Process& p, const std::vector<std::string>& paths) {
   if (Dropped(p)) return noErr;
   if (IsDesktopEntry(p.appPath)) {
-    const OSErr err = DesktopAppComposeMail(p.appPath, paths, {OwnSignatureVariable()});
+    const OSErr err = DesktopAppComposeMail(p.appPath, paths);
     if (err != errAEEventNotHandled) p.waitingToStart = false;
     return err;
   }
@@ -168,7 +162,7 @@ OSErr ComposeMail(Process& p, const std::vector<std::string>& paths) {
   const std::vector<std::string>& arguments = handOn.road == MailRoad::kCommand ? handOn.arguments : paths;
   command.insert(command.end(), arguments.begin(), arguments.end());
   p.waitingToStart = false;
-  return ProcessSpawnDetached(command, {OwnSignatureVariable()});
+  return ProcessSpawnDetached(command);
 }
 
 }  // namespace
@@ -188,17 +182,12 @@ void ProcessRefuseLaunches() { gLaunchesRefused = true; }
 
 bool ProcessLaunchesRefused() { return gLaunchesRefused || QSQuitRequested(); }
 
-OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+OSErr ProcessSpawnDetached(const std::vector<std::string>& argv) {
   if (argv.empty()) return paramErr;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> envStrings = LVProgramEnvironment();
-  for (const std::string& add : environment) {
-    const std::string name = add.substr(0, add.find('=') + 1);
-    std::erase_if(envStrings, [&name](const std::string& e) { return e.compare(0, name.size(), name) == 0; });
-    envStrings.push_back(add);
-  }
   std::vector<char*> env;
   for (std::string& e : envStrings) env.push_back(e.data());
   env.push_back(nullptr);

@@ -12,8 +12,8 @@
 // ".desktop" entry through its Exec line and its %f/%F/%u/%U codes; an executable with the
 // paths), or without documents at the next pass of the event loop when none came. A later
 // open-documents event starts it again with the new documents. Children start detached
-// (own session, standard input from /dev/null) and are never left as zombies; they find
-// this process's signature in WX_LAUNCHER_SIGNATURE.
+// (own session, standard input from /dev/null) in the user's environment, none of this
+// program's variables added, and are never left as zombies.
 #pragma once
 
 #include <string>
@@ -120,9 +120,9 @@ void ProcessResetTable();
 // this call, which the event loop makes as it obeys one), launches and openers are dropped.
 void ProcessRefuseLaunches();
 bool ProcessLaunchesRefused();
-// Starts `argv` detached (own session, standard input from /dev/null, reaped at once) with
-// `environment` added ("NAME=value"). connectionInvalid when the program cannot be started.
-OSErr ProcessSpawnDetached(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+// Starts `argv` detached (own session, standard input from /dev/null, reaped at once) in the
+// user's environment. connectionInvalid when the program cannot be started.
+OSErr ProcessSpawnDetached(const std::vector<std::string>& argv);
 // The command lines that open `paths` with the application at `appPath` (an executable or a
 // bundle folder; a ".desktop" entry is started by appservices/DesktopApps.h). False when it is
 // none of them.

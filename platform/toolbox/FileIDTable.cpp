@@ -235,9 +235,13 @@ void Save() {
     off += rec.size();
   }
   // Written beside the table and renamed over it, so a reader never sees half a table.
+  // The new table keeps the permissions of the old.
   std::string temp = gTable.file + ".new";
+  struct stat old;
+  const mode_t mode = stat(gTable.file.c_str(), &old) == 0 ? old.st_mode & 0777 : 0600;
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  fchmod(fd, mode);
   bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   ok = close(fd) == 0 && ok;
   if (!ok || rename(temp.c_str(), gTable.file.c_str()) != 0) {

@@ -34,6 +34,13 @@ pid_t TempWriter(const char* leaf) {
   return *end == '\0' ? pid_t(pid) : 0;
 }
 
+// A file that takes the place of another takes its permissions before a byte is written into
+// it, so a private file's contents are never readable by others on the way.
+void TakeMode(const std::string& temp, const std::string& target) {
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) chmod(temp.c_str(), st.st_mode & 0777);
+}
+
 // Creates a temporary file with a free name in the target's folder.
 OSErr CreateTemp(const std::string& target, OSType creator, OSType type, FSReplacement* replacement, FSSpec* spec) {
   OSErr err = FSCheckReplaceable(target);
@@ -79,6 +86,8 @@ void RemoveListed(const std::string& record, pid_t writer) {
 
 }  // namespace
 
+bool FSIsTempPath(const std::string& path) { return TempWriter(FpLastElement(path).c_str()) != 0; }
+
 std::string FSTempPath(const std::string& folder, const std::string& tag) {
   const std::string path = FpJoin(folder, kTempPrefix + std::to_string(getpid()) + "-" + tag);
   Record(path);
@@ -121,7 +130,10 @@ OSErr FSCreateTempBeside(const std::string& target, const std::function<OSErr(co
     const std::string path = FSTempPath(folder, std::to_string(serial));
     const OSErr err = create(path);
     if (err == dupFNErr) continue;
-    if (err == noErr) *temp = path;
+    if (err == noErr) {
+      TakeMode(path, target);
+      *temp = path;
+    }
     return err;
   }
   return dupFNErr;

@@ -20,6 +20,9 @@ struct FSReplacement {
 // (".wx-new-<pid>-<tag>"), so one that a killed writer left can be told from one being
 // written, and removed.
 
+// Whether the file at `path` has a temporary file's name.
+bool FSIsTempPath(const std::string& path);
+
 // The path of this process's temporary file `tag` (lower-case letters, then a serial number)
 // in `folder`; nothing is made but the path's line in this run's record.
 std::string FSTempPath(const std::string& folder, const std::string& tag);
@@ -35,6 +38,8 @@ void FSRemoveRecordedTemps();
 // Makes a temporary file (its tag a serial number) beside `target` through `create` (given
 // the path; dupFNErr when the name is taken, and the next serial is tried), after removing
 // from that folder the temporary files of writers no longer running. Gives the path made.
+// Where a file stands at `target` (through a link, the file it leads to), the temporary file
+// takes its permissions at once: a file rewritten keeps its mode.
 OSErr FSCreateTempBeside(const std::string& target, const std::function<OSErr(const std::string&)>& create,
                          std::string* temp);
 // Removes from `folder` the temporary files whose writer no longer runs.

@@ -599,41 +599,32 @@ OSErr FSpGetFullPath(const FSSpec* spec, SInt16* fullPathLength, Handle* fullPat
   return Exists(path) ? noErr : fnfErr;
 }
 
-OSErr FSpFileCopy(const FSSpec* srcSpec, const FSSpec* dstSpec, ConstStr255Param copyName, void* copyBufferPtr,
-                  long copyBufferSize, Boolean preflight) {
-  std::string source, folder, leaf;
-  OSErr err = SpecPath(srcSpec, &source);
-  if (err != noErr) return err;
+namespace {
+
+// Copies the file at `source` (its data, its permissions and its Finder info) to a new
+// temporary file beside `target`, in the folder `folder`; `temp` gives its path.
+OSErr CopyToTempBeside(const std::string& source, const std::string& folder, const std::string& target,
+                       void* copyBufferPtr, long copyBufferSize, Boolean preflight, std::string* temp) {
   struct stat st;
   if (stat(source.c_str(), &st) != 0) return FpErrno(errno);
   if (S_ISDIR(st.st_mode)) return paramErr;
-  if ((err = SpecPath(dstSpec, &folder)) != noErr) return err;
-  if (!IsDirectory(folder)) return dirNFErr;
-  const unsigned char* name = copyName && copyName[0] > 0 ? copyName : srcSpec->name;
-  if (name[0] > 63) return bdNamErr;
-  if ((err = FpDiskName(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]), &leaf)) != noErr)
-    return err;
-  std::string target = FpJoin(folder, leaf);
-  if (Exists(target)) return dupFNErr;
   if (preflight) {
     struct statvfs sv;
     if (statvfs(folder.c_str(), &sv) == 0 &&
         static_cast<UInt64>(sv.f_bavail) * sv.f_frsize < static_cast<UInt64>(st.st_size))
       return dskFulErr;
   }
-
-  // Copied under a private name and renamed into place only when complete.
   int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return FpErrno(errno);
   int out = -1;
-  std::string temp;
-  err = FSCreateTempBeside(
+  // A private file's copy stays private.
+  OSErr err = FSCreateTempBeside(
       target,
       [&](const std::string& path) {
-        out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        out = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
         return out >= 0 ? OSErr(noErr) : errno == EEXIST ? OSErr(dupFNErr) : FpErrno(errno);
       },
-      &temp);
+      temp);
   if (err != noErr) {
     close(in);
     return err;
@@ -660,9 +651,43 @@ OSErr FSpFileCopy(const FSSpec* srcSpec, const FSSpec* dstSpec, ConstStr255Param
   if (err == noErr) {
     uint8_t info[kFinderInfoSize];
     FpGetFinderInfo(source, info);
-    FpSetFinderInfo(temp, info);
-    err = RenameNoReplace(temp, target);
+    FpSetFinderInfo(*temp, info);
   }
+  if (err != noErr) unlink(temp->c_str());
+  return err;
+}
+
+}  // namespace
+
+OSErr FSpFileCopy(const FSSpec* srcSpec, const FSSpec* dstSpec, ConstStr255Param copyName, void* copyBufferPtr,
+                  long copyBufferSize, Boolean preflight) {
+  std::string source, folder, leaf;
+  OSErr err = SpecPath(srcSpec, &source);
+  if (err != noErr) return err;
+  if ((err = SpecPath(dstSpec, &folder)) != noErr) return err;
+  if (!IsDirectory(folder)) return dirNFErr;
+  const unsigned char* name = copyName && copyName[0] > 0 ? copyName : srcSpec->name;
+  if (name[0] > 63) return bdNamErr;
+  if ((err = FpDiskName(std::string_view(reinterpret_cast<const char*>(name + 1), name[0]), &leaf)) != noErr)
+    return err;
+  std::string target = FpJoin(folder, leaf);
+  if (Exists(target)) return dupFNErr;
+  // Copied under a private name and renamed into place only when complete.
+  std::string temp;
+  err = CopyToTempBeside(source, folder, target, copyBufferPtr, copyBufferSize, preflight, &temp);
+  if (err != noErr) return err;
+  err = RenameNoReplace(temp, target);
+  if (err != noErr) unlink(temp.c_str());
+  return err;
+}
+
+OSErr FSpFileCopyBeside(const FSSpec* srcSpec, Boolean preflight, FSSpec* copy) {
+  if (!copy) return paramErr;
+  std::string source, temp;
+  OSErr err = SpecPath(srcSpec, &source);
+  if (err == noErr) err = CopyToTempBeside(source, FpParent(source), source, nullptr, 0, preflight, &temp);
+  if (err != noErr) return err;
+  err = FSpMakeFromPOSIXPath(temp, copy);
   if (err != noErr) unlink(temp.c_str());
   return err;
 }

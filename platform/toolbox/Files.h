@@ -187,6 +187,10 @@ OSErr FSpGetFullPath(const FSSpec* spec, SInt16* fullPathLength, Handle* fullPat
 // source's name). dskFulErr when the disk fills; no partial copy is ever left.
 OSErr FSpFileCopy(const FSSpec* srcSpec, const FSSpec* dstSpec, ConstStr255Param copyName, void* copyBufferPtr,
                   long copyBufferSize, Boolean preflight);
+// The same copy of `srcSpec` under a hidden temporary name beside it (toolbox/FileReplacement.h),
+// which `copy` gives: a copy to be changed before it takes a name of its own. The copy keeps
+// the source's permissions.
+OSErr FSpFileCopyBeside(const FSSpec* srcSpec, Boolean preflight, FSSpec* copy);
 // Items of a folder by 1-based index: files only, folders only, or both. Symbolic links are
 // reported as files, so a walk never leaves the folder.
 OSErr GetDirItems(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, Boolean getFiles, Boolean getDirectories,

@@ -124,6 +124,18 @@ class StartUpPreferencesTest : public AppTest {
     return -1;
   }
 
+  // Moves the program's main window to (120, 90), a place a quit keeps in the preferences, then
+  // quits it with SIGTERM; it must end with status 0.
+  void MoveTheMainWindowAndQuit(pid_t child) {
+    wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    kill(child, SIGTERM);
+    int status = 0;
+    const bool ended = EndsWithin(child, 60, &status);
+    if (!ended) Stop(child);
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+
   pid_t Launch(bool quitAfterDraw, bool foreign) {
     const pid_t child = fork();
     if (child == 0) {
@@ -160,6 +172,24 @@ TEST_F(StartUpPreferencesTest, ARecordOfRandomBytesIsRepairedAndTheWindowOpens) 
   PREF_COPY::kButtonName.get(PREF_ALL::kCopy.in(all), caption);
   for (int i = 1; i <= caption[0]; ++i) EXPECT_GE(caption[i], 0x20) << "at " << i;
   EXPECT_EQ(FDResetOutOfRange(all), 0) << "the repair was written";
+  // What the alert said was reset holds an item of its popup now: the file types of each
+  // function's menu, among others.
+  struct Popup {
+    const char* name;
+    uint32_t stored, items;
+  };
+  const Popup popups[] = {
+      {"Save's file type", PREF_SAVE::kFileType.get(PREF_ALL::kSave.in(all)), 6},
+      {"Scan-1's file type", PREF_SCANX::kFileType.get(PREF_ALL::kScan1.in(all)), 3},
+      {"Mail's file type", PREF_MAIL::kSetting16.get(PREF_ALL::kMail.in(all)), 4},
+      {"File's file type", PREF_FILE::kSetting16.get(PREF_ALL::File(0).in(all)), 3},
+      {"Save's resolution", PREF_SAVE::kResolution.get(PREF_ALL::kSave.in(all)), 9},
+      {"Copy's source", PREF_COPY::kSource.get(PREF_ALL::kCopy.in(all)), 3},
+  };
+  for (const Popup& p : popups) {
+    EXPECT_GE(p.stored, 1u) << p.name;
+    EXPECT_LE(p.stored, p.items) << p.name;
+  }
 }
 
 // Damaged preferences (bytes of the wrong length), one after another: each is set aside under
@@ -217,16 +247,47 @@ TEST_F(StartUpPreferencesTest, AnUnreadablePreferencesFileIsNeverWrittenOver) {
   const std::vector<unsigned char> before = Bytes(PrefsFile());
   const pid_t child = Launch(false, true);
   EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
-  wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
-  std::this_thread::sleep_for(std::chrono::seconds(1));
-  kill(child, SIGTERM);
-  int status = 0;
-  const bool ended = EndsWithin(child, 60, &status);
-  if (!ended) Stop(child);
-  EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  MoveTheMainWindowAndQuit(child);
   EXPECT_EQ(Bytes(PrefsFile()), before);
   EXPECT_EQ(fs::status(PrefsFile()).permissions(), fs::perms::none);
   EXPECT_TRUE(SetAsideCopies().empty());
+}
+
+// A private preferences file (mode 0600), or the private file a link at its path leads to (one
+// kept among dotfiles): the program rewrites it (the start sets Copy's number of copies back to
+// one), and it stays private, the link a link.
+TEST_F(StartUpPreferencesTest, APrivatePreferencesFileStaysPrivateWhenRewritten) {
+  WX_REQUIRE_XVFB();
+  WX_REQUIRE_TOOL("xdotool");
+  unsetenv("WX_DISPLAY");
+  const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+  for (const bool linked : {false, true}) {
+    SCOPED_TRACE(linked ? "a link to a private file" : "a private file");
+    WithPrefs([](RecordBytes all) { PREF_COPY::kCopies.set(PREF_ALL::kCopy.in(all), 7); });
+    fs::path file = PrefsFile();
+    if (linked) {
+      file = mRoot.path() / "dotfiles" / "wendrix.pref";
+      fs::create_directories(file.parent_path());
+      fs::rename(PrefsFile(), file);
+      fs::create_symlink(file, PrefsFile());
+    }
+    fs::permissions(file, owner);
+    const pid_t child = Launch(false, false);
+    bool shown = false;
+    for (int i = 0; i < 900 && !shown; ++i) {
+      for (const wxtest::XTopWindow& w : ProgramWindows()) shown = shown || IsMainWindow(w);
+      if (!shown) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_TRUE(shown) << "the main window shows";
+    MoveTheMainWindowAndQuit(child);
+    std::vector<unsigned char> bytes = Bytes(file);
+    ASSERT_EQ(bytes.size(), PREF_ALL::kSize);
+    EXPECT_EQ(PREF_COPY::kCopies.get(PREF_ALL::kCopy.in(RecordBytes(bytes.data(), bytes.size()))), 1u)
+        << "the file was rewritten";
+    EXPECT_EQ(fs::status(file).permissions(), owner);
+    EXPECT_EQ(fs::is_symlink(PrefsFile()), linked);
+    fs::remove(PrefsFile());
+  }
 }
 
 // A preferences folder the user may not write (where the temporary folder lives too): the

@@ -299,6 +299,38 @@ TEST_F(HomeFolders, APreferencesFileKeptAsALinkIsWrittenThroughIt) {
     EXPECT_EQ(entry.path(), dotfile) << "no working file left beside it";
 }
 
+// A preferences file the user may read but not write (root's, mode 0644) whose Copy count the
+// start sets back: the settings are read, and the alert says the file cannot be saved, not that
+// it cannot be read; the file stays as it was.
+TEST_F(HomeFolders, AReadOnlyPreferencesFileIsToldAsOneThatCannotBeSaved) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "reads English texts";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  StopProgram();
+  {
+    std::fstream file(PreferencesFile(), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(332);  // Copy's number of copies, which every start sets back to one
+    file.write("\0\0\0\x07", 4);
+  }
+  HandEverythingTo(kNobody);
+  ASSERT_EQ(chown(PreferencesFile().c_str(), 0, 0), 0);
+  fs::permissions(PreferencesFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                         fs::perms::others_read);
+  std::ifstream in(PreferencesFile(), std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  RunAs(kNobody);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string said = AnswerStartAlerts(1);
+  EXPECT_TRUE(Says(said, "cannot save its settings file")) << said;
+  EXPECT_FALSE(Says(said, "cannot read")) << said;
+  StopProgram();
+  std::ifstream after(PreferencesFile(), std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
+}
+
 // Bare X with no session bus: a start and a quit start none (nothing of the session's runs on
 // after the program, nothing is written into ~/.dbus).
 TEST_F(HomeFolders, AStartAndQuitWithNoSessionBusLeaveNothingRunning) {

@@ -95,6 +95,9 @@ constexpr DialogClick kSaveAsMultiPagePdf = {260, 137, 220, 191};
 constexpr DialogClick kSaveAddingToPdf = {260, 137, 220, 209};
 constexpr DialogClick kSaveOptions = {395, 139};
 constexpr DialogClick kSaveChoose = {413, 334};
+constexpr DialogClick kSavePreview = {29, 219};
+// The preview's Save button.
+constexpr DialogClick kPreviewSave = {595, 308};
 // The Copy dialog's Copy button, the Print and File dialogs' Scan buttons.
 constexpr DialogClick kCopyStart = {391, 289};
 constexpr DialogClick kPrintScan = {393, 231};
@@ -397,6 +400,49 @@ TEST_P(QuitRow, SigtermQuitsAsTheQuitCommandDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, QuitRow, ::testing::ValuesIn(kQuitRows), [](const auto& info) { return std::string(info.param.name); });
+
+// SIGTERM while Save asks whether to add the pages to the PDF the user chose, as its Scan
+// button starts, or as the preview's Save writes the pages scanned: the question is answered as
+// its Cancel, as a click on Cancel answers it, so the chosen PDF stays as it was and no copy of
+// it is made; the program then quits as its Quit does.
+class AddToPdfQuestion : public RowPlayer, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
+  const bool preview = GetParam();
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  const fs::path chosen = PicturesFolder() / shipped.filename();
+  fs::create_directories(PicturesFolder());
+  fs::copy_file(shipped, chosen);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const Step question = {.width = 420, .height = 132, .staysOpen = true};
+  std::vector<Step> steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, Choosing("{pictures}/default-testpage.pdf")};
+  steps.push_back(preview ? Step{.clicks = {kSavePreview, kSaveScan}} : Step{.clicks = {kSaveScan}});
+  if (preview) {
+    steps.insert(steps.end(), {kFinishPages, kStraightened});
+  } else {
+    steps.push_back(question);
+  }
+  Play({.name = "AskedToAdd", .click = "Save", .dialog = "Save", .steps = steps});
+  if (HasFatalFailure()) return;
+  if (preview) {
+    Rect window;
+    ASSERT_TRUE(WaitForWindow("Preview", &window, 120)) << "the preview opens";
+    EXPECT_TRUE(WaitForStillScreen());
+    ClickAt(window, kPreviewSave);
+    ASSERT_TRUE(WaitForWindowSized(question.width, question.height, &window)) << "the question shows";
+  }
+  Screenshot("asked to quit");
+  const int status = EndProgram(SIGTERM, 90);
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_EQ(wxtest::ReadBytes(chosen), wxtest::ReadBytes(shipped));
+  EXPECT_EQ(FilesIn(PicturesFolder(), ""), std::vector<fs::path>{chosen}) << "files in the pictures folder";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, AddToPdfQuestion, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "InThePreview" : "AsTheScanStarts"; });
 
 // The X server ends at the prompt for a run's next page (the user's session ended): the
 // pages scanned so far are written as finishing the run writes them, and the program ends,
@@ -738,6 +784,75 @@ TEST_P(KilledSaveRow, LeavesTheOldFilesAndAtMostOneWholeNewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, KilledSaveRow, ::testing::ValuesIn(kKilledSaves), [](const auto& info) { return std::string(info.param.name); });
+
+// SIGKILL while Save adds a page to a PDF the user chose, the moment the first file of it shows
+// in that PDF's folder (the working copy) and a few milliseconds later: after the next start
+// and quit, the chosen PDF is as it was and every other file there is a whole copy of it with
+// the page added; nothing the kill cut short stands there under a name.
+class KilledAddToPdfRow : public WriteFault, public ::testing::WithParamInterface<int> {
+ protected:
+  static constexpr const char* kShipped = "/usr/share/cups/data/default-testpage.pdf";
+  fs::path Chosen() const { return PicturesFolder() / "default-testpage.pdf"; }
+  static int Pages(const fs::path& pdf) {
+    std::string out;
+    if (wxtest::Run("pdfinfo '" + pdf.string() + "' | sed -n 's/^Pages: *//p'", &out) != 0) return -1;
+    return std::atoi(out.c_str());
+  }
+  // Answers the note that the page was straightened as it comes, until the first file is made
+  // in the chosen PDF's folder; the program is then killed `delay` ms later: true.
+  bool KillAtTheFirstFileMade(FilesMade& files, int delay) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    bool noteAnswered = false;
+    while (std::chrono::steady_clock::now() < bound) {
+      if (files.Count(50) > 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        Signal(SIGKILL);
+        return true;
+      }
+      Rect note;
+      if (!noteAnswered && WaitForWindowSized(kStraightened.width, kStraightened.height, &note, 0)) {
+        EXPECT_TRUE(WaitForStillScreen());
+        for (const DialogClick& click : kStraightened.clicks) ClickAt(note, click);
+        noteAnswered = true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_P(KilledAddToPdfRow, LeavesTheChosenPdfAndNoCopyWithoutThePage) {
+  WX_REQUIRE_TOOL("qpdf");
+  WX_REQUIRE_TOOL("pdfinfo");
+  if (!fs::exists(kShipped)) GTEST_SKIP() << kShipped << " is not installed";
+  fs::create_directories(PicturesFolder());
+  fs::copy_file(kShipped, Chosen());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  FilesMade files(PicturesFolder());
+  ASSERT_TRUE(files.Watching());
+  Play({.name = "AddAPage", .click = "Save", .dialog = "Save",
+        .steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, Choosing("{pictures}/default-testpage.pdf"),
+                  {.clicks = {kSaveScan}}, kConfirmed, kFinishPages}});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(KillAtTheFirstFileMade(files, GetParam())) << "no file was made beside the chosen PDF";
+  EndProgram(SIGKILL, 20);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_NE(EndProgram(SIGTERM, 60), -1) << "the start after the kill quits";
+  EXPECT_EQ(wxtest::ReadBytes(Chosen()), wxtest::ReadBytes(kShipped)) << "the chosen PDF changed";
+  const int pages = Pages(kShipped);
+  ASSERT_GT(pages, 0);
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(PicturesFolder(), ec)) {
+    if (entry.path() == Chosen() || !entry.is_regular_file()) continue;
+    std::string out;
+    EXPECT_EQ(wxtest::Run("qpdf --check '" + entry.path().string() + "' 2>&1", &out), 0) << entry.path() << "\n" << out;
+    EXPECT_EQ(Pages(entry.path()), pages + 1) << entry.path() << " lacks the page";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, KilledAddToPdfRow, ::testing::Values(0, 2, 5, 10, 20, 40),
+                         [](const auto& info) { return "After" + std::to_string(info.param) + "ms"; });
 
 
 // ---- The chooser of a PDF to add to ----

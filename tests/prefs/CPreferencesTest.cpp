@@ -208,9 +208,11 @@ TEST(CPreferences, TheNewestFiveDamagedCopiesAreKept) {
 
 int gFailures = 0;
 OSErr gLastFailure = noErr;
-void RecordFailure(OSErr err) {
+bool gLastUnreadable = false;
+void RecordFailure(OSErr err, bool unreadable) {
   ++gFailures;
   gLastFailure = err;
+  gLastUnreadable = unreadable;
 }
 
 // Files and folders another user left: the store runs as that other user (uid and gid 65534)
@@ -221,6 +223,7 @@ struct ForeignCase {
   std::function<void(const PrefsEnv&)> prepare;  // as root
   bool loadsTheFile;     // the stored value is seen by the first object
   int reports;           // times the user hears that settings will not be kept
+  bool toldUnreadable;   // ... told as a file that cannot be read (else as one that cannot be saved)
   bool setAside;         // "<name>.damaged-<date and time>" holds what was at the path
   SInt16 secondTop;      // what the second object sees of the first one's change (90), in the file or in memory
 };
@@ -239,10 +242,10 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
   const ForeignCase cases[] = {
       {"unreadable file, writable folder",
        [&](const PrefsEnv& env) { stored(env); ownedByRoot(env.PrefsFile(), fs::perms::owner_read | fs::perms::owner_write); },
-       false, 1, false, 90},
+       false, 1, true, false, 90},
       {"the user's own file, mode 000",
        [&](const PrefsEnv& env) { stored(env); fs::permissions(env.PrefsFile(), fs::perms::none); },
-       false, 1, false, 90},
+       false, 1, true, false, 90},
       {"unreadable file, read-only folder",
        [&](const PrefsEnv& env) {
          stored(env);
@@ -250,20 +253,20 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
          ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
        },
-       false, 1, false, 90},
+       false, 1, true, false, 90},
       {"read-only file",
        [&](const PrefsEnv& env) {
          stored(env);
          ownedByRoot(env.PrefsFile(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                           fs::perms::others_read);
        },
-       true, 1, false, 77},
+       true, 1, false, false, 77},
       {"read-only folder, no file",
        [&](const PrefsEnv& env) {
          ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
        },
-       false, 1, false, 0},
+       false, 1, false, false, 0},
       // The whole file cannot be kept aside, so nothing cuts it: the run keeps what it read.
       {"longer file, read-only folder",
        [&](const PrefsEnv& env) {
@@ -273,14 +276,14 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
          ownedByRoot(env.PrefsFolder(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                             fs::perms::others_read | fs::perms::others_exec);
        },
-       true, 1, false, 90},
+       true, 1, false, false, 90},
       {"a folder at the path",
        [&](const PrefsEnv& env) {
          fs::create_directories(env.PrefsFile() / "inside");
          ASSERT_EQ(chown((env.PrefsFile() / "inside").c_str(), 65534, 65534), 0);
          ASSERT_EQ(chown(env.PrefsFile().c_str(), 65534, 65534), 0);
        },
-       false, 0, false, 90},
+       false, 0, false, false, 90},
   };
   for (const ForeignCase& c : cases) {
     PrefsEnv env("E");
@@ -310,12 +313,13 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
         wrong |= 16;
       }
       if (gFailures != c.reports) wrong |= 32;
+      if (gFailures > 0 && gLastUnreadable != c.toldUnreadable) wrong |= 128;
       _exit(wrong);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << c.what;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 4 wrong load, 8 no defaults, 16 threw, 32 reports, 64 lost a change";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 4 wrong load, 8 no defaults, 16 threw, 32 reports, 64 lost a change, 128 told wrong";
     EXPECT_EQ(SetAside(env).size(), c.setAside ? 1u : 0u) << c.what;
     if (c.setAside) {
       EXPECT_EQ(ReadBytes(env.PrefsFile()).size(), PREF_ALL::kSize) << c.what;

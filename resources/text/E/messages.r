@@ -124,4 +124,5 @@ strings 420 "Folders and settings" {
     "it belongs to another user"  # 9: why: another user's
     "it is a link"  # 10: why: a link
     "Wendrix's settings file was too long: its settings were read, and the whole file kept as \"%s\"."  # 11: a longer preferences file, where it was kept
+    "Wendrix cannot save its settings file, so changes to the settings will not be kept."  # 12: a settings file that was read or made but cannot be saved
 }

@@ -124,4 +124,5 @@ strings 420 "Folders and settings" {
     "il appartient à un autre utilisateur"  # 9: why: another user's
     "c'est un lien"  # 10: why: a link
     "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
+    "Wendrix ne peut pas enregistrer son fichier de réglages : les modifications des réglages ne seront pas conservées."  # 12: a settings file that was read or made but cannot be saved
 }

@@ -124,4 +124,5 @@ strings 420 "Folders and settings" {
     "ほかのユーザのものです"  # 9: why: another user's
     "リンクです"  # 10: why: a link
     "設定ファイルが長すぎたため、設定を読み込み、ファイル全体を「%s」として保存しました。"  # 11: a longer preferences file, where it was kept
+    "Wendrixの設定ファイルを保存できないため、設定の変更は保持されません。"  # 12: a settings file that was read or made but cannot be saved
 }

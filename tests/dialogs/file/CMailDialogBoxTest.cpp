@@ -124,8 +124,9 @@ TEST_F(MailDialog, ShowsTheStoredRecordWithItsValuesBroughtIntoTheirMenus) {
       {"black-and-white text mode (code 7) is item 3", 7, 1, 1, 4, 2, 0, 3, 7, 1, 1, 4, 2, false, true, true},
       {"codes 5 and 6 have no size choice", 5, 4, 1, 4, 2, 0, 6, 5, 3, 1, 4, 2, false, false, true},
       {"the driver's window", 3, 2, 1, 1, 1, 1, 4, 3, 2, 1, 1, 1, false, false, false},
-      {"values past their menus", 99, 12, 99, 7, 9, 0, 4, 3, 6, CustomItem(), 4, 4, false, true, true},
-      {"values of zero", 0, 0, 0, 0, 0, 0, 4, 3, 1, 1, 1, 1, true, true, true},
+      // A stored value no menu has is the factory's by the time the dialog reads it.
+      {"values past their menus", 99, 12, 99, 7, 9, 0, 6, 5, 1, 1, 1, 1, true, false, true},
+      {"values of zero", 0, 0, 0, 0, 0, 0, 6, 5, 1, 1, 1, 1, true, false, true},
   };
   for (const StoredRow& row : rows) {
     SCOPED_TRACE(row.what);

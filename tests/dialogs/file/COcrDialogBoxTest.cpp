@@ -92,7 +92,7 @@ TEST_F(OcrDialog, ShowsTheStoredRecordWithItsItemsBroughtIntoTheirMenus) {
       {"black and white cannot be JPEG", 1, 1, 1, 2, 0, 1, 1, 1, 1, false, true},
       {"grey PICT stays PICT", 2, 1, 2, 1, 0, 2, 1, 2, 1, true, true},
       {"the driver's window disables mode, resolution and size", 3, 1, 1, 2, 1, 3, 1, 1, 2, true, false},
-      {"items past their menus", 9, 7, 99, 5, 0, 3, 2, custom, 2, true, true},
+      {"items past their menus", 9, 7, 20, 5, 0, 3, 2, custom, 2, true, true},
       {"items of zero", 0, 0, 0, 0, 0, 1, 1, 1, 1, false, true},
   };
   for (const StoredRow& row : rows) {

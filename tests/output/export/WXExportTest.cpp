@@ -517,16 +517,27 @@ TEST_F(Preview, PagesForAppendingGoIntoOneTemporaryPDF) {
   EXPECT_TRUE(fs::exists(raws[0]) && fs::exists(raws[1])) << "the pages stay until the append succeeded";
 }
 
-TEST_F(Export, ANewPDFTakesTheFreeNameThenTheNextSerial) {
-  const FSSpec original = env.MakeFile(env.root() / "Old.pdf", "%PDF-1.4 test");
+// A copy to add pages to is hidden beside the chosen PDF, as private as it, until it is named:
+// then it takes the free name, else the next serial.
+TEST_F(Export, ACopyOfAPDFIsHiddenUntilNamedThenTakesTheFreeNameOrTheNextSerial) {
+  const FSSpec original = env.MakeFile(Out() / "Old.pdf", "%PDF-1.4 test");
+  fs::permissions(Out() / "Old.pdf", fs::perms::owner_read | fs::perms::owner_write);
   StPDFDialog::kAppendTo.set(pdf.view(), original);
   Str255 base;
   PStrFromString("Report", base);
   for (const char* expected : {"Report.PDF", "Report0001.PDF", "Report0002.PDF"}) {
-    const FSSpec made = CWXUtility::CreateNewPDFFile(base, folder, pdf);
+    FSSpec made = CWXUtility::CreatePDFCopy(pdf);
+    ASSERT_TRUE(CWXUtility::IsUnnamedPDFCopy(made)) << NameOf(made);
+    EXPECT_TRUE(NameOf(made).starts_with(".wx-new-")) << NameOf(made);
+    EXPECT_FALSE(fs::exists(Out() / expected));
+    ASSERT_EQ(CWXUtility::NamePDFCopy(made, base), noErr);
     EXPECT_EQ(NameOf(made), expected);
-    EXPECT_EQ(wxtest::ReadBytes(Out() / expected), wxtest::ReadBytes(env.root() / "Old.pdf"));
+    EXPECT_FALSE(CWXUtility::IsUnnamedPDFCopy(made));
+    EXPECT_EQ(wxtest::ReadBytes(Out() / expected), wxtest::ReadBytes(Out() / "Old.pdf"));
+    EXPECT_EQ(fs::status(Out() / expected).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   }
+  for (const auto& entry : fs::directory_iterator(Out()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path();
 }
 
 TEST_F(Export, PagesForAppendingFromAScanGoIntoOneTemporaryPDF) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <vector>
 
+#include "framework/LApplication.h"
 #include "framework/LControl.h"
 #include "framework/LDialogBox.h"
 #include "framework/LException.h"
@@ -101,9 +105,9 @@ struct FormCase {
 TEST_F(AlertTest, FormMatrix) {
   const std::vector<FormCase> cases = {
       {"message with OK only", 400, 0, 1, 0, {{'BTCN', false}, {'ICMS', true}, {900, true}}, 901},
-      {"question with OK and Cancel", 400, 1, 1, 0, {{'BTCN', true}, {'ICMS', true}}, 901},
-      {"question without icon", 400, 1, 0, 0, {{'BTCN', true}, {'ICMS', false}}, 901},
-      {"next-page prompt", 350, 1, 0, 0, {{'BTCN', true}, {'ICMS', false}}, 901},
+      {"question with OK and Cancel", 400, 1, 1, 0, {{'BTCN', true}, {'ICMS', true}}, 'BTCN'},
+      {"question without icon", 400, 1, 0, 0, {{'BTCN', true}, {'ICMS', false}}, 'BTCN'},
+      {"next-page prompt", 350, 1, 0, 0, {{'BTCN', true}, {'ICMS', false}}, 'BTCN'},
       {"scanner prompt, choice 0", 360, 1, 0, 0, {{'BOK1', true}, {'BOK2', false}, {'BOK3', false}, {'ICMS', false}}, 'BOK1'},
       {"scanner prompt, choice 1", 360, 1, 0, 1, {{'BOK1', true}, {'BOK2', false}, {'BOK3', false}}, 'BOK1'},
       {"scanner prompt, choice 2", 360, 1, 0, 2, {{'BOK1', false}, {'BOK2', true}, {'BOK3', false}}, 'BOK2'},
@@ -134,6 +138,24 @@ TEST_F(AlertTest, FormMatrix) {
     EXPECT_EQ(CWXUtility::sIsOpen, 0);
     EXPECT_EQ(GetWindowList(), nullptr);
   }
+}
+
+// A quit request (SIGTERM) answers a question as its Cancel button, and a message with OK
+// alone as OK. In a child process: the request stays for the rest of the process.
+TEST_F(AlertTest, AQuitRequestAnswersAQuestionAsCancel) {
+  const pid_t child = fork();
+  if (child == 0) {
+    LApplication::InstallQuitSignalHandlers();
+    std::raise(SIGTERM);
+    int wrong = 0;
+    if (CWXUtility::Show_Error(400, mApp, 400, 6, 1, 1, nullptr, 0) != msg_Cancel) wrong |= 2;
+    if (CWXUtility::Show_Error(400, mApp, 400, 6, 0, 1, nullptr, 0) != msg_OK) wrong |= 4;
+    _exit(wrong);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "2 a question answered OK, 4 a message not answered OK";
 }
 
 TEST_F(AlertTest, ButtonsAndKeysAnswer) {

@@ -50,7 +50,7 @@ inline std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // A script that appends one line per run to `record`: its arguments separated by '|', then
-// the launcher signature it found in the environment after a '#'.
+// after a '#' the launcher signature it found in the environment (none from the program).
 inline void WriteRecorder(const std::filesystem::path& script, const std::filesystem::path& record) {
   WriteFile(script,
             "#!/bin/sh\nout=\"\"\nfor a in \"$@\"; do out=\"$out|$a\"; done\n"

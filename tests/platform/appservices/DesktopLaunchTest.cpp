@@ -49,23 +49,23 @@ TEST_P(DesktopLaunchTable, ExecLineOfTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Table, DesktopLaunchTable,
     ::testing::Values(
-        ExecCase{"FileOnePerRun", "Exec={rec} %f\n", 2, "|{a}#QlWX\n|{b}#QlWX\n"},
-        ExecCase{"FilesInOneRun", "Exec={rec} %F\n", 2, "|{a}|{b}#QlWX\n"},
+        ExecCase{"FileOnePerRun", "Exec={rec} %f\n", 2, "|{a}#\n|{b}#\n"},
+        ExecCase{"FilesInOneRun", "Exec={rec} %F\n", 2, "|{a}|{b}#\n"},
         // Local files may go as paths where a URL is asked for, and GIO passes paths.
-        ExecCase{"UrlOnePerRun", "Exec={rec} %u\n", 2, "|{a}#QlWX\n|{b}#QlWX\n"},
-        ExecCase{"UrlsInOneRun", "Exec={rec} %U\n", 2, "|{a}|{b}#QlWX\n"},
-        ExecCase{"FileInsideAnArgument", "Exec={rec} --file=%f\n", 2, "|--file={a}#QlWX\n|--file={b}#QlWX\n"},
-        ExecCase{"UrlInsideAnArgument", "Exec={rec} --url=%u\n", 1, "|--url={a}#QlWX\n"},
-        ExecCase{"NoFileGivenForAFileCode", "Exec={rec} --file %f\n", 0, "|--file#QlWX\n"},
+        ExecCase{"UrlOnePerRun", "Exec={rec} %u\n", 2, "|{a}#\n|{b}#\n"},
+        ExecCase{"UrlsInOneRun", "Exec={rec} %U\n", 2, "|{a}|{b}#\n"},
+        ExecCase{"FileInsideAnArgument", "Exec={rec} --file=%f\n", 2, "|--file={a}#\n|--file={b}#\n"},
+        ExecCase{"UrlInsideAnArgument", "Exec={rec} --url=%u\n", 1, "|--url={a}#\n"},
+        ExecCase{"NoFileGivenForAFileCode", "Exec={rec} --file %f\n", 0, "|--file#\n"},
         ExecCase{"IconNameAndEntry", "Icon=scanner\nExec={rec} %i %c %k %F\n", 1,
-                 "|--icon|scanner|Recorder|{entry}|{a}#QlWX\n"},
-        ExecCase{"NoIconGivesNothing", "Exec={rec} %i %F\n", 1, "|{a}#QlWX\n"},
+                 "|--icon|scanner|Recorder|{entry}|{a}#\n"},
+        ExecCase{"NoIconGivesNothing", "Exec={rec} %i %F\n", 1, "|{a}#\n"},
         ExecCase{"QuotingAndEscapes",
                  "Exec={rec} \"dollar \\\\$HOME\" \"two words\" \"quote \\\\\" and \\\\\\\\\" 100%% %F\n", 1,
-                 "|dollar $HOME|two words|quote \" and \\|100%|{a}#QlWX\n"},
-        ExecCase{"NoCodeOpensEachFile", "Exec={rec} --flag\n", 2, "|--flag|{a}#QlWX\n|--flag|{b}#QlWX\n"},
-        ExecCase{"NoCodeNoFile", "Exec={rec} --flag\n", 0, "|--flag#QlWX\n"},
-        ExecCase{"InATerminal", "Terminal=true\nExec={rec} %F\n", 2, "|-e|{rec}|{a}|{b}#QlWX\n"}),
+                 "|dollar $HOME|two words|quote \" and \\|100%|{a}#\n"},
+        ExecCase{"NoCodeOpensEachFile", "Exec={rec} --flag\n", 2, "|--flag|{a}#\n|--flag|{b}#\n"},
+        ExecCase{"NoCodeNoFile", "Exec={rec} --flag\n", 0, "|--flag#\n"},
+        ExecCase{"InATerminal", "Terminal=true\nExec={rec} %F\n", 2, "|-e|{rec}|{a}|{b}#\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST_F(GioAnswers, AnEntryWithEscapesInItsExecLineRunsAsGioRunsIt) {
   ASSERT_EQ(ProcessOpenDocuments(wxtest::Launched(entry), {file.string()}), noErr);
   const std::string byUs = wxtest::WaitForLines(mRoot / "record.txt", 1);
   EXPECT_EQ(byUs.substr(0, byUs.find('#')), byGio.substr(0, byGio.find('#')));
-  EXPECT_EQ(byUs, "|q\"uote|dol$lar|" + file.string() + "#QlWX\n");
+  EXPECT_EQ(byUs, "|q\"uote|dol$lar|" + file.string() + "#\n");
 }
 
 }  // namespace

@@ -140,10 +140,10 @@ TEST_F(Processes, ALaunchStartsOnceWithTheDocumentsInOrder) {
   const ProcessSerialNumber psn = Launch(app);
   ASSERT_EQ(OpenDocuments(psn, {a, b}), noErr);
   ProcessRunPendingLaunches();
-  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "|" + a.string() + "|" + b.string() + "#QlWX\n");
+  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "|" + a.string() + "|" + b.string() + "#\n");
   // A later event starts it again with its own documents.
   ASSERT_EQ(OpenDocuments(psn, {b}), noErr);
-  EXPECT_EQ(wxtest::WaitForLines(mRecord, 2), "|" + a.string() + "|" + b.string() + "#QlWX\n|" + b.string() + "#QlWX\n");
+  EXPECT_EQ(wxtest::WaitForLines(mRecord, 2), "|" + a.string() + "|" + b.string() + "#\n|" + b.string() + "#\n");
 }
 
 TEST_F(Processes, ALaunchWithoutDocumentsStartsAtTheEndOfThePass) {
@@ -151,13 +151,13 @@ TEST_F(Processes, ALaunchWithoutDocumentsStartsAtTheEndOfThePass) {
   wxtest::WriteRecorder(app, mRecord);
   const ProcessSerialNumber psn = Launch(app);
   ASSERT_EQ(OpenDocuments(psn, {}), noErr);
-  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "#QlWX\n");
+  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "#\n");
 
   fs::remove(mRecord);
   Launch(app);
   EXPECT_FALSE(fs::exists(mRecord));
   ProcessRunPendingLaunches();
-  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "#QlWX\n");
+  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "#\n");
 }
 
 TEST_F(Processes, DesktopEntriesStartThroughTheirExecLine) {
@@ -169,7 +169,7 @@ TEST_F(Processes, DesktopEntriesStartThroughTheirExecLine) {
   wxtest::WriteFile(a, "1");
   wxtest::WriteFile(b, "2");
   ASSERT_EQ(OpenDocuments(Launch(entry), {a, b}), noErr);
-  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "|--attach|" + a.string() + "|" + b.string() + "#QlWX\n");
+  EXPECT_EQ(wxtest::WaitForLines(mRecord, 1), "|--attach|" + a.string() + "|" + b.string() + "#\n");
 }
 
 TEST_F(Processes, MissingApplicationsAndBadBlocksFail) {

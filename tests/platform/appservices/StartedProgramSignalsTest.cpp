@@ -1,16 +1,19 @@
 // Every road that starts another program hands it none of the program's signal state: the
 // program blocks SIGTERM, SIGINT, SIGHUP and SIGPIPE in every thread (and ignores SIGPIPE),
 // and the started one must have nothing blocked and the quit signals at their default, or
-// SIGTERM (a logout) would never end it. Nor does it get a variable the program set for its
-// own libraries. Each road runs in a child process that takes the signals and sets a variable
-// as `main` does; the started program writes down its /proc status and that variable.
+// SIGTERM (a logout) would never end it. Nor does it get a variable of the program's: one it
+// set for its own libraries, or one it adds of its own. Each road runs in a child process that
+// takes the signals and sets a variable as `main` does; the started program writes down its
+// /proc status, that variable and the names of the program's variables it was given.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <sstream>
+#include <string_view>
 
 #include "AppServicesFixture.h"
 #include "appservices/Openers.h"
@@ -33,16 +36,21 @@ struct RoadCase {
 // Set for the program's libraries, as the thread limit of its text engine is.
 constexpr const char* kLibraryVariable = "WX_FOR_THE_LIBRARIES";
 
-// A program that appends its SigBlk and SigIgn masks and its value of kLibraryVariable ("-" for
-// none) to `record`, one line per run. Not a shell: the shell clears its mask as it starts, and
-// would hide what it was given.
+// The program's variables are named so.
+constexpr const char* kOurPrefix = "WX_";
+
+// A program that appends its SigBlk and SigIgn masks, its value of kLibraryVariable ("-" for
+// none) and the names of its variables of kOurPrefix ("," between them, "-" for none) to
+// `record`, one line per run. Not a shell: the shell clears its mask as it starts, and would
+// hide what it was given.
 void WriteSignalRecorder(const fs::path& script, const fs::path& record) {
   wxtest::WriteFile(script,
-                    "#!/usr/bin/python3\n"
+                    std::string("#!/usr/bin/python3\n") +
                     "import os\n"
                     "masks = dict(l.split(':', 1) for l in open('/proc/self/status') if l.startswith('Sig'))\n"
+                    "ours = ','.join(sorted(k for k in os.environ if k.startswith('" + kOurPrefix + "'))) or '-'\n"
                     "open('" + record.string() + "', 'a').write(masks['SigBlk'].strip() + ' ' + masks['SigIgn'].strip() + ' ' + "
-                    "os.environ.get('" + kLibraryVariable + "', '-') + '\\n')\n",
+                    "os.environ.get('" + kLibraryVariable + "', '-') + ' ' + ours + '\\n')\n",
                     0755);
 }
 
@@ -102,8 +110,8 @@ TEST_P(StartedProgramSignals, NothingBlockedAndTheQuitSignalsAtTheirDefault) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   std::istringstream line(wxtest::WaitForLines(record, 1));
   unsigned long long blocked = ~0ull, ignored = ~0ull;
-  std::string libraryVariable;
-  line >> std::hex >> blocked >> ignored >> libraryVariable;
+  std::string libraryVariable, ours;
+  line >> std::hex >> blocked >> ignored >> libraryVariable >> ours;
   ASSERT_FALSE(line.fail()) << "the program ran and wrote its masks";
   EXPECT_EQ(blocked, 0u) << "SigBlk";
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) EXPECT_EQ(ignored & (1ull << (sig - 1)), 0u) << "SigIgn holds " << strsignal(sig);
@@ -111,6 +119,15 @@ TEST_P(StartedProgramSignals, NothingBlockedAndTheQuitSignalsAtTheirDefault) {
   if (c.road != Road::kFork) {
     EXPECT_EQ(libraryVariable, "-") << "the program's own variable was handed on";
   }
+  // Only the user's variables of that name: the test's own, and the opener the user names.
+  std::set<std::string> users;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).starts_with(kOurPrefix)) users.insert(std::string(*e).substr(0, std::string(*e).find('=')));
+  if (c.road == Road::kOpener) users.insert("WX_OPENER");
+  if (c.road == Road::kFork) users.insert(kLibraryVariable);
+  std::string expected;
+  for (const std::string& name : users) expected += (expected.empty() ? "" : ",") + name;
+  EXPECT_EQ(ours, expected.empty() ? "-" : expected) << "variables of the program's handed on";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,5 +1,6 @@
 // Writers' hidden temporary files: those a writer that no longer runs left are removed at the
-// next write into their folder; those of a running writer, and other names, stay.
+// next write into their folder; those of a running writer, and other names, stay. A file
+// written in place of another keeps the other's permissions.
 #include "toolbox/FileReplacement.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,29 @@ TEST(WriterTemporaries, OnlyThoseOfWritersNoLongerRunningGoAtTheNextWrite) {
   kill(running, SIGKILL);
   waitpid(running, nullptr, 0);
   EXPECT_EQ(Names(dir.path()), stay);
+}
+
+// The new file has the mode of the file it replaces from the moment it is made, and keeps it
+// once in place.
+TEST(WriterTemporaries, AReplacementKeepsTheModeOfTheFileItReplaces) {
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+                               fs::perms::owner_all | fs::perms::group_read}) {
+    SCOPED_TRACE(int(mode));
+    wxtest::ScratchDir dir;
+    const fs::path file = dir / "settings";
+    wxtest::WriteBytes(file, {1});
+    fs::permissions(file, mode);
+    std::string temp;
+    const auto write = [](const std::string& path) {
+      wxtest::WriteBytes(path, {2});
+      return OSErr(noErr);
+    };
+    ASSERT_EQ(FSCreateTempBeside(file.string(), write, &temp), noErr);
+    EXPECT_EQ(fs::status(temp).permissions(), mode) << "as it is made";
+    ASSERT_EQ(FSDurableRename(temp, file.string()), noErr);
+    EXPECT_EQ(fs::status(file).permissions(), mode);
+  }
 }
 
 }  // namespace

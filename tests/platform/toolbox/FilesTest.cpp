@@ -697,6 +697,21 @@ TEST_F(Files, ADamagedIDTableLosesOldIDsWithoutConfusingThem) {
   EXPECT_NE(DirID(Spec("other")), before);
 }
 
+// The table of folder IDs keeps the permissions it has as it is written again: a private one
+// stays private, one opened to the group stays open.
+TEST_F(Files, TheIDTableKeepsItsModeWhenWrittenAgain) {
+  fs::create_directories(app / "first");
+  DirID(Spec("first"));
+  for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}) {
+    fs::permissions(FidTablePath(), mode);
+    const std::string folder = "folder" + std::to_string(int(mode));
+    fs::create_directories(app / folder);
+    DirID(Spec(folder));
+    EXPECT_EQ(fs::status(FidTablePath()).permissions(), mode);
+  }
+}
+
 // An FSSpec is stored as its 70-byte record by this process and resolved by a second one.
 TEST_F(Files, AStoredSpecResolvesInASecondProcess) {
   fs::create_directories(app / "Scans" / "2024");
