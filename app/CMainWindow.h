@@ -72,6 +72,8 @@ class CMainWindow : public LWindow, public LListener {
   bool BringDialogForward() const;
   // Its close box is the Quit command while an alert waits too: the alert comes forward.
   bool TakeClickWhileModal(const EventRecord& event, WindowPartCode part) override;
+  // A press on its close box: also while the program waits on a scanner.
+  bool ClickQuits(const EventRecord& event) const override;
 
  protected:
   void FinishCreateSelf() override;

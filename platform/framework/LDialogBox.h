@@ -21,11 +21,15 @@ class LDialogBox : public LWindow, public LListener {
   PaneIDT GetCancelButtonID() const { return mCancelButtonID; }
 
   bool HandleKeyPress(const EventRecord& event) override;
+  // The Cancel button stays enabled while the dialog is disabled (a scan runs): the way out
+  // of what the dialog waits on, which takes its press.
+  bool KeepsEnabled(const LPane& pane) const override;
   void ListenToMessage(MessageT, void*) override {}
 
  protected:
   void FinishCreateSelf() override;
-  // Presses the button as a click would (nothing when it is missing or disabled).
+  // Presses the button as a click would (nothing when it is missing or disabled, or the
+  // dialog is).
   bool PressButton(PaneIDT buttonID);
 
   PaneIDT mDefaultButtonID = PaneIDT_Undefined;
