@@ -19,6 +19,7 @@
 #include "appservices/Processes.h"
 #include "appservices/aeItems.h"
 #include "windows/Events.h"
+#include "toolbox/Clock.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
@@ -36,6 +37,7 @@ constexpr auto kAnswerWait = std::chrono::seconds(30);
 // After its acknowledgement, a push's sender hears once whether the program acted on it.
 constexpr UInt8 kActed = 0, kNotActed = 1;
 constexpr AEKeyword kAnswerTicketAttr = 'wxat';
+constexpr AEKeyword kReceivedAttr = 'wxrt';
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 int sListener = -1;
@@ -210,6 +212,9 @@ bool Receive(int fd) {
   AEPutAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &sender, sizeof sender);
   const SInt32 ticket = ++sLastTicket;
   AEPutAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &ticket, sizeof ticket);
+  UInt32 received = 0;
+  GetDateTime(&received);
+  AEPutAttributePtr(&event, kReceivedAttr, typeUInt32, &received, sizeof received);
   if (AEPostToSelf(&event) != noErr) {
     AEDisposeDesc(&event);
     return false;
@@ -408,6 +413,16 @@ SInt32 AEAnswerTicket(const AppleEvent& event) {
       size != sizeof ticket)
     return 0;
   return ticket;
+}
+
+UInt32 AEReceivedTime(const AppleEvent& event) {
+  UInt32 received = 0;
+  DescType type = typeNull;
+  Size size = 0;
+  if (AEGetAttributePtr(&event, kReceivedAttr, typeUInt32, &type, &received, sizeof received, &size) != noErr ||
+      size != sizeof received)
+    return 0;
+  return received;
 }
 
 void AEAnswerSender(SInt32 ticket, bool acted) {

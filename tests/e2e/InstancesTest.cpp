@@ -184,6 +184,34 @@ TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
   }
 }
 
+// Every event file the program reads goes, whatever became of the push: one refused while
+// File's notice waits (the notice comes forward, and stays after its answer, a quit and a new
+// start), and one refused while a function dialog is open.
+TEST_F(Instances, TheEventFilesOfRefusedPushesGo) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds windows by their English titles";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string display = Display();
+  EXPECT_EQ(0, PushOn(display, "--device 'Dremlo Model A' --button 4"));
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(display); }, 60)) << "File's notice shows";
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 1")) << "the notice keeps the push";
+  EXPECT_TRUE(HasNotice(display));
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "the refused push's event file stays";
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !HasNotice(display); }, 30)) << "the notice is answered";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty());
+  ASSERT_NE(-1, EndProgram(SIGTERM, 60)) << "the program ends";
+
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "an event file outlived its program";
+  Rect save;
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save));
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 1")) << "the open dialog keeps the push";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "the refused push's event file stays";
+}
+
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but
 // turns every push and start away, then ends.
 pid_t StartQuittingProgram(const fs::path& socketPath, const fs::path& lock, bool holdsLock) {
