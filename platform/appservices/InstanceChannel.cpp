@@ -227,6 +227,16 @@ bool Receive(int fd) {
 
 void RemoveSocketAtExit() { AEStopListening(); }
 
+// A number the channel put on an event it brought; 0 on any other event.
+template <typename T>
+T ChannelAttribute(const AppleEvent& event, AEKeyword keyword, DescType type) {
+  T value = 0;
+  DescType got = typeNull;
+  Size size = 0;
+  if (AEGetAttributePtr(&event, keyword, type, &got, &value, sizeof value, &size) != noErr || size != sizeof value) return 0;
+  return value;
+}
+
 // The lock file an instance holds for its whole life, opened (not taken), made where `make`:
 // -1 with errno set. An instance removes it as it ends, while it still holds it.
 int OpenLifeLock(const std::string& path, bool make) {
@@ -405,25 +415,9 @@ void AEPollInstanceChannel() {
   }
 }
 
-SInt32 AEAnswerTicket(const AppleEvent& event) {
-  SInt32 ticket = 0;
-  DescType type = typeNull;
-  Size size = 0;
-  if (AEGetAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &type, &ticket, sizeof ticket, &size) != noErr ||
-      size != sizeof ticket)
-    return 0;
-  return ticket;
-}
+SInt32 AEAnswerTicket(const AppleEvent& event) { return ChannelAttribute<SInt32>(event, kAnswerTicketAttr, typeSInt32); }
 
-UInt32 AEReceivedTime(const AppleEvent& event) {
-  UInt32 received = 0;
-  DescType type = typeNull;
-  Size size = 0;
-  if (AEGetAttributePtr(&event, kReceivedAttr, typeUInt32, &type, &received, sizeof received, &size) != noErr ||
-      size != sizeof received)
-    return 0;
-  return received;
-}
+UInt32 AEReceivedTime(const AppleEvent& event) { return ChannelAttribute<UInt32>(event, kReceivedAttr, typeUInt32); }
 
 void AEAnswerSender(SInt32 ticket, bool acted) {
   const auto waiting = WaitingSenders().find(ticket);

@@ -164,12 +164,16 @@ class Scanners : public UserSession {
     ASSERT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60)) << "the network scanner is stored";
     ASSERT_TRUE(Stop(20));
   }
-  // The program started again over `server`'s scanner, stored before, once its start has
-  // checked it.
-  void StartOverStoredScanner(const wxtest::SaneServer& server) {
+  // The program's SANE points at `server`, whose first scanner a first start stores.
+  void StoreNetworkScanner(const wxtest::SaneServer& server) {
     ASSERT_TRUE(server.Running()) << "saned did not start";
     wxtest::WriteNetClientConfig(SystemSane(), server.Host());
     StoreScanner(server);
+  }
+  // The program started again over `server`'s scanner, stored before, once its start has
+  // checked it.
+  void StartOverStoredScanner(const wxtest::SaneServer& server) {
+    StoreNetworkScanner(server);
     if (HasFatalFailure()) return;
     WatchStages();
     Launch();
@@ -329,9 +333,7 @@ TEST_F(Scanners, AStoredNetworkScannerThatDoesNotAnswerHoldsUpNeitherTheStartNor
 // says it does not answer, and a quit ends the program within five seconds.
 TEST_F(Scanners, AFrozenScannerLeavesTheMainWindowAtOnceAndIsToldAtTheLimit) {
   wxtest::SaneServer server(1);
-  ASSERT_TRUE(server.Running()) << "saned did not start";
-  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
-  StoreScanner(server);
+  StoreNetworkScanner(server);
   if (HasFatalFailure()) return;
   server.Signal(SIGSTOP);
   const double start = Launch();
@@ -416,12 +418,10 @@ class FrozenScannerWait : public Scanners, public ::testing::WithParamInterface<
   // The program waits on the open of `server`'s scanner, frozen (thawed again when the row
   // ends); `dialog` is the dialog that waits, where one does, and `wayOut` its Cancel or Close.
   void WaitOnFrozenOpen(Rect* dialog = nullptr, Point* wayOut = nullptr) {
-    ASSERT_TRUE(mServer.Running()) << "saned did not start";
     Rect shown;
     Point out{};
     if (GetParam() == FrozenWait::kStartCheck) {
-      wxtest::WriteNetClientConfig(SystemSane(), mServer.Host());
-      StoreScanner(mServer);
+      StoreNetworkScanner(mServer);
       if (HasFatalFailure()) return;
       Freeze();
       Launch();
