@@ -39,6 +39,8 @@ std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
 // Grows with every step the pages take: bytes written, a stage passed, a word read.
 std::atomic<unsigned long> sProgress{0};
+// The status of a quit that has run its course, -1 before.
+std::atomic<int> sDoneStatus{-1};
 // What the loop's thread is doing while it holds a quit, and the last stage it logged.
 std::atomic<const char*> sWhere{nullptr};
 std::atomic<const char*> sLastStage{nullptr};
@@ -197,6 +199,11 @@ void* Watch(void*) {
     wasHeld = held;
     const long taken = sTakenAt.load();
     const long asked = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
+    // What is left of a quit that ran its course (a sanitizer build's leak check) ends as it would.
+    if (const int done = sDoneStatus.load(); done >= 0) {
+      if (asked && now - asked >= kAnswerLimitMs) End(done);
+      continue;
+    }
     if (held) {
       if (Worked(self)) lastWork = now;
       if (asked && now - asked >= kAnswerLimitMs && now - lastWork >= kAnswerLimitMs) {
@@ -287,6 +294,8 @@ void QSQuitStarted() {
   long never = 0;
   sTakenAt.compare_exchange_strong(never, NowMs());
 }
+
+void QSQuitDone(int status) { sDoneStatus.store(status); }
 
 void QSQuitProgress() { sProgress.fetch_add(1, std::memory_order_relaxed); }
 

@@ -41,6 +41,10 @@ struct StQuitWaitsForPages {
   StQuitWaitsForPages& operator=(const StQuitWaitsForPages&) = delete;
 };
 
+// The quit has run its course, its files written: the process ends with `status`, also where the
+// watchdog must end what is left of it.
+void QSQuitDone(int status);
+
 // Readable while a request waits to be read; -1 before the signals are taken.
 int QSDescriptor();
 

@@ -500,10 +500,11 @@ TEST_P(FrozenScannerWait, ASecondLaunchIsHandedOver) {
   EXPECT_TRUE(DriverRuns()) << "the wait ended meanwhile";
 }
 
+class FrozenDialogWait : public FrozenScannerWait {};
+
 // The dialog that waits keeps its way out as it was, enabled; a click on it ends the wait
-// with nothing to say, and the dialog answers at once.
-TEST_P(FrozenScannerWait, TheDialogsWayOutStaysEnabledAndEndsTheWait) {
-  if (GetParam() == FrozenWait::kStartCheck) GTEST_SKIP() << "no dialog waits";
+// with nothing to say.
+TEST_P(FrozenDialogWait, TheDialogsWayOutStaysEnabledAndEndsTheWait) {
   Rect dialog;
   Point wayOut{};
   WaitOnFrozenOpen(&dialog, &wayOut);
@@ -523,6 +524,8 @@ std::string FrozenWaitName(const ::testing::TestParamInfo<FrozenWait>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Waits, FrozenScannerWait,
                          ::testing::Values(FrozenWait::kStartCheck, FrozenWait::kSettingsOK, FrozenWait::kScan),
+                         FrozenWaitName);
+INSTANTIATE_TEST_SUITE_P(Waits, FrozenDialogWait, ::testing::Values(FrozenWait::kSettingsOK, FrozenWait::kScan),
                          FrozenWaitName);
 
 // A push at a first start whose search never ends (a host that never answers): the copy waits

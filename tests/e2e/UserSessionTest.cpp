@@ -449,7 +449,8 @@ class ScreenGone : public RowPlayer {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  wxtest::Xvfb mServer;
+  // Under the window manager the run names, as the test program's own server.
+  wxtest::Xvfb mServer{wxtest::Xvfb::Get().windowManager()};
 };
 
 // The X server stops answering, then goes, while a page of a File run is written and the note

@@ -169,6 +169,13 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
          std::this_thread::sleep_for(std::chrono::seconds(30));
          return 9;
        }, 1, false, "not over in time"},
+      {"a quit that ran its course and ends slowly (a leak check)", [] {
+         if (!RequestWithin(10)) return 9;
+         QSSetLastRites(nullptr);
+         QSQuitDone(0);
+         std::this_thread::sleep_for(std::chrono::seconds(30));
+         return 9;
+       }, 0, false, ""},
       {"a quit heard that ends slowly (its screen frozen)", [] {
          if (!RequestWithin(10)) return 9;
          Work(30);
