@@ -545,8 +545,9 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
         Btn_was_pushed(function_Finish, productID);
         break;
       }
-      // Nothing to finish: the notice says what the button does, unless the user turned it off.
-      PushActedOn(false);
+      // Nothing to finish: the notice says what the button does; once the user turned it off,
+      // the button does nothing here, as one with no function does, and nothing is refused.
+      PushActedOn(pdfNotice != 1);
       if (pdfNotice == 1 && CWXUtility::EZPDFButtonOnCheckMsg(this) == 1) {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         for (UInt32 k : {0u, 2u, 3u, 4u}) PREF_FILE::kButtonPending.set(PREF_ALL::File(k).in(prefs.PrefAll()), 0);

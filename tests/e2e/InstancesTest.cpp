@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 // The notice File shows when the scanner's fourth button starts it, frame included.
 constexpr int kNoticeWidth = 422, kNoticeHeight = 152;
+// Its "do not show again" box, counted from the frame's top left corner.
+constexpr Point kNoticeDontShow = {81, 100};
 
 class Instances : public UserSession {
  protected:
@@ -210,6 +212,25 @@ TEST_F(Instances, TheEventFilesOfRefusedPushesGo) {
   ASSERT_TRUE(OpenFunction("Save", "Save", &save));
   EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 1")) << "the open dialog keeps the push";
   EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "the refused push's event file stays";
+}
+
+// Button 7 with no scan to finish: its notice says what it does, and the push is refused;
+// once the notice is turned off by its check box, the push does nothing and is not refused,
+// for nothing would say why.
+TEST_F(Instances, ButtonSevenWithNothingToFinishIsRefusedOnlyWithItsNotice) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string display = Display();
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 7")) << "the notice says why";
+  Rect notice;
+  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth - 2, kNoticeHeight - 2, &notice, 60)) << "the notice shows";
+  ClickWhenStill(notice, kNoticeDontShow);
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !HasNotice(display); }, 30)) << "the notice is answered";
+  EXPECT_EQ(0, PushOn(display, "--device 'Dremlo Model A' --button 7")) << "nothing says why it would be refused";
+  EXPECT_TRUE(WaitForStillScreen());
+  EXPECT_FALSE(HasNotice(display)) << "the notice was turned off";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty());
 }
 
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but
