@@ -501,7 +501,6 @@ TEST_F(ScreenGone, AQuitTheScreenHoldsUpEndsWithAFailure) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
 }
 
-
 // ---- A save killed while it writes, a disk that fills ----
 
 const Row kSaveTiff = {.name = "SaveATiff", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveAsTiff, kSaveScan}}}};
