@@ -77,7 +77,7 @@ constexpr SInt32 kOldestSystem = 0x0FFF;
 constexpr SInt32 kLastVersionWithSenderTest = 0x105F;
 constexpr OSType kButtonService = 'syui';
 constexpr SInt32 kItemStartUpFailed = 2, kItemNoThreads = 4, kItemOldSystem = 5, kItemSettingsNotKept = 29,
-                 kItemWrongButton = 42, kItemBusyScanning = 54, kItemSettingsReset = 64;
+                 kItemWrongButton = 42, kItemBusyWithAFunction = 54, kItemSettingsReset = 64;
 constexpr SInt16 kMainWindowClass = 6;
 constexpr UInt32 kMainWindowAttributes = 9;
 constexpr UInt16 kDefaultProduct = 0x1200;
@@ -443,7 +443,10 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
 
 void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
   const StPushAnswer answer(&sPushTicket, AEAnswerTicket(event));
-  if (!SenderIsButtonService(AEGetCreatorOfSender(event)) || sFromAppleEvent == 1) return;
+  if (!SenderIsButtonService(AEGetCreatorOfSender(event))) return;
+  // A push handled while another's function is still being started (a wait inside its
+  // handling) or waits to open its dialog: its file goes, and it is told as one a dialog keeps.
+  const bool starting = sFromAppleEvent == 1 || (sMainWindow && sMainWindow->DialogOnItsWay());
   KVQRInfo info{};
   unsigned short productID = 0;
   FSSpec file{};
@@ -456,15 +459,13 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
     PREF_SETTING::kModelName.get(PREF_ALL::kSetting.in(all), model);
     const UInt16 configured = UInt16(CWXUtility::GetDriverVersion(1, nullptr, nullptr, model));
     const long oldButtons = ButtonCountOf(all);
-    if (FindKVQR(&info, &productID, &file) != 0) {
-      sFromAppleEvent = 0;
-      return;
-    }
+    if (FindKVQR(&info, &productID, &file, AEReceivedTime(event)) != 0) return;
     const bool removed = RemoveHandledEvent(info);
     const bool waiting = CWXUtility::sIsOpen == 1;
     // An open function dialog, or the next-page prompt of another scanner, keeps the push.
-    kept = CWXUtility::Is4ButtonDriver(productID) ? mFunctionDialogOpen == 1
-                                                  : (mFunctionDialogOpen == 1 && !waiting) || (waiting && productID != configured);
+    kept = starting || (CWXUtility::Is4ButtonDriver(productID)
+                            ? mFunctionDialogOpen == 1
+                            : (mFunctionDialogOpen == 1 && !waiting) || (waiting && productID != configured));
     if (!kept) {
       sFromAppleEvent = 1;
       handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
@@ -482,7 +483,7 @@ void CAppearanceApp::ReopenApplication(const AppleEvent& event) {
   if (kept) {
     // What keeps it comes to the front; where nothing shows, an alert says why.
     PushActedOn(false);
-    if (!sMainWindow || !sMainWindow->BringDialogForward()) ShowAlert(this, kItemBusyScanning);
+    if (!sMainWindow || !sMainWindow->BringDialogForward()) ShowAlert(this, kItemBusyWithAFunction);
     return;
   }
   if (!handledBefore) {
@@ -551,8 +552,9 @@ void CAppearanceApp::ButtonStarting(long button, unsigned short productID) {
         Btn_was_pushed(function_Finish, productID);
         break;
       }
-      // Nothing to finish: the notice says what the button does, unless the user turned it off.
-      PushActedOn(false);
+      // Nothing to finish: the notice says what the button does; once the user turned it off,
+      // the button does nothing here, as one with no function does, and nothing is refused.
+      PushActedOn(pdfNotice != 1);
       if (pdfNotice == 1 && CWXUtility::EZPDFButtonOnCheckMsg(this) == 1) {
         CPreferences prefs(PREFS_FILE_NAME, 0);
         for (UInt32 k : {0u, 2u, 3u, 4u}) PREF_FILE::kButtonPending.set(PREF_ALL::File(k).in(prefs.PrefAll()), 0);

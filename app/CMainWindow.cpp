@@ -431,12 +431,16 @@ bool CMainWindow::BringDialogForward() const {
 }
 
 bool CMainWindow::TakeClickWhileModal(const EventRecord& event, WindowPartCode part) {
-  if (part != inContent || !mCloseButton) return false;
-  Point where = event.where;
-  GlobalToPortPoint(where);
-  if (FindDeepSubPaneContaining(where.h, where.v) != mCloseButton) return false;
+  if (part != inContent || !ClickQuits(event)) return false;
   LWindow::ClickInContent(event);
   return true;
+}
+
+bool CMainWindow::ClickQuits(const EventRecord& event) const {
+  if (!mCloseButton) return false;
+  Point where = event.where;
+  GlobalToPortPoint(where);
+  return FindDeepSubPaneContaining(where.h, where.v) == mCloseButton;
 }
 
 void CMainWindow::OpenFunctionDialog(MessageT message, void* param) {

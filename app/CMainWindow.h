@@ -70,8 +70,12 @@ class CMainWindow : public LWindow, public LListener {
   // be: the alert or prompt that waits, else the open function dialog. False when none shows
   // (a run by a scanner button hides its dialog while it scans).
   bool BringDialogForward() const;
+  // A function's dialog is about to open: it waits for the print service to answer.
+  bool DialogOnItsWay() const { return mPrintServiceWait.Waiting(); }
   // Its close box is the Quit command while an alert waits too: the alert comes forward.
   bool TakeClickWhileModal(const EventRecord& event, WindowPartCode part) override;
+  // A press on its close box: also while the program waits on a scanner.
+  bool ClickQuits(const EventRecord& event) const override;
 
  protected:
   void FinishCreateSelf() override;

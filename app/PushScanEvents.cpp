@@ -47,13 +47,13 @@ std::string NameFor(UInt32 secs) {
   return name;
 }
 
-bool NameFits(const std::string& name, bool loose) {
+bool NameFits(const std::string& name, bool loose, UInt32 came) {
   if (name.size() != kNameLength) return false;
   if (loose) return name.rfind("KVQR.", 0) == 0 && name.compare(kNameLength - 6, 6, ".plist") == 0;
   for (int k = 0; k < kSecondsTaken; ++k) {
-    UInt32 now = 0;
-    GetDateTime(&now);
-    if (name == NameFor(now - UInt32(k))) return true;
+    UInt32 when = came;
+    if (when == 0) GetDateTime(&when);
+    if (name == NameFor(when - UInt32(k))) return true;
   }
   return false;
 }
@@ -138,7 +138,7 @@ bool ReadPushScanInfo(CFDictionaryRef event, KVQRInfo* info) {
   return true;
 }
 
-long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file) {
+long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file, UInt32 came) {
   *info = KVQRInfo{};
   FSRef folder{};
   if (FSPathMakeRef(reinterpret_cast<const UInt8*>("/Tmp/"), &folder, nullptr) != noErr) return -1;
@@ -155,7 +155,7 @@ long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file) {
         count == 0)
       break;
     const std::string name(reinterpret_cast<const char*>(c.spec.name + 1), c.spec.name[0]);
-    if (!NameFits(name, loose) || !SafeToRead(catalog)) continue;
+    if (!NameFits(name, loose, came) || !SafeToRead(catalog)) continue;
     std::memcpy(c.name, c.spec.name, size_t(c.spec.name[0]) + 1);
     // Newest first: the names carry the time.
     auto at = taken.begin();

@@ -22,8 +22,10 @@ constexpr SInt64 kMaxEventFileBytes = 64 * 1024;
 // is taken only when it is a regular file of this user or root, at most 64 KB, and its
 // dictionary holds the "FileID" of the service, a "DeviceName" string that names a known
 // model and "EventData" data of at least one byte. A fitting name whose file is not such is
-// left as it is, and the standard error says which file and why.
-long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file);
+// left as it is, and the standard error says which file and why. Names are of the second the
+// push came (`came`, in GetDateTime's seconds; 0 for now) or the four before it: a push
+// handled once a long wait is over still finds its file.
+long FindKVQR(KVQRInfo* info, unsigned short* productID, FSSpec* file, UInt32 came = 0);
 
 // Whether the push of event file `file` was handled already, `last` being the file last
 // handled. A file read is removed, so one of the same name is that file only where it could

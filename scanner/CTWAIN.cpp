@@ -292,11 +292,14 @@ void CTWAIN::DataInitialize() {
 }
 
 // Only events go to the source; the host's own handling is decided per event. While pages
-// are being received, the dialog's Cancel, Escape and Ctrl+. cancel the scan.
+// are being received, the dialog's Cancel, Escape and Ctrl+. cancel the scan. An Apple event
+// (a push, another launch) is never the source's: a source that has a page ready claims
+// whatever event comes, and one claimed would be lost.
 void CTWAIN::ExecuteSelf(MessageT message, void* param) {
   SetExecuteHost(true);
   if (message != msg_Event || !param) return;
   const auto* event = static_cast<const EventRecord*>(param);
+  if (event->what == kHighLevelEvent) return;
   if (mThread && !mDone && (UWaiting::IsCancelKey(*event) || UWaiting::IsCancelClick(*event))) {
     CancelScan();
     SetExecuteHost(false);

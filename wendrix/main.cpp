@@ -91,6 +91,7 @@ namespace {
   AEStopListening();
   std::cout.flush();
   std::fflush(nullptr);
+  QSQuitDone(status);
   if (__lsan_do_leak_check) __lsan_do_leak_check();
   std::_Exit(status);
 }

@@ -40,6 +40,7 @@ enum : DescType {
   typeFalse = 'fals',
   typeSInt16 = 'shor',
   typeSInt32 = 'long',
+  typeUInt32 = 'magn',
   typeType = 'type',
   typeChar = 'TEXT',
   typeUTF8Text = 'utf8',

@@ -19,6 +19,7 @@
 #include "appservices/Processes.h"
 #include "appservices/aeItems.h"
 #include "windows/Events.h"
+#include "toolbox/Clock.h"
 #include "toolbox/FileReplacement.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
@@ -36,6 +37,7 @@ constexpr auto kAnswerWait = std::chrono::seconds(30);
 // After its acknowledgement, a push's sender hears once whether the program acted on it.
 constexpr UInt8 kActed = 0, kNotActed = 1;
 constexpr AEKeyword kAnswerTicketAttr = 'wxat';
+constexpr AEKeyword kReceivedAttr = 'wxrt';
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 int sListener = -1;
@@ -210,6 +212,9 @@ bool Receive(int fd) {
   AEPutAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &sender, sizeof sender);
   const SInt32 ticket = ++sLastTicket;
   AEPutAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &ticket, sizeof ticket);
+  UInt32 received = 0;
+  GetDateTime(&received);
+  AEPutAttributePtr(&event, kReceivedAttr, typeUInt32, &received, sizeof received);
   if (AEPostToSelf(&event) != noErr) {
     AEDisposeDesc(&event);
     return false;
@@ -221,6 +226,16 @@ bool Receive(int fd) {
 }
 
 void RemoveSocketAtExit() { AEStopListening(); }
+
+// A number the channel put on an event it brought; 0 on any other event.
+template <typename T>
+T ChannelAttribute(const AppleEvent& event, AEKeyword keyword, DescType type) {
+  T value = 0;
+  DescType got = typeNull;
+  Size size = 0;
+  if (AEGetAttributePtr(&event, keyword, type, &got, &value, sizeof value, &size) != noErr || size != sizeof value) return 0;
+  return value;
+}
 
 // The lock file an instance holds for its whole life, opened (not taken), made where `make`:
 // -1 with errno set. An instance removes it as it ends, while it still holds it.
@@ -400,15 +415,9 @@ void AEPollInstanceChannel() {
   }
 }
 
-SInt32 AEAnswerTicket(const AppleEvent& event) {
-  SInt32 ticket = 0;
-  DescType type = typeNull;
-  Size size = 0;
-  if (AEGetAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &type, &ticket, sizeof ticket, &size) != noErr ||
-      size != sizeof ticket)
-    return 0;
-  return ticket;
-}
+SInt32 AEAnswerTicket(const AppleEvent& event) { return ChannelAttribute<SInt32>(event, kAnswerTicketAttr, typeSInt32); }
+
+UInt32 AEReceivedTime(const AppleEvent& event) { return ChannelAttribute<UInt32>(event, kReceivedAttr, typeUInt32); }
 
 void AEAnswerSender(SInt32 ticket, bool acted) {
   const auto waiting = WaitingSenders().find(ticket);

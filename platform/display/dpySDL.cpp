@@ -105,7 +105,7 @@ class ScreenBackend final : public DpyBackend {
   }
 
   // Once the screen has gone, windows are only forgotten: SDL would wait forever for the
-  // server's answers.
+  // server's answers. The screen may go at any call, so each step looks again.
   void WindowChanged(DpyWindowID id, const DpyWindowState& state) override {
     if (DpyXConnectionLost()) return;
     ScreenWindow& w = mWindows[id];
@@ -138,15 +138,17 @@ class ScreenBackend final : public DpyBackend {
         if (other.window && other.state.owner == id) DpyXSetOwner(other.window, w.window);
     }
     if (made || state.owner != w.state.owner) DpyXSetOwner(w.window, WindowOf(state.owner));
+    if (DpyXConnectionLost()) return;
     if (made || state.titleUTF8 != w.state.titleUTF8) Sdl().SDL_SetWindowTitle(w.window, state.titleUTF8.c_str());
     if (!made && (state.content.left != w.state.content.left || state.content.top != w.state.content.top) &&
-        !DpyXMoveWindow(w.window, state.content.left - edge, state.content.top - edge))
+        !DpyXMoveWindow(w.window, state.content.left - edge, state.content.top - edge) && !DpyXConnectionLost())
       Sdl().SDL_SetWindowPosition(w.window, state.content.left - edge, state.content.top - edge);
     w.shape = state.shape ? qdRegionOf(state.shape).Translated(-state.content.left, -state.content.top) : qdRegion();
-    if (state.frameless) DpySetWindowShape(w.window, ShapeRects(w));
+    if (state.frameless && !DpyXConnectionLost()) DpySetWindowShape(w.window, ShapeRects(w));
     const bool shown = state.visible && !w.state.visible, hidden = !state.visible && (w.state.visible || made);
     w.state = state;
     w.state.shape = nullptr;
+    if (DpyXConnectionLost()) return;
     if (shown || (made && state.visible)) {
       // Shown again where the program keeps it: a window manager that let it go may have put
       // it back on the root where its frame stood (metacity does), not where its client area was.
@@ -178,7 +180,8 @@ class ScreenBackend final : public DpyBackend {
     if (DpyXConnectionLost()) return;
     for (auto it = frontToBack.rbegin(); it != frontToBack.rend(); ++it) {
       auto w = mWindows.find(*it);
-      if (w != mWindows.end() && Shown(w->second) && !DpyXRaiseWindow(w->second.window))
+      if (w != mWindows.end() && Shown(w->second) && !DpyXRaiseWindow(w->second.window) &&
+          !DpyXConnectionLost())
         Sdl().SDL_RaiseWindow(w->second.window);
     }
   }

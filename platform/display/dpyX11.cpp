@@ -24,7 +24,7 @@ namespace {
   X(XSetErrorHandler) X(XSetIOErrorHandler) X(XGetErrorText) X(XInternAtom) X(XChangeProperty) X(XGetWindowProperty) \
   X(XSetTransientForHint) X(XDeleteProperty) X(XAllocSizeHints) X(XGetWMNormalHints) X(XSetWMNormalHints) X(XFree)   \
   X(XMoveWindow) X(XRaiseWindow) X(XGetWindowAttributes) X(XSetInputFocus) X(XSendEvent) X(XSync) X(XFlush)    \
-  X(XSetIOErrorExitHandler)
+  X(XSetIOErrorExitHandler) X(XPutBackEvent)
 struct XCalls {
   WX_X11_CALLS(WX_LAZY_CALL)
 };
@@ -58,6 +58,9 @@ std::vector<XID>& Gone() {
   static auto* ids = new std::vector<XID>;
   return *ids;
 }
+// The icon's values sent in one request at most: Xlib copies a larger one through its buffer
+// a part at a time, and once the connection is lost it can no longer empty that buffer.
+constexpr size_t kIconPart = 2048;
 
 XErrorHandler gPrevious = nullptr;
 // While set, errors are only counted: a look at another client's window, which may go at any time.
@@ -113,15 +116,28 @@ int OnConnectionLost(Display* display) {
                                    program_invocation_short_name, display ? DisplayString(display) : "");
   if (length > 0) (void)!write(STDERR_FILENO, message, std::min<size_t>(size_t(length), sizeof message - 1));
   if (!QuitSignalsTaken()) _exit(1);
-  QSQuitFails();
   if (!gLost.exchange(true)) kill(getpid(), SIGTERM);
   return 0;
 }
 
-// Instead of Xlib's exit after the loss.
-void GoOnWithoutDisplay(Display*, void*) {}
+// Instead of Xlib's exit after the loss. A wait for a window's mapping or unmapping (SDL's
+// show and hide) would read the dead connection for good: each living window gets both, and
+// the wait ends.
+void GoOnWithoutDisplay(Display* display, void*) {
+  for (XID window : Made())
+    for (int type : {MapNotify, UnmapNotify}) {
+      XEvent event{};
+      event.type = type;
+      event.xmap.display = display;
+      event.xmap.event = window;
+      event.xmap.window = window;
+      X11()->XPutBackEvent(display, &event);
+    }
+}
 
+// The display of a window on X, null once the connection is lost: nothing more is asked of it.
 Display* XDisplayOf(SDL_Window* window, Window* xwindow) {
+  if (gLost) return nullptr;
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!window || !Sdl().SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 || !X11()) return nullptr;
@@ -150,7 +166,7 @@ Window WindowProperty(Display* display, Window window, Atom property) {
 bool WindowManagerRuns(Display* display) {
   const Atom check = Intern(display, "_NET_SUPPORTING_WM_CHECK");
   const Window named = WindowProperty(display, DefaultRootWindow(display), check);
-  if (!named) return false;
+  if (!named || gLost) return false;
   X11()->XSync(display, False);
   gQuiet = true;
   gQuietErrors = 0;
@@ -165,12 +181,18 @@ void SetAtoms(Display* display, Window window, const char* property, const std::
                          reinterpret_cast<const unsigned char*>(atoms.data()), int(atoms.size()));
 }
 
-// _NET_WM_ICON holds 32-bit values in the longs Xlib passes for format 32.
+// _NET_WM_ICON holds 32-bit values in the longs Xlib passes for format 32: sent in parts, each
+// into a buffer emptied first.
 void SetIcon(Display* display, Window window) {
   static const std::vector<unsigned long> values(DpyProgramIcon().begin(), DpyProgramIcon().end());
-  if (values.empty()) return;
-  X11()->XChangeProperty(display, window, Intern(display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
-                         reinterpret_cast<const unsigned char*>(values.data()), int(values.size()));
+  const Atom icon = values.empty() ? None : Intern(display, "_NET_WM_ICON");
+  for (size_t at = 0; at < values.size(); at += kIconPart) {
+    X11()->XFlush(display);
+    if (gLost) return;
+    X11()->XChangeProperty(display, window, icon, XA_CARDINAL, 32, at == 0 ? PropModeReplace : PropModeAppend,
+                           reinterpret_cast<const unsigned char*>(values.data() + at),
+                           int(std::min(kIconPart, values.size() - at)));
+  }
 }
 
 }  // namespace
@@ -223,6 +245,8 @@ void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool
   Window xwindow = 0;
   Display* display = XDisplayOf(window, &xwindow);
   if (!display) return;
+  // Before any request that may find the connection gone.
+  X11()->XSetIOErrorExitHandler(display, GoOnWithoutDisplay, nullptr);
   Made().push_back(xwindow);
   if (DpyUnmanaged(kind)) return;
   // Window managers keep a dialog of another window out of their taskbar.
@@ -233,19 +257,18 @@ void DpyXDescribeWindow(SDL_Window* window, DpyWindowKind kind, bool modal, bool
   if (type) SetAtoms(display, xwindow, "_NET_WM_WINDOW_TYPE", {Intern(display, type)});
   // Read by a window manager when the window is first shown; the program's windows are all
   // modal or not for as long as they live.
-  if (modal) SetAtoms(display, xwindow, "_NET_WM_STATE", {Intern(display, "_NET_WM_STATE_MODAL")});
-  XSizeHints* hints = X11()->XAllocSizeHints();
+  if (modal && !gLost) SetAtoms(display, xwindow, "_NET_WM_STATE", {Intern(display, "_NET_WM_STATE_MODAL")});
+  XSizeHints* hints = gLost ? nullptr : X11()->XAllocSizeHints();
   if (hints) {
     long supplied = 0;
     X11()->XGetWMNormalHints(display, xwindow, hints, &supplied);
     hints->win_gravity = StaticGravity;
     hints->flags |= PWinGravity;
-    X11()->XSetWMNormalHints(display, xwindow, hints);
+    if (!gLost) X11()->XSetWMNormalHints(display, xwindow, hints);
     X11()->XFree(hints);
   }
-  SetIcon(display, xwindow);
-  X11()->XSetIOErrorExitHandler(display, GoOnWithoutDisplay, nullptr);
-  X11()->XFlush(display);
+  if (!gLost) SetIcon(display, xwindow);
+  if (!gLost) X11()->XFlush(display);
 }
 
 bool DpyXConnectionLost() { return gLost; }

@@ -22,9 +22,13 @@ void LDialogBox::SetDefaultButton(PaneIDT buttonID) {
 
 void LDialogBox::SetCancelButton(PaneIDT buttonID) { mCancelButtonID = buttonID; }
 
+bool LDialogBox::KeepsEnabled(const LPane& pane) const {
+  return mCancelButtonID != PaneIDT_Undefined && pane.GetPaneID() == mCancelButtonID;
+}
+
 bool LDialogBox::PressButton(PaneIDT buttonID) {
   auto* button = dynamic_cast<LControl*>(FindPaneByID(buttonID));
-  if (!button || !button->IsEnabled() || !button->IsVisible()) return false;
+  if (!button || !IsEnabled() || !button->IsEnabled() || !button->IsVisible()) return false;
   button->SimulateHotSpotClick(1);
   return true;
 }

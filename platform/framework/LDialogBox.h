@@ -24,11 +24,15 @@ class LDialogBox : public LWindow, public LListener {
   // Presses the dialog's Cancel: its cancel button, else the button that sends Cancel (901);
   // nothing where neither is shown and enabled.
   void AnswerDesktopClose() override;
+  // The Cancel button stays enabled while the dialog is disabled (a scan runs): the way out
+  // of what the dialog waits on, which takes its press.
+  bool KeepsEnabled(const LPane& pane) const override;
   void ListenToMessage(MessageT, void*) override {}
 
  protected:
   void FinishCreateSelf() override;
-  // Presses the button as a click would (nothing when it is missing or disabled).
+  // Presses the button as a click would (nothing when it is missing or disabled, or the
+  // dialog is).
   bool PressButton(PaneIDT buttonID);
 
   PaneIDT mDefaultButtonID = PaneIDT_Undefined;

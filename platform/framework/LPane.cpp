@@ -210,7 +210,16 @@ void LPane::Disable() {
   Refresh();
 }
 
-bool LPane::IsEnabled() const { return mEnabled && (!mSuperView || mSuperView->IsEnabled()); }
+bool LPane::IsEnabled() const {
+  const LPane* top = this;
+  for (const LPane* pane = this; pane; pane = pane->mSuperView) {
+    if (!pane->mSuperView) top = pane;
+    else if (!pane->mEnabled) return false;
+  }
+  if (top->mEnabled) return true;
+  const auto* window = dynamic_cast<const LWindow*>(top);
+  return top != this && window && window->KeepsEnabled(*this);
+}
 
 void LPane::Activate() {
   if (mActive) return;

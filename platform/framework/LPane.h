@@ -4,7 +4,7 @@
 // Geometry: a pane's frame is kept in port coordinates (the window's content, 0,0 at its
 // top left), which are also the pane's local coordinates. Positions given to constructors
 // are in the superview's image. A pane is visible, enabled and active only when its
-// superviews are.
+// superviews are, but for a disabled window's way out (LWindow::KeepsEnabled).
 #pragma once
 
 #include "framework/LAttachable.h"

@@ -56,6 +56,11 @@ class LWindow : public LView, public LCommander {
   // A click in this window while a modal dialog it is not part of waits: true when the window
   // took it itself; otherwise the dialog comes to the front.
   virtual bool TakeClickWhileModal(const EventRecord&, WindowPartCode) { return false; }
+  // Whether a press in this window asks the program to quit (its own close box, where it
+  // stands for Quit): a wait ends on it as on Ctrl+Q.
+  virtual bool ClickQuits(const EventRecord&) const { return false; }
+  // Whether `pane` stays enabled while the window is disabled: a window's way out.
+  virtual bool KeepsEnabled(const LPane&) const { return false; }
 
   StringPtr GetDescriptor(Str255 outTitle) const override;
   void SetDescriptor(ConstStr255Param title) override;

@@ -22,6 +22,13 @@ bool IsQuitKey(const EventRecord& event) {
   return event.what == keyDown && (event.modifiers & cmdKey) && (c == 'q' || c == 'Q');
 }
 
+bool IsQuitClick(const EventRecord& event) {
+  WindowRef window = nullptr;
+  if (event.what != mouseDown || FindWindow(event.where, &window) != inContent) return false;
+  const LWindow* w = LWindow::FetchWindowObject(window);
+  return w && w->ClickQuits(event);
+}
+
 // What the user asked with the input waiting: a quit (left for the loop) or a cancel (taken),
 // whatever input came before it.
 UWaiting::Answer Asked() {
@@ -30,7 +37,7 @@ UWaiting::Answer Asked() {
     if (input.kind == DpyInputKind::CloseWindow || input.kind == DpyInputKind::Quit) return UWaiting::kQuitting;
     if (input.kind != DpyInputKind::KeyDown && input.kind != DpyInputKind::MouseDown) continue;
     const EventRecord event = AsEvent(input);
-    if (IsQuitKey(event)) return UWaiting::kQuitting;
+    if (IsQuitKey(event) || IsQuitClick(event)) return UWaiting::kQuitting;
     if (UWaiting::IsCancelKey(event) || UWaiting::IsCancelClick(event)) {
       DpyRemoveInputAt(i);
       return UWaiting::kCancelled;

@@ -11,7 +11,8 @@ class UWaiting {
 
   // One turn of a wait; kQuitting once a quit is under way or asked (by a signal). With
   // `stoppable` the user may also end the wait: Cancel, Escape or Ctrl+. (kCancelled, the press
-  // taken), or Ctrl+Q and a window's close box (kQuitting, left for the loop to obey).
+  // taken), or Ctrl+Q, a window's close box and a press that quits (LWindow::ClickQuits:
+  // kQuitting, left for the loop to obey).
   static Answer Serve(bool stoppable);
 
   // Escape or Ctrl+.

@@ -31,7 +31,8 @@ struct EngineMissing : std::runtime_error {
   X(TessBaseAPIClear) X(TessBaseAPIGetDatapath) X(TessBaseAPIDetectOrientationScript)                       \
   X(TessResultIteratorDelete) X(TessResultIteratorGetUTF8Text) X(TessResultIteratorGetPageIterator)         \
   X(TessResultIteratorNext) X(TessPageIteratorBoundingBox) X(TessPageIteratorIsAtBeginningOf)                \
-  X(TessPageIteratorBaseline) X(TessDeleteText)
+  X(TessPageIteratorBaseline) X(TessDeleteText) X(TessMonitorCreate) X(TessMonitorDelete)                   \
+  X(TessMonitorSetProgressFunc)
 
 struct LeptonicaCalls {
   WX_LEPTONICA_CALLS(WX_LAZY_CALL)

@@ -9,6 +9,7 @@
 #include "paginor/Paginor.h"
 #include "paginor/PreparedEngines.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/StageLog.h"
 
 namespace {
@@ -25,6 +26,12 @@ constexpr LanguageEntry kLanguages[] = {
 };
 
 bool Readable(const std::string& path) { return access(path.c_str(), R_OK) == 0; }
+
+// Each word read is a step of the page, which a quit waiting for the pages counts.
+bool WordRead(ETEXT_DESC*, int, int, int, int) {
+  QSQuitProgress();
+  return true;
+}
 
 }  // namespace
 
@@ -91,7 +98,9 @@ OSErr ReadLines(TessBaseAPI* engine, PixPtr page, std::vector<RecognizedLine>* l
   const TesseractCalls& tess = Tesseract();
   tess.TessBaseAPISetImage2(engine, page.get());
   page.reset();
-  if (tess.TessBaseAPIRecognize(engine, nullptr) != 0) return kPaginorEngineErr;
+  std::unique_ptr<ETEXT_DESC, decltype(tess.TessMonitorDelete)> monitor(tess.TessMonitorCreate(), tess.TessMonitorDelete);
+  if (monitor) tess.TessMonitorSetProgressFunc(monitor.get(), WordRead);
+  if (tess.TessBaseAPIRecognize(engine, monitor.get()) != 0) return kPaginorEngineErr;
   std::unique_ptr<TessResultIterator, decltype(tess.TessResultIteratorDelete)> it(
       tess.TessBaseAPIGetIterator(engine), tess.TessResultIteratorDelete);
   if (!it) return noErr;

@@ -10,6 +10,7 @@
 
 #include "toolbox/FilePaths.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 
 namespace {
 
@@ -184,6 +185,8 @@ OSErr ForkWriteAt(int fd, const void* buffer, size_t count, off_t offset, size_t
       break;
     }
     *written += static_cast<size_t>(n);
+    // What a quit waiting for the pages counts as their progress.
+    QSQuitProgress();
   }
   if (gWriteBudget >= 0) gWriteBudget -= static_cast<SInt64>(*written);
   if (err == noErr && *written < count) err = dskFulErr;

@@ -25,8 +25,6 @@ namespace {
 constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // A quit ends within five seconds: the last rites get what the loop left of them.
 constexpr long kAnswerLimitMs = 4000, kWatchStepMs = 100;
-// Processor time a step of the watch must see used for the program to count as working.
-constexpr long long kWorkNsPerStep = 1000000;
 
 sigset_t sTaken;
 // The process that took the signals: its forked children are not held to it.
@@ -39,7 +37,10 @@ std::atomic<bool> sRequested{false};
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
-std::atomic<bool> sFails{false};
+// Grows with every step the pages take: bytes written, a stage passed, a word read.
+std::atomic<unsigned long> sProgress{0};
+// The status of a quit that has run its course, -1 before.
+std::atomic<int> sDoneStatus{-1};
 // What the loop's thread is doing while it holds a quit, and the last stage it logged.
 std::atomic<const char*> sWhere{nullptr};
 std::atomic<const char*> sLastStage{nullptr};
@@ -106,18 +107,15 @@ bool Untaken() {
   return sNoted.load() || (sDescriptor >= 0 && poll(&waiting, 1, 0) == 1);
 }
 
-// Whether the program did some work since the last look: its threads (the watcher left out)
-// used the processor, or one waits on a disk. Reads /proc with system calls only: a thread
-// stuck inside the C library may hold its allocator.
+// Whether the pages moved on since the last look: something was written, a stage passed, or a
+// thread waits on a disk. The processor a thread spends is no sign: one may spin for good.
+// Reads /proc with system calls only: a thread stuck inside the C library may hold its allocator.
 bool Worked(pid_t watcher) {
-  static long long lastNs = -1;
-  timespec all{}, own{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &all);
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
-  const long long ns = (all.tv_sec - own.tv_sec) * 1000000000LL + (all.tv_nsec - own.tv_nsec);
-  const bool ran = lastNs >= 0 && ns - lastNs >= kWorkNsPerStep;
-  lastNs = ns;
-  if (ran) return true;
+  static unsigned long last = 0;
+  const unsigned long progress = sProgress.load();
+  const bool moved = progress != last;
+  last = progress;
+  if (moved) return true;
   const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (tasks < 0) return false;
   bool waitsOnDisk = false;
@@ -183,10 +181,10 @@ void EndNow(int) { _exit(sEndStatus.load()); }
   _exit(status);
 }
 
-// A quit asked and not heard by the program within the limit, or one that stands still while
-// pages are written, ends it with a failure; one heard whose end is slow (a driver call that
-// never returns) ends it as a quit. Pages being written keep a quit waiting while the program
-// works on them, heard or not.
+// A quit asked and not heard by the program within the limit, one that stands still while
+// pages are written, or one heard whose end is slow (a driver call that never returns, a screen
+// that stopped answering) ends it with a failure: the quit did not run its course. Pages being
+// written keep a quit waiting while they move on, heard or not.
 void* Watch(void*) {
   const pid_t self = pid_t(syscall(SYS_gettid));
   long untakenSince = 0, lastWork = NowMs();
@@ -201,6 +199,11 @@ void* Watch(void*) {
     wasHeld = held;
     const long taken = sTakenAt.load();
     const long asked = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
+    // What is left of a quit that ran its course (a sanitizer build's leak check) ends as it would.
+    if (const int done = sDoneStatus.load(); done >= 0) {
+      if (asked && now - asked >= kAnswerLimitMs) End(done);
+      continue;
+    }
     if (held) {
       if (Worked(self)) lastWork = now;
       if (asked && now - asked >= kAnswerLimitMs && now - lastWork >= kAnswerLimitMs) {
@@ -217,7 +220,7 @@ void* Watch(void*) {
     if (taken && now - taken >= kAnswerLimitMs) {
       static const char kMessage[] = "wendrix: a quit was not over in time; the program ends\n";
       (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-      End(sFails.load() ? 1 : 0);
+      End(1);
     }
   }
 }
@@ -292,7 +295,9 @@ void QSQuitStarted() {
   sTakenAt.compare_exchange_strong(never, NowMs());
 }
 
-void QSQuitFails() { sFails.store(true); }
+void QSQuitDone(int status) { sDoneStatus.store(status); }
+
+void QSQuitProgress() { sProgress.fetch_add(1, std::memory_order_relaxed); }
 
 void QSQuitHold(const char* what) {
   if (sHolds.fetch_add(1) == 0) sWhere.store(what);
@@ -309,6 +314,7 @@ void QSQuitRelease() {
 int QSDescriptor() { return sDescriptor; }
 
 void QSNoteStage(const char* stage) {
+  QSQuitProgress();
   if (sWatchdogOwner == getpid() && pthread_equal(pthread_self(), sMainThread)) sLastStage.store(stage);
 }
 

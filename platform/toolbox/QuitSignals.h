@@ -6,12 +6,12 @@
 // its default action and unblock it in their reader threads, which would let it end the
 // process on the spot; from then on such calls leave the three as they are (a forked child is
 // free again, and gets them unblocked). Every quit ends within five seconds: a signal the
-// program has not read four seconds after it came (its loop's thread stuck), or a quit that
-// stands still for four seconds while it writes pages, ends it with status 1 and a line on
-// the standard error saying where it was; a quit under way of its own (the close box, the
-// Quit command, a signal read) that has not ended four seconds after it began, or after its
-// pages were written, ends it with status 0 (1 for a quit that is a failure: its screen went
-// away). Either way a watchdog thread runs the program's last rites first.
+// program has not read four seconds after it came (its loop's thread stuck), or a quit whose
+// pages make no progress for four seconds while they are written, ends it with status 1 and a
+// line on the standard error saying where it was; a quit under way of its own (the close box,
+// the Quit command, a signal read) that has not ended four seconds after it began, or after its
+// pages were written, ends it with status 1 and a line too: the quit did not run its course.
+// Either way a watchdog thread runs the program's last rites first.
 #pragma once
 
 // Takes the signals. Called once, before any thread starts (threads inherit the mask); a
@@ -24,15 +24,16 @@ bool QSQuitRequested();
 void QSQuitObeyed();
 // The program has begun to quit (whatever asked it to): it ends within the limit.
 void QSQuitStarted();
-// The quit under way is a failure (the program's screen went away): if the watchdog ends it,
-// it ends with status 1. Safe in a signal handler.
-void QSQuitFails();
 
 // Held while pages the user scanned are being written (`what` says so): a quit waits for them
-// as long as the program works (uses the processor, or waits on a disk), and its limit counts
+// as long as they move on (something is written, a stage is passed, QSQuitProgress is called,
+// or a thread waits on a disk; not the processor time a thread spends), and its limit counts
 // again from their end.
 void QSQuitHold(const char* what);
 void QSQuitRelease();
+// A step of the pages being written that writes nothing yet (a word read for the text layer).
+// Any thread; safe in a signal handler.
+void QSQuitProgress();
 struct StQuitWaitsForPages {
   StQuitWaitsForPages() { QSQuitHold("writing the scanned pages"); }
   ~StQuitWaitsForPages() { QSQuitRelease(); }
@@ -40,10 +41,15 @@ struct StQuitWaitsForPages {
   StQuitWaitsForPages& operator=(const StQuitWaitsForPages&) = delete;
 };
 
+// The quit has run its course, its files written: the process ends with `status`, also where the
+// watchdog must end what is left of it.
+void QSQuitDone(int status);
+
 // Readable while a request waits to be read; -1 before the signals are taken.
 int QSDescriptor();
 
-// The last stage the loop's thread went through (a literal), named if a quit finds it stuck.
+// The last stage the loop's thread went through (a literal), named if a quit finds it stuck; a
+// stage on any thread is a step of the pages.
 void QSNoteStage(const char* stage);
 
 // What the watchdog runs, on its own thread, before it ends the process with status 0 (save

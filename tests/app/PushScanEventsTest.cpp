@@ -121,6 +121,21 @@ TEST_F(PushScanTest, AFileFourSecondsOldIsTakenFiveIsNot) {
   EXPECT_EQ(-1, Find(&info, &product));
 }
 
+// A push handled long after it came (the program waited on a scanner meanwhile) is looked
+// for around the time it came.
+TEST_F(PushScanTest, APushHandledLateFindsTheFileOfTheTimeItCame) {
+  WriteEvent(20, "Dremlo Model B", 2);
+  KVQRInfo info{};
+  unsigned short product = 0;
+  FSSpec file{};
+  EXPECT_EQ(-1, FindKVQR(&info, &product, &file));
+  UInt32 now = 0;
+  GetDateTime(&now);
+  ASSERT_EQ(0, FindKVQR(&info, &product, &file, now - 18));
+  EXPECT_EQ(2, info.eventData[0]);
+  EXPECT_EQ(-1, FindKVQR(&info, &product, &file, now - 25)) << "a file newer than the push is not its";
+}
+
 TEST_F(PushScanTest, NewestFirstAndAnUnknownDeviceFallsThrough) {
   WriteEvent(3, "Dremlo Model C", 5);
   WriteEvent(1, "Dremlo Model D", 4);

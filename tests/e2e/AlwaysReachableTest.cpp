@@ -331,8 +331,57 @@ TEST_F(ButtonRun, APushWhileItScansIsToldInAnAlert) {
   Screenshot("alert");
   std::string text = TextIn(alert);
   std::replace(text.begin(), text.end(), '\n', ' ');
-  EXPECT_NE(std::string::npos, text.find("is scanning")) << text;
+  EXPECT_NE(std::string::npos, text.find("busy with another function")) << text;
   EXPECT_TRUE(WindowsTitled("Copy").empty()) << "no Copy dialog opens";
+}
+
+// Pushes for another function all through a Copy by the first button, from its start (the
+// program's first, whose scanner search and print service it waits for) to its print: each
+// is acted on or told once. A push not acted on (the tool's 3) has the alert that says why
+// or the Copy dialog in front; none is lost; no second function starts before the copy is
+// printed and its dialog closed.
+TEST_F(ButtonRun, PushesDuringARunAreToldEachTimeAndStartNoSecondFunction) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 1"));
+  int refused = 0;
+  bool acted = false;
+  for (int push = 0; push < 40 && !acted; ++push) {
+    SCOPED_TRACE("push " + std::to_string(push));
+    const int status = PushButton(std::string("--device '") + kModel + "' --button 2");
+    ASSERT_TRUE(status == 0 || status == 3) << "the tool's status " << status;
+    if (status == 0) {
+      acted = true;
+      EXPECT_EQ(1u, FilesIn(PrintFolder(), ".pdf").size()) << "Scan-1 started before the copy was printed";
+      EXPECT_TRUE(WindowsTitled("Copy").empty()) << "Scan-1 started beside the Copy dialog";
+      Rect scan1;
+      EXPECT_TRUE(WaitForWindow("Scan-1", &scan1, 60)) << "the push opens Scan-1";
+      break;
+    }
+    ++refused;
+    Rect alert;
+    const bool told = WaitUntil(
+        [&] {
+          for (const Rect& w : WindowsTitled("Wendrix"))
+            if (w.x != MainWindow().x || w.y != MainWindow().y) {
+              alert = w;
+              return true;
+            }
+          return !WindowsTitled("Copy").empty();
+        },
+        30);
+    EXPECT_TRUE(told) << "a push not acted on, with nothing on the screen to say why";
+    EXPECT_TRUE(WindowsTitled("Scan-1").empty()) << "a push not acted on opened Scan-1";
+    if (alert.width > 0) {
+      EXPECT_TRUE(WaitForStillScreen());
+      Screenshot("told");
+      Key("Return");
+      EXPECT_TRUE(WaitForWindowGone(alert));
+    }
+  }
+  EXPECT_GT(refused, 0) << "no push came during the copy";
+  EXPECT_TRUE(acted) << "no push was acted on once the copy was over";
+  EXPECT_EQ(1u, FilesIn(PrintFolder(), ".pdf").size());
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ namespace fs = std::filesystem;
 
 // The notice File shows when the scanner's fourth button starts it, frame included.
 constexpr int kNoticeWidth = 422, kNoticeHeight = 152;
+// Its "do not show again" box, counted from the frame's top left corner.
+constexpr Point kNoticeDontShow = {81, 100};
 
 class Instances : public UserSession {
  protected:
@@ -182,6 +184,53 @@ TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
     EXPECT_TRUE(RuntimeFiles(".lock").empty()) << "the lock stays";
     EXPECT_TRUE(RuntimeFiles(".sock").empty()) << "the socket stays";
   }
+}
+
+// Every event file the program reads goes, whatever became of the push: one refused while
+// File's notice waits (the notice comes forward, and stays after its answer, a quit and a new
+// start), and one refused while a function dialog is open.
+TEST_F(Instances, TheEventFilesOfRefusedPushesGo) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds windows by their English titles";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string display = Display();
+  EXPECT_EQ(0, PushOn(display, "--device 'Dremlo Model A' --button 4"));
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(display); }, 60)) << "File's notice shows";
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 1")) << "the notice keeps the push";
+  EXPECT_TRUE(HasNotice(display));
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "the refused push's event file stays";
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !HasNotice(display); }, 30)) << "the notice is answered";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty());
+  ASSERT_NE(-1, EndProgram(SIGTERM, 60)) << "the program ends";
+
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "an event file outlived its program";
+  Rect save;
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save));
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 1")) << "the open dialog keeps the push";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty()) << "the refused push's event file stays";
+}
+
+// Button 7 with no scan to finish: its notice says what it does, and the push is refused;
+// once the notice is turned off by its check box, the push does nothing and is not refused,
+// for nothing would say why.
+TEST_F(Instances, ButtonSevenWithNothingToFinishIsRefusedOnlyWithItsNotice) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  const std::string display = Display();
+  EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 7")) << "the notice says why";
+  Rect notice;
+  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth - 2, kNoticeHeight - 2, &notice, 60)) << "the notice shows";
+  ClickWhenStill(notice, kNoticeDontShow);
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !HasNotice(display); }, 30)) << "the notice is answered";
+  EXPECT_EQ(0, PushOn(display, "--device 'Dremlo Model A' --button 7")) << "nothing says why it would be refused";
+  EXPECT_TRUE(WaitForStillScreen());
+  EXPECT_FALSE(HasNotice(display)) << "the notice was turned off";
+  EXPECT_TRUE(RuntimeFiles(".plist").empty());
 }
 
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but

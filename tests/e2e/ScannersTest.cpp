@@ -41,6 +41,8 @@ constexpr Point kSaveFileType = {260, 137};
 constexpr Point kSaveAsTiff = {220, 155};
 constexpr Point kSaveScan = {391, 379};
 constexpr Point kSaveClose = {302, 380};
+// The close box at the left of the main window's title strip.
+constexpr Point kCloseBox = {25, 14};
 
 // A search of the net backend as its log tells it (SANE_DEBUG_NET=3): one per listing of
 // every backend, the program's and its search program's alike.
@@ -163,12 +165,16 @@ class Scanners : public UserSession {
     ASSERT_TRUE(WaitUntil([&] { return FirstOfServerStored(server); }, 60)) << "the network scanner is stored";
     ASSERT_TRUE(Stop(20));
   }
-  // The program started again over `server`'s scanner, stored before, once its start has
-  // checked it.
-  void StartOverStoredScanner(const wxtest::SaneServer& server) {
+  // The program's SANE points at `server`, whose first scanner a first start stores.
+  void StoreNetworkScanner(const wxtest::SaneServer& server) {
     ASSERT_TRUE(server.Running()) << "saned did not start";
     wxtest::WriteNetClientConfig(SystemSane(), server.Host());
     StoreScanner(server);
+  }
+  // The program started again over `server`'s scanner, stored before, once its start has
+  // checked it.
+  void StartOverStoredScanner(const wxtest::SaneServer& server) {
+    StoreNetworkScanner(server);
     if (HasFatalFailure()) return;
     WatchStages();
     Launch();
@@ -328,9 +334,7 @@ TEST_F(Scanners, AStoredNetworkScannerThatDoesNotAnswerHoldsUpNeitherTheStartNor
 // says it does not answer, and a quit ends the program within five seconds.
 TEST_F(Scanners, AFrozenScannerLeavesTheMainWindowAtOnceAndIsToldAtTheLimit) {
   wxtest::SaneServer server(1);
-  ASSERT_TRUE(server.Running()) << "saned did not start";
-  wxtest::WriteNetClientConfig(SystemSane(), server.Host());
-  StoreScanner(server);
+  StoreNetworkScanner(server);
   if (HasFatalFailure()) return;
   server.Signal(SIGSTOP);
   const double start = Launch();
@@ -404,6 +408,127 @@ TEST_F(Scanners, TheOpenOfAFrozenScannerCanBeCancelledOrQuit) {
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   EXPECT_LT(std::chrono::steady_clock::now() - quit, std::chrono::seconds(5));
 }
+
+// ---- The waits for a frozen scanner keep every way out ----
+
+// Where the program waits on the open of a frozen scanner: the start's check of the stored
+// scanner, Settings' OK, a scan.
+enum class FrozenWait { kStartCheck, kSettingsOK, kScan };
+
+class FrozenScannerWait : public Scanners, public ::testing::WithParamInterface<FrozenWait> {
+ protected:
+  // The program waits on the open of `server`'s scanner, frozen (thawed again when the row
+  // ends); `dialog` is the dialog that waits, where one does, and `wayOut` its Cancel or Close.
+  void WaitOnFrozenOpen(Rect* dialog = nullptr, Point* wayOut = nullptr) {
+    Rect shown;
+    Point out{};
+    if (GetParam() == FrozenWait::kStartCheck) {
+      StoreNetworkScanner(mServer);
+      if (HasFatalFailure()) return;
+      Freeze();
+      Launch();
+      if (HasFatalFailure()) return;
+    } else {
+      StartOverStoredScanner(mServer);
+      if (HasFatalFailure()) return;
+      ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
+      if (GetParam() == FrozenWait::kSettingsOK) {
+        ClickWhenStill(mMain, kMainSettings);
+        ASSERT_TRUE(WaitForWindow("Settings", &shown)) << "the Settings dialog opens";
+        out = kSettingsCancel;
+      } else {
+        ASSERT_TRUE(OpenFunction("Save", "Save", &shown));
+        out = kSaveClose;
+      }
+      EXPECT_TRUE(WaitForStillScreen());
+      mWayOutBefore = Pixels(shown, out);
+      Freeze();
+      if (GetParam() == FrozenWait::kSettingsOK)
+        Key("Return");
+      else
+        ClickIn(shown, kSaveScan);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the open of the scanner waits";
+    if (dialog) *dialog = shown;
+    if (wayOut) *wayOut = out;
+  }
+  void TearDown() override {
+    if (mFrozen) mServer.Signal(SIGCONT);
+    Scanners::TearDown();
+  }
+  // The screen's pixels in the button at `at` of `window`.
+  std::vector<uint32_t> Pixels(const Rect& window, Point at) const {
+    const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
+    std::vector<uint32_t> pixels;
+    for (int y = window.y + at.y - 6; y < window.y + at.y + 6; ++y)
+      for (int x = window.x + at.x - 24; x < window.x + at.x + 24; ++x) pixels.push_back(screen.at(x, y));
+    return pixels;
+  }
+  // No alert came (it would take the program's name, as the main window does).
+  void ExpectNoAlert() {
+    EXPECT_FALSE(WaitUntil([&] { return WindowsTitled("Wendrix").size() > 1; }, 5)) << "an alert came";
+  }
+  void Freeze() {
+    mServer.Signal(SIGSTOP);
+    mFrozen = true;
+  }
+
+  wxtest::SaneServer mServer{1};
+  std::vector<uint32_t> mWayOutBefore;
+  bool mFrozen = false;
+};
+
+// The close box of the main window's title strip quits during the wait, as Ctrl+Q does.
+TEST_P(FrozenScannerWait, TheCloseBoxQuits) {
+  WaitOnFrozenOpen();
+  if (HasFatalFailure()) return;
+  ClickIn(mMain, kCloseBox);
+  int status = -1;
+  // Well before the wait's limit, which would bring an alert the close box cannot end.
+  EXPECT_TRUE(WaitForEnd(&status, 20)) << "the close box did not end the program";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
+// A second launch on the display is handed over to the program while it waits.
+TEST_P(FrozenScannerWait, ASecondLaunchIsHandedOver) {
+  WaitOnFrozenOpen();
+  if (HasFatalFailure()) return;
+  const pid_t second = Spawn(Environment(), Root() / "second.log");
+  int status = -1;
+  const bool handedOver = WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20);
+  if (!handedOver) kill(second, SIGKILL), waitpid(second, &status, 0);
+  EXPECT_TRUE(handedOver && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the second launch was not handed over during the wait: wait status " << status;
+  EXPECT_TRUE(DriverRuns()) << "the wait ended meanwhile";
+}
+
+class FrozenDialogWait : public FrozenScannerWait {};
+
+// The dialog that waits keeps its way out as it was, enabled; a click on it ends the wait
+// with nothing to say.
+TEST_P(FrozenDialogWait, TheDialogsWayOutStaysEnabledAndEndsTheWait) {
+  Rect dialog;
+  Point wayOut{};
+  WaitOnFrozenOpen(&dialog, &wayOut);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("waiting");
+  EXPECT_TRUE(Pixels(dialog, wayOut) == mWayOutBefore) << "the way out changed: greyed";
+  ClickIn(dialog, wayOut);
+  EXPECT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 10)) << "the click did not end the wait";
+  ExpectNoAlert();
+}
+
+std::string FrozenWaitName(const ::testing::TestParamInfo<FrozenWait>& info) {
+  constexpr const char* kNames[] = {"StartCheck", "SettingsOK", "Scan"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, FrozenScannerWait,
+                         ::testing::Values(FrozenWait::kStartCheck, FrozenWait::kSettingsOK, FrozenWait::kScan),
+                         FrozenWaitName);
+INSTANTIATE_TEST_SUITE_P(Waits, FrozenDialogWait, ::testing::Values(FrozenWait::kSettingsOK, FrozenWait::kScan),
+                         FrozenWaitName);
 
 // A push at a first start whose search never ends (a host that never answers): the copy waits
 // for it, and a SIGTERM meanwhile ends the program with nothing scanned.

@@ -495,6 +495,76 @@ TEST_P(ScreenLostRow, ThePagesAreWrittenAndTheProgramEnds) {
 INSTANTIATE_TEST_SUITE_P(EndToEnd, ScreenLostRow, ::testing::ValuesIn(kScreenLostRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class ScreenGone : public RowPlayer {
+ protected:
+  void SetUp() override {
+    RowPlayer::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+    ASSERT_TRUE(mServer.ok());
+    UseDisplay(mServer);
+    UseNotingOpener();
+  }
+  void TearDown() override {
+    mServer.Signal(SIGCONT);
+    RowPlayer::TearDown();
+  }
+  std::string Stages() const {
+    std::ifstream in(Root() / "stages.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // Under the window manager the run names, as the test program's own server.
+  wxtest::Xvfb mServer{wxtest::Xvfb::Get().windowManager()};
+};
+
+// The X server stops answering, then goes, while a page of a File run is written and the note
+// that it was straightened is being made (its window described to the screen): the screen's
+// loss is noticed there too, and the quit asked then writes the page and ends the program,
+// which spins nowhere.
+TEST_F(ScreenGone, WhileAnAlertIsMadeThePagesAreWrittenAndTheProgramEnds) {
+  AddEnvironment("WX_STAGE_LOG=" + (Root() / "stages.log").string());
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play({.name = "FileRun", .click = "File", .dialog = "File", .steps = {{.clicks = {kForward, kFileScan}}, kNextPagePrompt}});
+  if (HasFatalFailure()) return;
+  Rect prompt;
+  ASSERT_TRUE(WaitForWindowSized(kNextPagePrompt.width, kNextPagePrompt.height, &prompt));
+  EXPECT_TRUE(WaitForStillScreen());
+  ClickIn(prompt, {kFinishPages.clicks[0].x, kFinishPages.clicks[0].y});
+  EXPECT_TRUE(WaitForWindowGone(prompt));
+  mServer.Signal(SIGSTOP);
+  // The note comes right after the page is straightened; its making waits on the frozen server.
+  EXPECT_TRUE(WaitUntil([&] { return Stages().find("page straightened") != std::string::npos; }, 120)) << Stages();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  mServer.Signal(SIGKILL);
+  Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program ends";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+  const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".PDF");
+  ASSERT_EQ(1u, files.size()) << "the run's PDF is written";
+  for (const std::string& check : kOnePagePdf) {
+    const std::string command = Expanded(check, {{"{}", "'" + files[0].string() + "'"}});
+    std::string out;
+    EXPECT_EQ(0, wxtest::Run(command, &out)) << command << "\n" << out;
+  }
+  EXPECT_TRUE(RunRecords().empty()) << "the run's record stays: " << RunRecords().front();
+  EXPECT_TRUE(FilesIn(ScanTemporaryFolder(), "").empty()) << "scanned pages left in " << ScanTemporaryFolder();
+}
+
+// The X server frozen, SIGTERM ends an idle program through the watchdog: with a failure,
+// since the quit never ran its course.
+TEST_F(ScreenGone, AQuitTheScreenHoldsUpEndsWithAFailure) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  mServer.Signal(SIGSTOP);
+  Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program ends";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
+}
 
 // ---- A save killed while it writes, a disk that fills ----
 

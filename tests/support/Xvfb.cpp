@@ -134,6 +134,10 @@ Xvfb::~Xvfb() {
   if (mPipe >= 0) close(mPipe);
 }
 
+void Xvfb::Signal(int signal) const {
+  if (mPid > 0) kill(mPid, signal);
+}
+
 void Xvfb::Stop() {
   for (int* pid : {&mPanelPid, &mManagerPid, &mBusPid, &mPid}) {
     if (*pid > 0) {

@@ -29,6 +29,9 @@ class Xvfb {
   const std::string& windowManager() const { return mWindowManager; }
   // Ends the server now, as when a user's X session ends.
   void Stop();
+  // Sends the server `signal`: SIGSTOP freezes it (a hung server), SIGCONT thaws it, SIGKILL
+  // ends it without a word to its clients.
+  void Signal(int signal) const;
   // ":N", what DISPLAY names it by.
   std::string name() const { return ":" + std::to_string(mDisplay); }
 

@@ -44,9 +44,11 @@ constexpr char kHelp[] =
     "Hands the Wendrix running on this display the push of scanner button N of the scanner\n"
     "NAME (by default the one its settings name), or starts Wendrix with it.\n"
     "Exit status: 0 when Wendrix acted on the push (or was started with it); 3 when it took\n"
-    "the push but could not act on it, and its window says why (another function's dialog\n"
-    "is open, a scan runs, the button does nothing now); 1 when no Wendrix took the push in\n"
-    "time or none could be started (the push is then withdrawn); 2 for a bad argument.\n";
+    "the push but could not act on it: what keeps it comes to the front (another function's\n"
+    "dialog, or the alert or prompt over it), or else an alert says why (a function is being\n"
+    "started or scans with its dialog hidden, the button does not fit the prompt, button 7\n"
+    "has nothing to finish); 1 when no Wendrix took the push in time or none could be started\n"
+    "(the push is then withdrawn); 2 for a bad argument.\n";
 
 int Usage(const std::string& problem) {
   std::cerr << "wendrix-button: " << problem << "\n" << kUsage;
@@ -220,7 +222,7 @@ int main(int argc, char** argv) {
   if (handed == noErr && answer == noErr) return 0;
   if (handed == noErr && answer == errAEEventNotHandled) {
     std::cerr << "wendrix-button: the application running on display " << DisplayName()
-              << " took the push but could not act on it; its window says why\n";
+              << " took the push but could not act on it: what keeps it is in front, or an alert says why\n";
     return 3;
   }
   if (handed == noErr || handed == errAETimeout)

@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    "Wendrix is scanning, so the scanner button cannot start another function now. Push it again when the scan has ended."  # 54
+    "Wendrix is busy with another function, so the scanner button cannot start one now. Push it again when that function has ended."  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

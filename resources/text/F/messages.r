@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    "Wendrix est en train de numériser et ne peut pas lancer une autre fonction par le bouton du scanner. Appuyez de nouveau sur le bouton une fois la numérisation terminée."  # 54
+    "Wendrix est occupé par une autre fonction et ne peut pas en lancer une par le bouton du scanner. Appuyez de nouveau sur le bouton une fois cette fonction terminée."  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    "Wendrix scannt gerade und kann mit der Scannertaste jetzt keine andere Funktion starten. Drücken Sie die Taste erneut, wenn der Scan beendet ist."  # 54
+    "Wendrix ist mit einer anderen Funktion beschäftigt und kann mit der Scannertaste jetzt keine starten. Drücken Sie die Taste erneut, wenn diese Funktion beendet ist."  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

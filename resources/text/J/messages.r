@@ -58,7 +58,7 @@ strings 400 "Messages" {
     ""                                                                          # 52 (not used)
     ""                                                                          # 53 (not used)
     # button events and instances
-    "スキャン中のため、スキャナボタンで別の機能を開始できません。スキャンが終わってから、もう一度ボタンを押してください。"  # 54
+    "別の機能の実行中のため、スキャナボタンで機能を開始できません。その機能が終わってから、もう一度ボタンを押してください。"  # 54
     ""                                                                          # 55 (not used)
     # windows and input
     ""                                                                          # 56 (not used)

@@ -13,6 +13,7 @@
 
 #include "AppServicesFixture.h"
 #include "appservices/Processes.h"
+#include "toolbox/Clock.h"
 #include "toolbox/MacErrors.h"
 #include "windows/Events.h"
 
@@ -110,6 +111,9 @@ TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
         if (const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload())) {
           const SInt32 ticket = AEAnswerTicket(*event);
           EXPECT_NE(ticket, 0);
+          UInt32 now = 0;
+          GetDateTime(&now);
+          EXPECT_LE(now - AEReceivedTime(*event), 1u) << "the event tells when it came";
           AEAnswerSender(ticket, acted);
           AEAnswerSender(ticket, !acted);  // said once
         }

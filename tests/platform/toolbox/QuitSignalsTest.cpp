@@ -23,6 +23,9 @@
 #include <vector>
 
 #include "support/TestEnv.h"
+#include "toolbox/FilePaths.h"
+#include "toolbox/Files.h"
+#include "toolbox/MacErrors.h"
 #include "toolbox/QuitSignals.h"
 
 namespace fs = std::filesystem;
@@ -101,11 +104,30 @@ TEST(QuitSignals, ALibraryResettingSigtermInItsThreadLeavesItAQuitRequest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
-// Keeps a processor busy for `seconds`, as the writing of pages does.
+// Keeps a processor busy for `seconds`, as a thread that spins does.
 void Work(int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   volatile unsigned long sum = 0;
   while (std::chrono::steady_clock::now() < end) sum = sum + 1;
+}
+
+// Writes a page into `folder` for `seconds`, a little at a time, as a slow disk takes it: no
+// processor to speak of, only bytes written.
+bool WritePage(const fs::path& folder, int seconds) {
+  FSSpec spec{};
+  SInt16 file = 0;
+  if (FpMakeSpec(folder.string(), "page.tif", &spec) != noErr || FSpCreate(&spec, 'WXwx', 'TIFF', 0) != noErr ||
+      FSpOpenDF(&spec, fsRdWrPerm, &file) != noErr)
+    return false;
+  const std::vector<char> row(4096, 'x');
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool written = true;
+  while (written && std::chrono::steady_clock::now() < end) {
+    long count = long(row.size());
+    written = FSWrite(file, &count, row.data()) == noErr;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  return FSClose(file) == noErr && written;
 }
 
 struct HeldLoop {
@@ -117,8 +139,9 @@ struct HeldLoop {
 };
 
 // The rites run only where the loop was held past the limit with the run whole; a request
-// the program never heard, or pages that stand still, end it with a failure and a line saying
-// where it was; pages being written are waited for while the program works on them.
+// the program never heard, pages that stand still (a thread spinning beside them is no
+// progress), or a quit that does not run its course end it with a failure and a line saying
+// where it was; pages being written are waited for while they move on.
 TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
   const HeldLoop cases[] = {
       {"a driver call that never returns", [] {
@@ -134,15 +157,26 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
          for (;;) pause();
          return 9;
        }, 1, true, "writing the scanned pages"},
+      {"pages that stand still while a thread spins", [] {
+         const StQuitWaitsForPages writing;
+         Work(30);
+         return 9;
+       }, 1, true, "writing the scanned pages"},
       {"the request answered in time", [] { return RequestWithin(10) ? 0 : 9; }, 0, false, ""},
       {"a loop that ended and takes the run apart slowly", [] {
          if (!RequestWithin(10)) return 9;
          QSSetLastRites(nullptr);
          std::this_thread::sleep_for(std::chrono::seconds(30));
          return 9;
-       }, 0, false, "not over in time"},
-      {"a quit that is a failure (the screen gone) and ends slowly", [] {
-         QSQuitFails();
+       }, 1, false, "not over in time"},
+      {"a quit that ran its course and ends slowly (a leak check)", [] {
+         if (!RequestWithin(10)) return 9;
+         QSSetLastRites(nullptr);
+         QSQuitDone(0);
+         std::this_thread::sleep_for(std::chrono::seconds(30));
+         return 9;
+       }, 0, false, ""},
+      {"a quit heard that ends slowly (its screen frozen)", [] {
          if (!RequestWithin(10)) return 9;
          Work(30);
          return 9;
@@ -189,18 +223,24 @@ TEST(QuitSignals, LastRitesThatOverrunEndTheProcessAsItWasEnding) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
-// Pages the user scanned are written however long that takes past the limit while the program
-// works on them; the loop then answers the request, and the rites never run.
+// Pages the user scanned are written however long that takes past the limit while they move
+// on: written a little at a time, or read for their text a word at a time; the loop then
+// answers the request, and the rites never run.
 TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
-  const int status = StatusAfterSigterm([] {
+  const fs::path folder = dir.path();
+  const int status = StatusAfterSigterm([&folder] {
     QSTakeQuitSignals();
     QSSetLastRites(MarkRites);
     TellReady();
     {
       const StQuitWaitsForPages writing;
-      Work(6);
+      if (!WritePage(folder, 6)) return 2;
+      for (int word = 0; word < 60; ++word) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        QSQuitProgress();
+      }
     }
     return RequestWithin(3) ? 0 : 1;
   });
@@ -208,7 +248,8 @@ TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
   EXPECT_FALSE(fs::exists(gRitesMark)) << "the watchdog ended the writing";
 }
 
-// A quit the program began of its own (the close box) is held to the same limit.
+// A quit the program began of its own (the close box) is held to the same limit, and one the
+// watchdog had to end is a failure.
 TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
@@ -222,7 +263,7 @@ TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
   EXPECT_TRUE(fs::exists(gRitesMark)) << "the last rites ran";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }

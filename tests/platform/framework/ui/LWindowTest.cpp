@@ -10,6 +10,7 @@
 #include "framework/LWindow.h"
 #include "framework/UReanimator.h"
 #include "toolbox/Clock.h"
+#include "windows/TestDriver.h"
 
 using namespace wxframework;
 
@@ -104,6 +105,27 @@ TEST_F(LWindowTest, ADisabledWindowIgnoresClicks) {
   PumpEvents();
   EXPECT_TRUE(log.messages.empty());
   delete window;
+}
+
+// A disabled dialog (a scan runs) keeps its Cancel button, the way out of what it waits on,
+// enabled; the dialog itself still acts on no press and no Escape: whatever waits takes them.
+TEST_F(LWindowTest, ADisabledDialogKeepsItsCancelEnabledAndActsOnNothing) {
+  LWindow* dialog = LWindow::CreateWindow(300, mApp);
+  dialog->Show();
+  dialog->Select();
+  MessageLog log;
+  for (PaneIDT id : {900, 901}) FindPaneAs<LPushButton>(dialog, id)->AddListener(&log);
+  dialog->Disable();
+  EXPECT_TRUE(FindPane(dialog, 901)->IsEnabled());
+  EXPECT_FALSE(FindPane(dialog, 900)->IsEnabled());
+  EXPECT_FALSE(FindPane(dialog, 'CBXS')->IsEnabled());
+  ClickPane(dialog, 901);
+  wxdriver::Key(kEscapeCharCode);
+  PumpEvents();
+  EXPECT_TRUE(log.messages.empty());
+  FindPane(dialog, 901)->Disable();
+  EXPECT_FALSE(FindPane(dialog, 901)->IsEnabled()) << "disabled itself, it stays so";
+  delete dialog;
 }
 
 TEST_F(LWindowTest, RestorePlacePutsBackGeometryAndVisibility) {
