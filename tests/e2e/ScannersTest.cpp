@@ -431,7 +431,7 @@ class FrozenScannerWait : public Scanners, public ::testing::WithParamInterface<
     } else {
       StartOverStoredScanner(mServer);
       if (HasFatalFailure()) return;
-      ASSERT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 30)) << "the start's check let its scanner go";
+      ASSERT_TRUE(WaitUntil([&] { return !DriverReaches(mServer); }, 30)) << "the start's check let its scanner go";
       if (GetParam() == FrozenWait::kSettingsOK) {
         ClickWhenStill(mMain, kMainSettings);
         ASSERT_TRUE(WaitForWindow("Settings", &shown)) << "the Settings dialog opens";
@@ -448,7 +448,7 @@ class FrozenScannerWait : public Scanners, public ::testing::WithParamInterface<
       else
         ClickIn(shown, kSaveScan);
     }
-    ASSERT_TRUE(WaitUntil([&] { return DriverRuns(); }, 30)) << "the open of the scanner waits";
+    ASSERT_TRUE(WaitUntil([&] { return DriverReaches(mServer); }, 30)) << "the open of the scanner waits";
     if (dialog) *dialog = shown;
     if (wayOut) *wayOut = out;
   }
@@ -499,7 +499,7 @@ TEST_P(FrozenScannerWait, ASecondLaunchIsHandedOver) {
   if (!handedOver) kill(second, SIGKILL), waitpid(second, &status, 0);
   EXPECT_TRUE(handedOver && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the second launch was not handed over during the wait: wait status " << status;
-  EXPECT_TRUE(DriverRuns()) << "the wait ended meanwhile";
+  EXPECT_TRUE(DriverReaches(mServer)) << "the wait ended meanwhile";
 }
 
 class FrozenDialogWait : public FrozenScannerWait {};
@@ -515,7 +515,7 @@ TEST_P(FrozenDialogWait, TheDialogsWayOutStaysEnabledAndEndsTheWait) {
   Screenshot("waiting");
   EXPECT_TRUE(Pixels(dialog, wayOut) == mWayOutBefore) << "the way out changed: greyed";
   ClickIn(dialog, wayOut);
-  EXPECT_TRUE(WaitUntil([&] { return !DriverRuns(); }, 10)) << "the click did not end the wait";
+  EXPECT_TRUE(WaitUntil([&] { return !DriverReaches(mServer); }, 10)) << "the click did not end the wait";
   ExpectNoAlert();
 }
 
