@@ -11,6 +11,7 @@
 
 #include "paginor/PreparedEngines.h"
 #include "toolbox/MacErrors.h"
+#include "toolbox/QuitSignals.h"
 #include "toolbox/StageLog.h"
 
 namespace {
@@ -79,8 +80,12 @@ OSErr DetectOrientation(PIX* binary, SInt32* orientation) {
   float confidence = 0;
   const char* script = nullptr;
   float scriptConfidence = 0;
-  if (tess.TessBaseAPIDetectOrientationScript(api, &degrees, &confidence, &script, &scriptConfidence) &&
-      confidence >= kMinOrientationConfidence)
+  bool detected = false;
+  {
+    const StQuitWorksInCall detecting;
+    detected = tess.TessBaseAPIDetectOrientationScript(api, &degrees, &confidence, &script, &scriptConfidence);
+  }
+  if (detected && confidence >= kMinOrientationConfidence)
     *orientation = SInt32((360 - ((degrees % 360) + 360) % 360 / 90 * 90) % 360);
   tess.TessBaseAPIClear(api);
   return noErr;

@@ -100,7 +100,11 @@ OSErr ReadLines(TessBaseAPI* engine, PixPtr page, std::vector<RecognizedLine>* l
   page.reset();
   std::unique_ptr<ETEXT_DESC, decltype(tess.TessMonitorDelete)> monitor(tess.TessMonitorCreate(), tess.TessMonitorDelete);
   if (monitor) tess.TessMonitorSetProgressFunc(monitor.get(), WordRead);
-  if (tess.TessBaseAPIRecognize(engine, monitor.get()) != 0) return kPaginorEngineErr;
+  {
+    // The page's layout is found before the first word is read.
+    const StQuitWorksInCall reading;
+    if (tess.TessBaseAPIRecognize(engine, monitor.get()) != 0) return kPaginorEngineErr;
+  }
   std::unique_ptr<TessResultIterator, decltype(tess.TessResultIteratorDelete)> it(
       tess.TessBaseAPIGetIterator(engine), tess.TessResultIteratorDelete);
   if (!it) return noErr;

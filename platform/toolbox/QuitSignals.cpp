@@ -39,6 +39,11 @@ std::atomic<long> sTakenAt{0};
 std::atomic<int> sHolds{0};
 // Grows with every step the pages take: bytes written, a stage passed, a word read.
 std::atomic<unsigned long> sProgress{0};
+// The threads inside a call that works on the pages (`StQuitWorksInCall`), 0 for a free slot,
+// and the processor time each had at the watchdog's last look.
+constexpr int kWorkSlots = 8;
+std::atomic<pid_t> sWorkers[kWorkSlots];
+unsigned long sWorkerTicks[kWorkSlots];
 // The status of a quit that has run its course, -1 before.
 std::atomic<int> sDoneStatus{-1};
 // What the loop's thread is doing while it holds a quit, and the last stage it logged.
@@ -107,15 +112,59 @@ bool Untaken() {
   return sNoted.load() || (sDescriptor >= 0 && poll(&waiting, 1, 0) == 1);
 }
 
-// Whether the pages moved on since the last look: something was written, a stage passed, or a
-// thread waits on a disk. The processor a thread spends is no sign: one may spin for good.
-// Reads /proc with system calls only: a thread stuck inside the C library may hold its allocator.
+// The line /proc gives about thread `tid` of the process, after its name's last parenthesis
+// ("S ppid ..."); null where it cannot be read. System calls only: a thread stuck inside the
+// C library may hold its allocator.
+const char* TaskState(long tid, char (&stat)[512]) {
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const ssize_t n = read(fd, stat, sizeof stat - 1);
+  close(fd);
+  if (n <= 0) return nullptr;
+  stat[n] = '\0';
+  const char* paren = std::strrchr(stat, ')');
+  return paren && paren[1] == ' ' ? paren + 2 : nullptr;
+}
+
+// The processor time thread `tid` has spent, in clock ticks (user and system); 0 where unknown.
+unsigned long TaskTicks(long tid) {
+  char stat[512];
+  const char* at = TaskState(tid, stat);
+  if (!at) return 0;
+  // The user time is the 12th field after the state's, the system time the next.
+  for (int field = 0; field < 11 && at; ++field) {
+    at = std::strchr(at, ' ');
+    if (at) ++at;
+  }
+  if (!at) return 0;
+  char* end = nullptr;
+  const unsigned long user = std::strtoul(at, &end, 10);
+  return user + std::strtoul(end, nullptr, 10);
+}
+
+// Whether a thread inside a call that works on the pages spent processor time since the last look.
+bool WorkersWorked() {
+  bool worked = false;
+  for (int i = 0; i < kWorkSlots; ++i) {
+    const pid_t tid = sWorkers[i].load();
+    const unsigned long ticks = tid ? TaskTicks(tid) : 0;
+    if (tid && ticks != sWorkerTicks[i]) worked = true;
+    sWorkerTicks[i] = ticks;
+  }
+  return worked;
+}
+
+// Whether the pages moved on since the last look: something was written, a stage passed, a
+// thread inside a library call that works on them spent processor time, or a thread waits on a
+// disk. The processor any other thread spends is no sign: one may spin for good.
 bool Worked(pid_t watcher) {
   static unsigned long last = 0;
   const unsigned long progress = sProgress.load();
   const bool moved = progress != last;
   last = progress;
-  if (moved) return true;
+  if (WorkersWorked() || moved) return true;
   const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (tasks < 0) return false;
   bool waitsOnDisk = false;
@@ -126,17 +175,9 @@ bool Worked(pid_t watcher) {
       at += entry->d_reclen;
       const long tid = std::strtol(entry->d_name, nullptr, 10);
       if (tid <= 0 || tid == watcher) continue;
-      char path[64], stat[512];
-      std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
-      const int fd = open(path, O_RDONLY | O_CLOEXEC);
-      if (fd < 0) continue;
-      const ssize_t n = read(fd, stat, sizeof stat - 1);
-      close(fd);
-      if (n <= 0) continue;
-      stat[n] = '\0';
-      // "tid (name) S ...": the state follows the name's last parenthesis.
-      const char* state = std::strrchr(stat, ')');
-      if (state && state[1] == ' ' && state[2] == 'D') waitsOnDisk = true;
+      char stat[512];
+      const char* state = TaskState(tid, stat);
+      if (state && state[0] == 'D') waitsOnDisk = true;
     }
   }
   close(tasks);
@@ -298,6 +339,18 @@ void QSQuitStarted() {
 void QSQuitDone(int status) { sDoneStatus.store(status); }
 
 void QSQuitProgress() { sProgress.fetch_add(1, std::memory_order_relaxed); }
+
+StQuitWorksInCall::StQuitWorksInCall() : mSlot(-1) {
+  const pid_t tid = pid_t(syscall(SYS_gettid));
+  for (int i = 0; i < kWorkSlots && mSlot < 0; ++i) {
+    pid_t free = 0;
+    if (sWorkers[i].compare_exchange_strong(free, tid)) mSlot = i;
+  }
+}
+
+StQuitWorksInCall::~StQuitWorksInCall() {
+  if (mSlot >= 0) sWorkers[mSlot].store(0);
+}
 
 void QSQuitHold(const char* what) {
   if (sHolds.fetch_add(1) == 0) sWhere.store(what);

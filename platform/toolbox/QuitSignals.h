@@ -27,13 +27,25 @@ void QSQuitStarted();
 
 // Held while pages the user scanned are being written (`what` says so): a quit waits for them
 // as long as they move on (something is written, a stage is passed, QSQuitProgress is called,
-// or a thread waits on a disk; not the processor time a thread spends), and its limit counts
-// again from their end.
+// a thread waits on a disk, or one inside a `StQuitWorksInCall` spends processor time; not the
+// processor time any other thread spends), and its limit counts again from their end.
 void QSQuitHold(const char* what);
 void QSQuitRelease();
 // A step of the pages being written that writes nothing yet (a word read for the text layer).
 // Any thread; safe in a signal handler.
 void QSQuitProgress();
+// Held by a thread around a library call that ends of its own but tells nothing on its way (a
+// page's text and orientation being read): the processor time the thread spends inside is
+// work on the pages. A thread that spins elsewhere (in a window system gone) is none.
+struct StQuitWorksInCall {
+  StQuitWorksInCall();
+  ~StQuitWorksInCall();
+  StQuitWorksInCall(const StQuitWorksInCall&) = delete;
+  StQuitWorksInCall& operator=(const StQuitWorksInCall&) = delete;
+
+ private:
+  int mSlot;
+};
 struct StQuitWaitsForPages {
   StQuitWaitsForPages() { QSQuitHold("writing the scanned pages"); }
   ~StQuitWaitsForPages() { QSQuitRelease(); }

@@ -224,8 +224,9 @@ TEST(QuitSignals, LastRitesThatOverrunEndTheProcessAsItWasEnding) {
 }
 
 // Pages the user scanned are written however long that takes past the limit while they move
-// on: written a little at a time, or read for their text a word at a time; the loop then
-// answers the request, and the rites never run.
+// on: written a little at a time, read for their text a word at a time, or worked on inside a
+// library call that tells nothing on its way (a page's layout found); the loop then answers the
+// request, and the rites never run.
 TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
@@ -241,6 +242,8 @@ TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         QSQuitProgress();
       }
+      const StQuitWorksInCall reading;
+      Work(6);
     }
     return RequestWithin(3) ? 0 : 1;
   });
