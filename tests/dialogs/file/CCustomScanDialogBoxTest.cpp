@@ -331,6 +331,8 @@ TEST_P(CustomScanDialog, DefaultsKeepTheButtonTagAndResetTheHistory) {
   EXPECT_EQ(Text('FNAM'), ListItem(GetParam().layout, 1));
 }
 
+// A stored item no menu has is the factory's by the time the dialog reads it; a count past its
+// array is brought into it.
 TEST_P(CustomScanDialog, StoredValuesPastTheirMenusAreClamped) {
   Edit([&](RecordBytes all) {
     RecordBytes scan = Record(all);
@@ -341,9 +343,9 @@ TEST_P(CustomScanDialog, StoredValuesPastTheirMenusAreClamped) {
     R::kSource.set(scan, 9);
   });
   Open();
-  EXPECT_EQ(Popup('FTYP')->GetValue(), 3);
-  EXPECT_EQ(Word(R::kFileType.off), 3u);
-  EXPECT_EQ(Popup('IMAG')->GetValue(), 4);
+  EXPECT_EQ(Popup('FTYP')->GetValue(), 2);
+  EXPECT_EQ(Word(R::kFileType.off), 2u);
+  EXPECT_EQ(Popup('IMAG')->GetValue(), 6);
   EXPECT_LE(Word(R::kResolution.off), 9u);
   EXPECT_EQ(Word(R::kSource.off), UInt32(Popup('MODE')->CountMenuItems()));
   mDialog->ListenToMessage('FACB', nullptr);

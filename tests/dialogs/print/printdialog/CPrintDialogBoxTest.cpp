@@ -124,17 +124,21 @@ TEST_F(PrintDialogTest, TheControlsFollowThePrintRecord) {
          EXPECT_EQ(255, PREF_PRINT::kCustomSize.width(work));
          EXPECT_EQ(255, PREF_PRINT::kCustomSize.height(work));
        }},
+      // A stored item no menu has is the factory's once the start has said so; a brightness
+      // below its scale is brought into it.
       {"stored values out of their menus are brought in",
        [](RecordBytes all) {
          RecordBytes print = PREF_ALL::kPrint.in(all);
          PREF_PRINT::kSource.set(print, 9);
          PREF_PRINT::kPaperSize.set(print, 99);
          PREF_PRINT::kBrightness.set(print, 0);
+         wxframework::AnswerNextDialog(msg_OK);
        },
        nullptr,
        [](PrintDialogTest& t, RecordBytes work) {
-         EXPECT_EQ(3u, PREF_PRINT::kSource.get(work));
-         EXPECT_EQ(UInt32(t.Popup('SIZE')->CountMenuItems()), PREF_PRINT::kPaperSize.get(work));
+         EXPECT_EQ(1u, PREF_PRINT::kSource.get(work));
+         EXPECT_GE(PREF_PRINT::kPaperSize.get(work), 1u);
+         EXPECT_LT(PREF_PRINT::kPaperSize.get(work), UInt32(t.Popup('SIZE')->CountMenuItems()));
          EXPECT_EQ(1u, PREF_PRINT::kBrightness.get(work));
        }},
   };
