@@ -37,9 +37,11 @@ TEST_P(FreshTree, ConfiguresInBuildFoldersOfAnyName) {
         << output;
   }
 
-  EXPECT_EQ(0, wxtest::Run("cd '" + tree + "' && cmake -S . -B b 2>&1", &output)) << output;
-  EXPECT_EQ(0, wxtest::Run("cd '" + tree + "' && cmake -S . -B cmake-build-debug -G 'Ninja Multi-Config' 2>&1",
-                           &output))
+  // A configure on a busy machine may outlast a command's usual bound; the row has its own.
+  constexpr double kConfigureSeconds = 900;
+  EXPECT_EQ(0, wxtest::Run("cd '" + tree + "' && cmake -S . -B b 2>&1", &output, kConfigureSeconds)) << output;
+  EXPECT_EQ(0, wxtest::Run("cd '" + tree + "' && cmake -S . -B cmake-build-debug -G 'Ninja Multi-Config' 2>&1", &output,
+                           kConfigureSeconds))
       << output;
   for (const char* built : {"bin/wendrix", "bin/wendrix-button", "lib/wendrix/twain/wx_sane_twain.so"})
     EXPECT_EQ(0, wxtest::Run("ninja -C '" + tree + "/cmake-build-debug' -f build-Debug.ninja -t query " + built +

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 
 namespace fs = std::filesystem;
@@ -47,6 +48,8 @@ PrivateCupsd::PrivateCupsd(const fs::path& dir)
   const std::string conf = (dir / "root/cupsd.conf").string(), files = (dir / "root/cups-files.conf").string();
   const pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own, with the filters and backends of its jobs.
+    setpgid(0, 0);
     execl(cupsd, cupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -62,8 +65,7 @@ PrivateCupsd::PrivateCupsd(const fs::path& dir)
   std::string said, line;
   while (std::getline(log, line)) said += line + "\n";
   mWhy = "cupsd did not start; its log:\n" + said;
-  kill(mPid, SIGTERM);
-  waitpid(mPid, nullptr, 0);
+  EndChildGroup(mPid);
   mPid = -1;
 }
 
@@ -75,10 +77,9 @@ PrivateCupsd::~PrivateCupsd() {
 
 void PrivateCupsd::Stop() {
   if (mPid <= 0) return;
-  kill(mPid, SIGTERM);
   // A held server takes the request once it goes on.
   kill(mPid, SIGCONT);
-  waitpid(mPid, nullptr, 0);
+  EndChildGroup(mPid);
   mPid = -1;
 }
 

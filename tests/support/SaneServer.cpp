@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "support/ChildProcess.h"
+
 namespace wxtest {
 
 namespace fs = std::filesystem;
@@ -71,8 +73,7 @@ pid_t StartSaned(const fs::path& config, const std::string& host) {
     if (waitpid(child, &status, WNOHANG) == child) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  kill(-child, SIGKILL);
-  waitpid(child, &status, 0);
+  EndChildGroup(child, SIGKILL);
   return -1;
 }
 
@@ -93,8 +94,7 @@ SaneServer::SaneServer(int devices, const std::string& readStatus, long readDela
 
 bool SaneServer::SwitchOn() {
   if (mHost.empty()) return false;
-  int status = 0;
-  if (mPid > 0) waitpid(mPid, &status, 0);
+  EndChildGroup(mPid);
   mPid = StartSaned(mConfig.path(), mHost);
   return mPid > 0;
 }
@@ -102,14 +102,8 @@ bool SaneServer::SwitchOn() {
 SaneServer::~SaneServer() {
   if (mPid < 0) return;
   // saned serves each client from a child of its own: the whole group goes, a frozen one too.
-  kill(-mPid, SIGTERM);
   kill(-mPid, SIGCONT);
-  int status = 0;
-  bool ended = false;
-  for (int i = 0; i < 50 && !(ended = waitpid(mPid, &status, WNOHANG) == mPid); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  kill(-mPid, SIGKILL);
-  if (!ended) waitpid(mPid, &status, 0);
+  EndChildGroup(mPid);
 }
 
 void SaneServer::Signal(int signal) const {

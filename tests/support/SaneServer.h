@@ -30,8 +30,8 @@ class SaneServer {
   // Sends `signal` to saned and to the children serving its clients, as a switched-off
   // (SIGKILL) or frozen (SIGSTOP) scanner would behave.
   void Signal(int signal) const;
-  // saned started again at the same address, once the one before has ended (a scanner
-  // switched on again after SIGKILL); false when it did not start.
+  // saned started again at the same address, the one before ended first (a scanner switched
+  // on again after SIGKILL); false when it did not start.
   bool SwitchOn();
 
  private:

@@ -1,16 +1,26 @@
 #include "support/TestEnv.h"
 
+#include <fcntl.h>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
+
+#include "support/ChildProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -60,11 +70,20 @@ void RemoveScratchFolders() {
 
 namespace {
 
+// The framework waits for a death test's process without a bound: a body that hangs ends here.
+void EndOverranBody(int) {
+  static const char kSaid[] = "the row's body did not end within its bound\n";
+  (void)!write(STDERR_FILENO, kSaid, sizeof kSaid - 1);
+  _exit(1);
+}
+
 // Runs `body` and ends the process: 0 when it recorded no failure. The framework prints no
 // failure in a death test's process, so each is told on the standard error, which the row's
 // report shows. The fixture is never torn down there: the process ends without the leak
 // check's word on it.
 [[noreturn]] void RunAndEnd(const std::function<void()>& body) {
+  signal(SIGALRM, EndOverranBody);
+  alarm(unsigned(kChildBodySeconds));
   ::testing::TestPartResultArray results;
   {
     const ::testing::ScopedFakeTestPartResultReporter reporter(
@@ -117,14 +136,51 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-int Run(const std::string& command, std::string* output) {
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
-  if (!p) return -1;
+int Run(const std::string& command, std::string* output, double seconds) {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+  // In a group of its own, so that a command that outlives its bound goes with all it started.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  const std::string line = command + " 2>&1";
+  const char* const argv[] = {"sh", "-c", line.c_str(), nullptr};
+  pid_t shell = -1;
+  const int spawned = posix_spawn(&shell, "/bin/sh", &actions, &attributes, const_cast<char* const*>(argv), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (spawned != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const auto left = [&] { return std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count(); };
+  // Its output until the last of its processes lets it go, as popen reads it.
   std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
-    if (output) output->append(buf.data(), n);
-  int status = pclose(p);
+  bool open = true;
+  while (open && left() > 0) {
+    pollfd readable{fds[0], POLLIN, 0};
+    if (poll(&readable, 1, int(std::ceil(left() * 1000))) <= 0) continue;
+    const ssize_t n = read(fds[0], buf.data(), buf.size());
+    if (n > 0 && output) output->append(buf.data(), size_t(n));
+    open = n > 0 || (n < 0 && errno == EINTR);
+  }
+  close(fds[0]);
+  int status = 0;
+  if (open || !WaitForChild(shell, std::max(left(), 0.0), &status)) {
+    EndChildGroup(shell);
+    const std::string note = "\n[" + command + ": not done within " + std::to_string(int(seconds)) + " s; ended]\n";
+    if (output)
+      output->append(note);
+    else
+      std::fputs(note.c_str(), stderr);
+    return -1;
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -138,7 +194,8 @@ bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
     _exit(check() ? 0 : 1);
   }
   int status = 0;
-  return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  EXPECT_TRUE(ChildEnds(child, &status));
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : mName(name), mWasSet(std::getenv(name) != nullptr) {

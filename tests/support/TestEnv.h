@@ -64,8 +64,13 @@ bool HaveTool(const std::string& tool);
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
-// Runs a shell command, returns its exit status and (optionally) what it printed.
-int Run(const std::string& command, std::string* output = nullptr);
+// How long a shell command run by Run may take.
+constexpr double kRunSeconds = 300;
+
+// Runs a shell command, returns its exit status and (optionally) what it printed. A command
+// not done within `seconds` is ended with all it started: -1, and a note of it in `output`
+// (or on the standard error).
+int Run(const std::string& command, std::string* output = nullptr, double seconds = kRunSeconds);
 
 // Root may write anywhere: as root `check` runs in a child that has become the unprivileged
 // user 65534 (what it needs must be open to that user); otherwise here. Whether it held.

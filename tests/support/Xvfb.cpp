@@ -2,12 +2,12 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/XScreen.h"
 
@@ -67,6 +67,8 @@ std::string Xvfb::StartSessionBus() {
   mBusPid = fork();
   if (mBusPid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // A group of its own, with the services it starts.
+    setpgid(0, 0);
     close(fds[0]);
     // The settings services it starts read the machine's defaults too, and the panel's of the tests.
     setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
@@ -90,6 +92,8 @@ int Xvfb::StartOnServer(const char* program, const std::string& bus) {
   const int pid = fork();
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // A group of its own, with what it starts (the panel's plugins).
+    setpgid(0, 0);
     setenv("DISPLAY", name().c_str(), 1);
     if (!bus.empty()) setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
     // No accessibility bus: it would be started beside the session's and stay.
@@ -112,8 +116,7 @@ void Xvfb::StartWindowManager() {
   mManagerPid = StartOnServer(mWindowManager.c_str(), bus);
   for (int i = 0; mManagerPid > 0 && i < kManagerTries && !XWindowManagerRuns(name()); ++i) usleep(100000);
   if (mManagerPid > 0 && !XWindowManagerRuns(name())) {
-    kill(mManagerPid, SIGTERM);
-    waitpid(mManagerPid, nullptr, 0);
+    EndChildGroup(mManagerPid);
     mManagerPid = -1;
   }
   if (mManagerPid > 0 && mWindowManager == "xfwm4") StartPanel(bus);
@@ -123,8 +126,7 @@ void Xvfb::StartPanel(const std::string& bus) {
   mPanelPid = StartOnServer("xfce4-panel", bus);
   for (int i = 0; mPanelPid > 0 && i < kManagerTries && XWorkArea(name()).y == 0; ++i) usleep(100000);
   if (mPanelPid > 0 && XWorkArea(name()).y == 0) {
-    kill(mPanelPid, SIGTERM);
-    waitpid(mPanelPid, nullptr, 0);
+    EndChildGroup(mPanelPid);
     mPanelPid = -1;
   }
 }
@@ -139,13 +141,13 @@ void Xvfb::Signal(int signal) const {
 }
 
 void Xvfb::Stop() {
-  for (int* pid : {&mPanelPid, &mManagerPid, &mBusPid, &mPid}) {
-    if (*pid > 0) {
-      kill(*pid, SIGTERM);
-      waitpid(*pid, nullptr, 0);
-    }
+  // Each within its bound: a window manager busy elsewhere may not take SIGTERM.
+  for (int* pid : {&mPanelPid, &mManagerPid, &mBusPid}) {
+    EndChildGroup(*pid);
     *pid = -1;
   }
+  EndChild(mPid);
+  mPid = -1;
 }
 
 }  // namespace wxtest
