@@ -18,6 +18,7 @@
 
 #include "AppTestEnv.h"
 #include "prefs/FactoryDefaults.h"
+#include "support/ChildProcess.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "toolbox/MacErrors.h"
@@ -40,15 +41,6 @@ long CpuTicks(pid_t pid) {
   return user + system;
 }
 
-// Whether the process ended within `seconds`; its wait status in `status`.
-bool EndsWithin(pid_t pid, int seconds, int* status) {
-  for (int i = 0; i < seconds * 10; ++i) {
-    if (waitpid(pid, status, WNOHANG) == pid) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return false;
-}
-
 // The program's windows on the private screen: its main window and any alert (same title).
 std::vector<wxtest::XTopWindow> ProgramWindows() {
   std::vector<wxtest::XTopWindow> windows;
@@ -62,12 +54,6 @@ bool IsMainWindow(const wxtest::XTopWindow& w) { return w.width == CMainWindow::
 std::vector<unsigned char> Bytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::vector<unsigned char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void Stop(pid_t pid) {
-  kill(pid, SIGKILL);
-  int status = 0;
-  waitpid(pid, &status, 0);
 }
 
 class StartUpPreferencesTest : public AppTest {
@@ -129,10 +115,8 @@ class StartUpPreferencesTest : public AppTest {
   void MoveTheMainWindowAndQuit(pid_t child) {
     wxtest::Run("DISPLAY=" + wxtest::Xvfb::Get().name() + " xdotool search --onlyvisible --name '^Wendrix$' windowmove 120 90");
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    kill(child, SIGTERM);
     int status = 0;
-    const bool ended = EndsWithin(child, 60, &status);
-    if (!ended) Stop(child);
+    const bool ended = wxtest::EndChild(child, SIGTERM, 60, &status);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
 
@@ -156,12 +140,8 @@ TEST_F(StartUpPreferencesTest, ARecordOfRandomBytesIsRepairedAndTheWindowOpens) 
                 fs::copy_options::overwrite_existing);
   const pid_t child = Launch(false, false);
   EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "the start says some settings were reset";
-  kill(child, SIGTERM);
   int status = 0;
-  if (!EndsWithin(child, 60, &status)) {
-    Stop(child);
-    FAIL() << "the program did not open its window and end";
-  }
+  if (!wxtest::EndChild(child, SIGTERM, 60, &status)) FAIL() << "the program did not open its window and end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_TRUE(SetAsideCopies().empty());
   // The captions as stored: printable, whatever the damage was; every field in its range.
@@ -217,10 +197,8 @@ TEST_F(StartUpPreferencesTest, DamagedPreferencesAreSetAsideKeptAndTold) {
     made += damage.setAside;
     const pid_t child = Launch(false, false);
     EXPECT_EQ(AlertsBeforeTheMainWindow(), 1) << "alerts shown before the program went on";
-    kill(child, SIGTERM);
     int status = 0;
-    const bool ended = EndsWithin(child, 60, &status);
-    if (!ended) Stop(child);
+    const bool ended = wxtest::EndChild(child, SIGTERM, 60, &status);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_EQ(SetAsideCopies().size(), made);
     if (damage.setAside) {
@@ -319,10 +297,8 @@ TEST_F(StartUpPreferencesTest, AReadOnlyPreferencesFolderIsReportedAndSigtermEnd
   }
   const bool idle = idleSeconds >= 2;
   EXPECT_TRUE(idle) << "the program spins while it waits";
-  kill(child, SIGTERM);
   int status = 0;
-  const bool ended = EndsWithin(child, 60, &status);
-  if (!ended) Stop(child);
+  const bool ended = wxtest::EndChild(child, SIGTERM, 60, &status);
   EXPECT_TRUE(ended) << "SIGTERM did not end the program";
   EXPECT_TRUE(WIFEXITED(status)) << "status " << status;
   EXPECT_FALSE(fs::exists(PrefsFile()));
@@ -355,9 +331,7 @@ TEST_F(StartUpPreferencesTest, AMainWindowStoredOffTheScreenOpensOnIt) {
     EXPECT_GE(main.top, 0);
     EXPECT_LE(main.left + main.width, screen.width);
     EXPECT_LE(main.top + main.height, screen.height);
-    kill(child, SIGTERM);
-    int status = 0;
-    if (!EndsWithin(child, 60, &status)) Stop(child);
+    wxtest::EndChild(child, SIGTERM, 60);
   }
 }
 
@@ -367,7 +341,7 @@ TEST_F(StartUpPreferencesTest, TheProgramsOwnFoldersLoseWhatKilledWritersLeft) {
   const pid_t dead = fork();
   if (dead == 0) _exit(0);
   ASSERT_GT(dead, 0);
-  waitpid(dead, nullptr, 0);
+  ASSERT_TRUE(wxtest::ChildEnds(dead));
   std::string tmp;
   ASSERT_EQ(FindFolderPath(kUserDomain, kTemporaryFolderType, kCreateFolder, &tmp), noErr);
   const fs::path scans = PrefsFile().parent_path() / "Dremlo Wendrix 5.0" / "WX50Temp";
@@ -379,10 +353,7 @@ TEST_F(StartUpPreferencesTest, TheProgramsOwnFoldersLoseWhatKilledWritersLeft) {
   std::ofstream(running) << "half";
   const pid_t child = Launch(true, false);
   int status = 0;
-  if (!EndsWithin(child, 120, &status)) {
-    Stop(child);
-    FAIL() << "the program did not open its window and end";
-  }
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status, 120)) << "the program did not open its window and end";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   for (const fs::path& file : left) EXPECT_FALSE(fs::exists(file)) << file;
   EXPECT_TRUE(fs::exists(running));
@@ -405,10 +376,8 @@ TEST_F(StartUpPreferencesTest, AReadOnlyPreferencesFolderLeavesTheProgramWorking
     const pid_t child = Launch(false, true);
     EXPECT_EQ(AlertsBeforeTheMainWindow([&] { return fs::is_directory(fallback); }), 1)
         << "one alert before the main window and a temporary folder in " << fallback;
-    kill(child, SIGTERM);
     int status = 0;
-    const bool ended = EndsWithin(child, 60, &status);
-    if (!ended) Stop(child);
+    const bool ended = wxtest::EndChild(child, SIGTERM, 60, &status);
     EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     EXPECT_FALSE(fs::exists(fallback)) << "the temporary folder goes at the quit";
     EXPECT_EQ(Bytes(PrefsFile()), before);

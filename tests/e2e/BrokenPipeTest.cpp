@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 
 namespace wxe2e {
@@ -54,7 +55,7 @@ TEST_P(BrokenPipe, EndsWithItsOwnStatus) {
   }
   close(ends[1]);
   int status = 0;
-  ASSERT_EQ(pid, waitpid(pid, &status, 0));
+  ASSERT_TRUE(wxtest::ChildEnds(pid, &status));
   ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
   EXPECT_EQ(c.status, WEXITSTATUS(status));
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/ChildProcess.h"
 
 namespace wxe2e {
 namespace {
@@ -197,7 +198,7 @@ TEST_F(HomeFolders, ARuntimeFolderSomeoneElseTookFallsBackAndAPushReachesTheProg
   Screenshot("cannot-start");
   Key("Return");
   int status = 0;
-  EXPECT_TRUE(WaitUntil([&] { return waitpid(program, &status, WNOHANG) == program; }, 30));
+  EXPECT_TRUE(wxtest::ChildEnds(program, &status, 30));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
 }
 

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "e2e/UserSession.h"
+#include "support/ChildProcess.h"
 #include "support/Xvfb.h"
 
 namespace wxe2e {
@@ -29,14 +30,8 @@ constexpr Point kNoticeDontShow = {81, 100};
 class Instances : public UserSession {
  protected:
   void TearDown() override {
-    for (pid_t pid : mStarted) {
-      if (waitpid(pid, nullptr, WNOHANG) != 0) continue;  // ended and reaped already
-      kill(pid, SIGTERM);
-      if (!WaitUntil([&] { return waitpid(pid, nullptr, WNOHANG) == pid; }, 20)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
+    // Those ended and reaped already are not signalled.
+    for (pid_t pid : mStarted) wxtest::EndChild(pid, SIGTERM, 20);
     UserSession::TearDown();
   }
   // The session's environment with the program shown on `display`.
@@ -269,8 +264,7 @@ TEST_F(Instances, AStartWhileTheProgramQuitsEndsWithAWindow) {
   ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(display) && !RuntimeFiles(".sock").empty(); }, 60));
   const std::vector<fs::path> sockets = RuntimeFiles(".sock"), locks = RuntimeFiles(".lock");
   ASSERT_EQ(sockets.size(), 1u);
-  kill(first, SIGKILL);
-  waitpid(first, nullptr, 0);
+  wxtest::EndChild(first, SIGKILL);
   ASSERT_TRUE(WaitUntil([&] { return !HasMainWindow(display); }, 60));
 
   for (const bool holdsLock : {false, true}) {
@@ -281,9 +275,8 @@ TEST_F(Instances, AStartWhileTheProgramQuitsEndsWithAWindow) {
     const pid_t start = Start(display, Root() / "start.log");
     EXPECT_TRUE(WaitUntil([&] { return HasMainWindow(display); }, 60)) << "the start shows its main window";
     EXPECT_EQ(waitpid(start, nullptr, WNOHANG), 0) << "the start runs on";
-    waitpid(quitting, nullptr, 0);
-    kill(start, SIGTERM);
-    EXPECT_TRUE(WaitUntil([&] { return waitpid(start, nullptr, WNOHANG) == start; }, 20));
+    EXPECT_TRUE(wxtest::ChildEnds(quitting));
+    EXPECT_TRUE(wxtest::EndChild(start, SIGTERM, 20));
     ASSERT_TRUE(WaitUntil([&] { return !HasMainWindow(display); }, 60));
   }
 }

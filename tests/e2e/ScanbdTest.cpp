@@ -3,7 +3,6 @@
 // on the screen, through the button folder and that user's relay, with no password tool.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/ChildProcess.h"
 
 namespace wxe2e {
 namespace {
@@ -40,10 +40,7 @@ class ScanbdButtons : public UserSession {
     RunAs(kDesktopUser);
   }
   void TearDown() override {
-    if (mRelay > 0) {
-      kill(mRelay, SIGTERM);
-      waitpid(mRelay, nullptr, 0);
-    }
+    wxtest::EndChild(mRelay);
     UserSession::TearDown();
     if (!mButtons.empty()) fs::remove_all(mButtons.parent_path());
   }

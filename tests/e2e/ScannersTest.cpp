@@ -18,6 +18,7 @@
 
 #include "e2e/UserSession.h"
 #include "platform/twain/sane/SaneTestConfig.h"
+#include "support/ChildProcess.h"
 #include "support/SaneServer.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
@@ -368,8 +369,7 @@ TEST_F(Scanners, SettingsOKWithAFrozenScannerKeepsTheProgramServing) {
   const auto asked = std::chrono::steady_clock::now();
   const pid_t second = Spawn(Environment(), Root() / "second.log");
   int status = -1;
-  const bool handedOver = WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20);
-  if (!handedOver) kill(second, SIGKILL), waitpid(second, &status, 0);
+  const bool handedOver = wxtest::ChildEnds(second, &status, 20);
   EXPECT_TRUE(handedOver && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the second start was not handed over while Settings waited: wait status " << status;
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(25)) << "the hand-over waited for the limit";
@@ -495,8 +495,7 @@ TEST_P(FrozenScannerWait, ASecondLaunchIsHandedOver) {
   if (HasFatalFailure()) return;
   const pid_t second = Spawn(Environment(), Root() / "second.log");
   int status = -1;
-  const bool handedOver = WaitUntil([&] { return waitpid(second, &status, WNOHANG) == second; }, 20);
-  if (!handedOver) kill(second, SIGKILL), waitpid(second, &status, 0);
+  const bool handedOver = wxtest::ChildEnds(second, &status, 20);
   EXPECT_TRUE(handedOver && WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "the second launch was not handed over during the wait: wait status " << status;
   EXPECT_TRUE(DriverReaches(mServer)) << "the wait ended meanwhile";

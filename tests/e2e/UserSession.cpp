@@ -1,7 +1,6 @@
 #include "e2e/UserSession.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "platform/twain/sane/SaneTestConfig.h"
+#include "support/ChildProcess.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 
@@ -128,13 +128,8 @@ void UserSession::StopProgram() {
 }
 
 int UserSession::EndProgram(int signal, double seconds) {
-  kill(mProgram, signal);
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(mProgram, &status, WNOHANG) == mProgram; }, seconds);
-  if (!ended) {
-    kill(mProgram, SIGKILL);
-    waitpid(mProgram, &status, 0);
-  }
+  const bool ended = wxtest::EndChild(mProgram, signal, seconds, &status);
   mProgram = -1;
   CheckLog();
   return ended ? status : -1;
@@ -197,8 +192,7 @@ void UserSession::Signal(int signal) {
 }
 
 bool UserSession::WaitForEnd(int* status, double seconds) {
-  if (mProgram <= 0) return false;
-  if (!WaitUntil([&] { return waitpid(mProgram, status, WNOHANG) == mProgram; }, seconds)) return false;
+  if (!wxtest::WaitForChild(mProgram, seconds, status)) return false;
   mProgram = -1;
   return true;
 }

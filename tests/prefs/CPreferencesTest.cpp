@@ -15,6 +15,7 @@
 #include "prefs/PrefFile.h"
 #include "framework/LException.h"
 #include "toolbox/FolderLocations.h"
+#include "support/ChildProcess.h"
 #include "tests/prefs/PrefsTestEnv.h"
 
 namespace {
@@ -317,7 +318,7 @@ TEST(CPreferences, FilesTheUserCannotReadOrWriteNeitherStopNorSilenceTheProgram)
       _exit(wrong);
     }
     int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(wxtest::ChildEnds(child, &status));
     ASSERT_TRUE(WIFEXITED(status)) << c.what;
     EXPECT_EQ(WEXITSTATUS(status), 0) << c.what << ": 4 wrong load, 8 no defaults, 16 threw, 32 reports, 64 lost a change, 128 told wrong";
     EXPECT_EQ(SetAside(env).size(), c.setAside ? 1u : 0u) << c.what;

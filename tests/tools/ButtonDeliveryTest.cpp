@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "toolbox/FolderLocations.h"
 #include "tools/wendrix-button/ButtonEvent.h"
@@ -188,10 +189,7 @@ class ScanbdRelay : public ::testing::Test {
     std::ofstream(mDir / "home/.config/wendrix/sane/sources.conf") << "net:localhost:test:0=Dremlo Model C\n";
   }
   void TearDown() override {
-    for (pid_t pid : mRelays) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
+    for (pid_t pid : mRelays) wxtest::EndChild(pid);
     if (!mDir.empty()) fs::remove_all(mDir);
   }
   fs::path Folder() const { return mDir / "buttons"; }

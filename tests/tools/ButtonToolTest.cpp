@@ -13,6 +13,7 @@
 #include "prefs/PrefRecords.h"
 #include "appservices/InstanceChannel.h"
 #include "appservices/Processes.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
@@ -44,15 +45,14 @@ class ButtonTool : public ::testing::Test {
     const pid_t pid = fork();
     if (pid == 0) _exit(wxtest::Run(command));
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
+    EXPECT_TRUE(wxtest::ChildEnds(pid, &status, wxtest::kChildBodySeconds, [&] {
       EventRecord record;
       while (GetNextEvent(highLevelEventMask, &record))
         if (const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload())) {
           taken(*event);
           AEAnswerSender(AEAnswerTicket(*event), acted);
         }
-      usleep(2000);
-    }
+    }));
     FlushEvents(everyEvent, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }

@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/Xvfb.h"
 
@@ -215,9 +214,7 @@ TEST_F(RuntimeTree, TheHelpButtonOpensTheHelpPageThroughTheDesktopsOpener) {
     std::ifstream in(opened);
     std::getline(in, line);
   }
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  wxtest::EndChild(child);
   ASSERT_EQ(0, found) << "the main window appeared";
   EXPECT_EQ("file://" + (kBuildTree / "share/wendrix/help" / WX_LANGUAGE_LETTER / "index.html").string(), line);
 }

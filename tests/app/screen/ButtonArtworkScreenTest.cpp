@@ -3,7 +3,6 @@
 // program's own button tool, the screen read back and compared with the artwork.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <thread>
 
 #include "../AppTestEnv.h"
+#include "support/ChildProcess.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 
@@ -142,11 +142,7 @@ class ButtonArtworkTest : public AppTest {
     ASSERT_TRUE(Shows("main-window-idle", {{"copy-normal.png", 21, 65}, kBadges[0], kBadges[1], kBadges[2]}));
   }
   void TearDown() override {
-    if (mChild > 0) {
-      kill(mChild, SIGKILL);
-      int status = 0;
-      waitpid(mChild, &status, 0);
-    }
+    wxtest::EndChild(mChild, SIGKILL);
     Pointer("mousemove 790 590");
     AppTest::TearDown();
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "../AppTestEnv.h"
+#include "support/ChildProcess.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 #include "windows/TestDriver.h"
@@ -108,9 +108,7 @@ TEST_F(ScreenTest, TheExecutableShowsTheShapedWindow) {
     shown = Screenshot("main-window");
     if (ChangedInside(bare, shown, "window-shape.png") > 1000) break;
   }
-  kill(child, SIGTERM);
-  int status = 0;
-  waitpid(child, &status, 0);
+  wxtest::EndChild(child);
   EXPECT_GT(ChangedInside(bare, shown, "window-shape.png"), 1000) << "the window is drawn";
   EXPECT_EQ(0, ChangedOutside(bare, shown, "window-shape.png")) << "nothing of it lies outside its shape";
 }

@@ -19,6 +19,7 @@
 #include "../AppTestEnv.h"
 #include "quickdraw/Appearance.h"
 #include "quickdraw/QuickDraw.h"
+#include "support/ChildProcess.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
 
@@ -59,14 +60,7 @@ class ProgramOnScreen : public AppTest {
     });
   }
   void TearDown() override {
-    if (mChild > 0) {
-      kill(mChild, SIGTERM);
-      int status = 0;
-      if (!WaitUntil([&] { return waitpid(mChild, &status, WNOHANG) == mChild; }, 20)) {
-        kill(mChild, SIGKILL);
-        waitpid(mChild, &status, 0);
-      }
-    }
+    wxtest::EndChild(mChild, SIGTERM, 20);
     AppTest::TearDown();
   }
 
@@ -326,7 +320,7 @@ TEST_F(ProgramOnScreen, TheProgramEndsWhenItsDisplayGoesAway) {
   Launch(own.name(), log);
   own.Stop();
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(mChild, &status, WNOHANG) == mChild; }, 20);
+  const bool ended = wxtest::WaitForChild(mChild, 20, &status);
   EXPECT_TRUE(ended) << "the program ends";
   if (ended) {
     mChild = -1;

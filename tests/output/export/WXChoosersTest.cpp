@@ -15,6 +15,7 @@
 #include "ChooserFixtures.h"
 #include "framework/LException.h"
 #include "navigation/NavigationDriver.h"
+#include "support/ChildProcess.h"
 #include "tests/output/glue/GlueTestEnv.h"
 #include "toolbox/FileIDTable.h"
 #include "toolbox/FolderLocations.h"
@@ -184,7 +185,7 @@ TEST_F(Choosers, APDFTheUserMayNotWriteIsRefusedWithItem35) {
   }
   ClearDialogActions();  // the child answered the chooser and the alert
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see item 35 and a refusal";
 }

@@ -20,6 +20,7 @@
 #include "scanner/CThreadChecker.h"
 #include "scanner/CTWAIN.h"
 #include "scanner/Scanner.h"
+#include "support/ChildProcess.h"
 #include "support/ReferenceJpeg.h"
 #include "support/TestEnv.h"
 #include "tests/prefs/PrefsTestEnv.h"
@@ -821,11 +822,10 @@ bool StopHalfway(const std::function<void()>& run, SInt64 bytes, int signal) {
   pollfd stopped{fds[0], POLLIN, 0};
   char byte = 0;
   const bool reached = poll(&stopped, 1, 120000) == 1 && read(fds[0], &byte, 1) == 1;
-  kill(child, reached ? signal : SIGKILL);
   int status = 0;
-  waitpid(child, &status, 0);
+  const bool ended = wxtest::EndChild(child, reached ? signal : SIGKILL, wxtest::kChildBodySeconds, &status);
   close(fds[0]);
-  if (signal == SIGTERM) return reached && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (signal == SIGTERM) return reached && ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return reached;
 }
 

@@ -11,6 +11,7 @@
 
 #include "output/glue/pdfGlue.h"
 #include "paginor/Paginor.h"
+#include "support/ChildProcess.h"
 #include "tests/output/glue/GlueTestEnv.h"
 #include "tests/platform/paginor/PageFixtures.h"
 #include "toolbox/RecordAccess.h"
@@ -263,7 +264,7 @@ TEST_F(AddPDF, APDFTheUserMayNotWriteIsRefusedBeforeAnyCopy) {
   }
   wxframework::ClearDialogActions();  // the child answered the alert
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the child did not see item 35 and a refusal";
   EXPECT_EQ(wxtest::ReadBytes(pdf), before);

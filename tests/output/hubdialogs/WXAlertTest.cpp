@@ -17,6 +17,7 @@
 #include "framework/LException.h"
 #include "framework/LListener.h"
 #include "framework/LWindow.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "tests/output/DialogTestEnv.h"
 #include "toolbox/Files.h"
@@ -153,7 +154,7 @@ TEST_F(AlertTest, AQuitRequestAnswersAQuestionAsCancel) {
     _exit(wrong);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2 a question answered OK, 4 a message not answered OK";
 }

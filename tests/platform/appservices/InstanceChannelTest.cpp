@@ -13,6 +13,7 @@
 
 #include "AppServicesFixture.h"
 #include "appservices/Processes.h"
+#include "support/ChildProcess.h"
 #include "toolbox/Clock.h"
 #include "toolbox/MacErrors.h"
 #include "windows/Events.h"
@@ -42,11 +43,7 @@ int InChild(Body body) {
   const pid_t pid = fork();
   if (pid == 0) _exit(body());
   int status = 0;
-  for (;;) {
-    AEPollInstanceChannel();
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
-    usleep(2000);
-  }
+  EXPECT_TRUE(wxtest::ChildEnds(pid, &status, wxtest::kChildBodySeconds, AEPollInstanceChannel));
   AEPollInstanceChannel();
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -105,7 +102,7 @@ TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
     const pid_t pid = fork();
     if (pid == 0) _exit(send());
     int status = 0;
-    while (waitpid(pid, &status, WNOHANG) != pid) {
+    ASSERT_TRUE(wxtest::ChildEnds(pid, &status, wxtest::kChildBodySeconds, [&] {
       EventRecord record;
       if (GetNextEvent(highLevelEventMask, &record))
         if (const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload())) {
@@ -117,8 +114,7 @@ TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
           AEAnswerSender(ticket, acted);
           AEAnswerSender(ticket, !acted);  // said once
         }
-      usleep(2000);
-    }
+    }));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), acted ? 0 : 1);
   }
@@ -128,7 +124,7 @@ TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
   while (!GetNextEvent(highLevelEventMask, &record)) usleep(2000);
   AEStopListening();
   int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(wxtest::ChildEnds(pid, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2) << "the sender hears that no answer comes";
 }
@@ -186,8 +182,8 @@ pid_t Launch() {
 // comes first is the machine's to say).
 int Reports(pid_t a, pid_t b) {
   int sa = 0, sb = 0;
-  waitpid(a, &sa, 0);
-  waitpid(b, &sb, 0);
+  EXPECT_TRUE(wxtest::ChildEnds(a, &sa));
+  EXPECT_TRUE(wxtest::ChildEnds(b, &sb));
   return WIFEXITED(sa) && WIFEXITED(sb) ? WEXITSTATUS(sa) + WEXITSTATUS(sb) : -1;
 }
 

@@ -17,6 +17,7 @@
 
 #include "AppServicesFixture.h"
 #include "appservices/Openers.h"
+#include "support/ChildProcess.h"
 #include "toolbox/LibraryVariables.h"
 #include "toolbox/QuitSignals.h"
 
@@ -107,7 +108,7 @@ TEST_P(StartedProgramSignals, NothingBlockedAndTheQuitSignalsAtTheirDefault) {
     _exit(0);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   std::istringstream line(wxtest::WaitForLines(record, 1));
   unsigned long long blocked = ~0ull, ignored = ~0ull;
   std::string libraryVariable, ours;

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/MacErrors.h"
@@ -30,7 +30,7 @@ TEST(WriterTemporaries, OnlyThoseOfWritersNoLongerRunningGoAtTheNextWrite) {
   wxtest::ScratchDir dir;
   const pid_t ended = fork();
   if (ended == 0) _exit(0);
-  ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+  ASSERT_TRUE(wxtest::ChildEnds(ended));
   const pid_t running = fork();
   if (running == 0)
     for (;;) pause();
@@ -48,8 +48,7 @@ TEST(WriterTemporaries, OnlyThoseOfWritersNoLongerRunningGoAtTheNextWrite) {
   ASSERT_EQ(FSpBeginReplacement(&target, 'test', 'TIFF', &replacement, &temp), noErr);
   EXPECT_EQ(FpLastElement(replacement.temp), ".wx-new-" + std::to_string(getpid()) + "-0");
   FSAbandonReplacement(&replacement);
-  kill(running, SIGKILL);
-  waitpid(running, nullptr, 0);
+  wxtest::EndChild(running, SIGKILL);
   EXPECT_EQ(Names(dir.path()), stay);
 }
 

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "toolbox/FilePaths.h"
 #include "toolbox/Files.h"
@@ -56,13 +57,7 @@ int StatusAfterSigterm(const std::function<int()>& body) {
   if (poll(&ready, 1, 20000) == 1 && read(fds[0], &byte, 1) == 1) kill(child, SIGTERM);
   close(fds[0]);
   int status = 0;
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(child, &status, WNOHANG) == child) return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  kill(child, SIGKILL);
-  waitpid(child, &status, 0);
-  return -1;
+  return wxtest::ChildEnds(child, &status, 20) ? status : -1;
 }
 
 // As the loop waits: on the descriptor, then asks.
@@ -265,7 +260,7 @@ TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
     for (;;) pause();
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
   EXPECT_TRUE(fs::exists(gRitesMark)) << "the last rites ran";
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));

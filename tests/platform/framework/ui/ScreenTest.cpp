@@ -11,6 +11,7 @@
 #include "FrameworkFixture.h"
 #include "display/Display.h"
 #include "framework/LWindow.h"
+#include "support/ChildProcess.h"
 #include "support/TestEnv.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
@@ -77,7 +78,7 @@ TEST_F(ScreenTest, TheDialogOnScreenShowsWhatWasDrawn) {
   ASSERT_GE(child, 0);
   if (child == 0) _exit(ShowAndCompare(mApp, wxtest::Xvfb::Get().name(), png));
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), kSame) << "2 no screen, 3 no screenshot, 4 size, 5 pixels";
   std::string size;

@@ -13,6 +13,7 @@
 #include "framework/LCheckBox.h"
 #include "framework/LException.h"
 #include "framework/LWindow.h"
+#include "support/ChildProcess.h"
 #include "support/Xvfb.h"
 #include "toolbox/MacErrors.h"
 #include "display/Display.h"
@@ -138,7 +139,7 @@ TEST_F(StDialogHandlerTest, IdlePassesWaitAndAQuitRequestEndsTheDialog) {
     _exit(wrong);
   }
   int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "2 no screen, 4 spun while idle, 8 quit not answered, 16 not unwound";
 }
