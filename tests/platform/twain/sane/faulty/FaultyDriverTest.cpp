@@ -42,7 +42,7 @@ class FaultyDriverEnvironment : public ::testing::Environment {
 // The stand-in drivers that ended and wait to be reaped (`ended`), or that still run.
 size_t Drivers(bool ended) {
   size_t count = 0;
-  for (const wxsane::Child& child : wxsane::Children("wx-faulty-sane-")) count += (child.state == 'Z') == ended;
+  for (const wxtest::ProcessEntry& child : wxsane::Children("wx-faulty-sane-")) count += (child.state == 'Z') == ended;
   return count;
 }
 
