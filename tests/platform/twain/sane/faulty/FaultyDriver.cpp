@@ -8,7 +8,11 @@
 //   too-much         a read that brings more than was asked
 //   cut-short        the first read's reply cut short, then nothing more, for good
 //   endless-frame    the first read's reply announced longer than any reply
+//   stuck-in-exit    never ends once it has answered close, deaf to SIGTERM (a backend hung in
+//                    its exit); named "wx-faulty-stuck" from its open
 #include <sane/sane.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,6 +50,12 @@ void PutParameters(const std::string& fault, SbFrame* reply) {
   for (;;) pause();
 }
 
+// Lives on until killed.
+[[noreturn]] void Linger() {
+  signal(SIGTERM, SIG_IGN);
+  for (;;) pause();
+}
+
 }  // namespace
 
 int main() {
@@ -61,6 +71,7 @@ int main() {
         request.Get(&name);
         const char* named = std::getenv("WX_FAULTY_DRIVER");
         fault = name.rfind("faulty:", 0) == 0 ? name.substr(7) : named ? named : "";
+        if (fault == "stuck-in-exit") prctl(PR_SET_NAME, "wx-faulty-stuck");
         reply.Put(kGood);
         AnswerSteps(request, &reply);
         break;
@@ -85,6 +96,8 @@ int main() {
       case SbOp::kCancel:
       case SbOp::kClose: reply.Put(kGood); break;
     }
-    if (!sbSendFrame(kChannel, reply) || static_cast<SbOp>(op) == SbOp::kClose) return 0;
+    const bool sent = sbSendFrame(kChannel, reply);
+    if (static_cast<SbOp>(op) == SbOp::kClose && fault == "stuck-in-exit") Linger();
+    if (!sent || static_cast<SbOp>(op) == SbOp::kClose) return 0;
   }
 }

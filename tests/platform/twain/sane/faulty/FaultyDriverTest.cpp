@@ -2,7 +2,8 @@
 // that no device delivers, a read that brings more than asked, a reply announced longer than
 // any, or one cut short and never finished. Each fails the page as the device's fault (or, cut
 // short, keeps the bridge answering that the device is busy, so the application's limit
-// counts), and the driver is let go and reaped.
+// counts), and the driver is let go and reaped. A driver that hangs once it closed the device is
+// ended.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,8 @@
 namespace {
 
 // Every device is one of the stand-in driver's faults, named after it.
-const char* const kFaults[] = {"zero-row-bytes", "short-rows", "negative-lines", "too-much", "endless-frame", "cut-short"};
+const char* const kFaults[] = {"zero-row-bytes", "short-rows", "negative-lines", "too-much",
+                               "endless-frame",  "cut-short",  "stuck-in-exit"};
 
 class FaultyDriverEnvironment : public ::testing::Environment {
  public:
@@ -134,6 +136,16 @@ TEST_F(FaultyDriverTest, AReplyCutShortLeavesEveryMessageBusyUntilTheScanEnds) {
   End();
   EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(true) == 0; })) << "the driver is not reaped";
   EXPECT_EQ(1u, Drivers(false)) << "one driver waits for the next open, the one cut short is gone";
+}
+
+// A driver whose backend hangs in its exit, deaf to SIGTERM, once it has answered close: it is
+// ended all the same, and reaped.
+TEST_F(FaultyDriverTest, ADriverStuckInItsExitIsEndedOnceItClosed) {
+  Start("stuck-in-exit");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(1u, wxsane::Children("wx-faulty-stuck").size());
+  End();
+  EXPECT_TRUE(wxsane::WaitUntil([] { return wxsane::Children("wx-faulty-stuck").empty(); })) << "the driver stays";
 }
 
 }  // namespace
