@@ -204,7 +204,7 @@ class ScannerFaults : public UserSession {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PushFile());
   }
-  // The stand-in's processes of this session that run.
+  // The stand-in's processes of this session that run: its drivers and what they forked.
   std::vector<wxtest::ProcessEntry> StandIns() const {
     const std::vector<pid_t> session = SessionProcesses();
     std::vector<wxtest::ProcessEntry> running;
@@ -213,10 +213,14 @@ class ScannerFaults : public UserSession {
         running.push_back(process);
     return running;
   }
-  // Whether `running` is at most the driver started ahead for the next scan.
+  // Whether `running` is at most the driver started ahead for the next scan (the program's
+  // child) and what it forked.
   bool AtMostTheDriverAhead(const std::vector<wxtest::ProcessEntry>& running) const {
-    return running.size() <= 1 && std::all_of(running.begin(), running.end(), [&](const wxtest::ProcessEntry& process) {
-             return process.parent == Program();
+    std::vector<pid_t> ahead;
+    for (const wxtest::ProcessEntry& process : running)
+      if (process.parent == Program()) ahead.push_back(process.pid);
+    return ahead.size() <= 1 && std::all_of(running.begin(), running.end(), [&](const wxtest::ProcessEntry& process) {
+             return process.parent == Program() || (ahead.size() == 1 && process.parent == ahead[0]);
            });
   }
   static std::string Described(const std::vector<wxtest::ProcessEntry>& running) {
@@ -396,8 +400,9 @@ struct DriverEnd {
 class DriverThatStays : public ScannerFaults, public ::testing::WithParamInterface<DriverEnd> {};
 
 // Copies by the scanner's first button from a driver that hangs in its exit once it closed the
-// device, deaf to SIGTERM: after the last, nothing of theirs runs but the driver started ahead
-// for the next scan; after the quit, nothing at all.
+// device, or that forked a child which lives on (a backend's reader process), both deaf to
+// SIGTERM: after the last, nothing of theirs runs but the driver started ahead for the next
+// scan and what it forked; after the quit, nothing at all.
 TEST_P(DriverThatStays, LeavesNothingAfterTheScansAndTheQuit) {
   StartWithFaultyDriver(GetParam().fault);
   if (HasFatalFailure()) return;
@@ -415,7 +420,7 @@ TEST_P(DriverThatStays, LeavesNothingAfterTheScansAndTheQuit) {
   ExpectEndedCleanly(status);
 }
 
-const DriverEnd kDriverEnds[] = {{"stuck-in-exit", 10}};
+const DriverEnd kDriverEnds[] = {{"stuck-in-exit", 10}, {"forks-child", 3}};
 
 INSTANTIATE_TEST_SUITE_P(Faults, DriverThatStays, ::testing::ValuesIn(kDriverEnds), FaultName<DriverEnd>);
 
