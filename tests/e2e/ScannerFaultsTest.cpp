@@ -1,7 +1,7 @@
 // A scanner that fails while the program scans from it: a network scanner (saned on the
 // loopback, its test device slowed) switched off or frozen in the middle of a run of several
-// pages, a driver program that sends what cannot be (a stand-in the tests build), and quit
-// requests in the middle of a slow page or of a driver's reply that never ends.
+// pages, a driver program that sends what cannot be or that stays (a stand-in the tests
+// build), and quit requests in the middle of a slow page or of a driver's reply that never ends.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "e2e/UserSession.h"
+#include "support/ProcessTable.h"
 #include "support/SaneServer.h"
 
 namespace wxe2e {
@@ -189,15 +190,44 @@ class ScannerFaults : public UserSession {
     ExpectPageUnderWayGone(kept, scanning);
   }
 
-  // File by the fourth button from the test device, the stand-in driver sending `fault`, its
-  // notice answered.
-  void StartRunWithFaultyDriver(const std::string& fault) {
+  // The program scanning the test device through the stand-in driver, which does `fault`.
+  void StartWithFaultyDriver(const std::string& fault) {
     ScanFrom("test:0", "");
     AddEnvironment("WX_SANE_DRIVER=" WX_E2E_FAULTY_DRIVER);
     AddEnvironment("WX_FAULTY_DRIVER=" + fault);
     StartProgram();
+  }
+  // File by the fourth button from the test device, the stand-in driver sending `fault`, its
+  // notice answered.
+  void StartRunWithFaultyDriver(const std::string& fault) {
+    StartWithFaultyDriver(fault);
     if (HasFatalFailure()) return;
     ASSERT_TRUE(PushFile());
+  }
+  // The stand-in's processes of this session that run: its drivers and what they forked.
+  std::vector<wxtest::ProcessEntry> StandIns() const {
+    const std::vector<pid_t> session = SessionProcesses();
+    std::vector<wxtest::ProcessEntry> running;
+    for (const wxtest::ProcessEntry& process : wxtest::ProcessesNamed("wx-faulty-"))
+      if (process.state != 'Z' && std::find(session.begin(), session.end(), process.pid) != session.end())
+        running.push_back(process);
+    return running;
+  }
+  // Whether `running` is at most the driver started ahead for the next scan (the program's
+  // child) and what it forked.
+  bool AtMostTheDriverAhead(const std::vector<wxtest::ProcessEntry>& running) const {
+    std::vector<pid_t> ahead;
+    for (const wxtest::ProcessEntry& process : running)
+      if (process.parent == Program()) ahead.push_back(process.pid);
+    return ahead.size() <= 1 && std::all_of(running.begin(), running.end(), [&](const wxtest::ProcessEntry& process) {
+             return process.parent == Program() || (ahead.size() == 1 && process.parent == ahead[0]);
+           });
+  }
+  static std::string Described(const std::vector<wxtest::ProcessEntry>& running) {
+    std::string text;
+    for (const wxtest::ProcessEntry& process : running)
+      text += std::to_string(process.pid) + " (parent " + std::to_string(process.parent) + ") ";
+    return text;
   }
   // A program that ended: with status 0, leaving neither its lock nor its socket, nor the
   // record of its run, nor a raw page, nor a program it started.
@@ -350,14 +380,49 @@ const DriverFault kDriverFaults[] = {
     {"cut-short", "Page 1 was not scanned. The scanner stopped answering"},
 };
 
-std::string DriverFaultName(const ::testing::TestParamInfo<DriverFault>& info) {
+// A row's name after the stand-in's fault: "cut-short" is CutShort.
+template <class Param>
+std::string FaultName(const ::testing::TestParamInfo<Param>& info) {
   std::string name;
   for (const char* c = info.param.fault; *c; ++c)
     if (*c != '-') name += name.empty() || c[-1] == '-' ? char(std::toupper(*c)) : *c;
   return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingDriver, ::testing::ValuesIn(kDriverFaults), DriverFaultName);
+INSTANTIATE_TEST_SUITE_P(Faults, MisbehavingDriver, ::testing::ValuesIn(kDriverFaults), FaultName<DriverFault>);
+
+// A driver that does not end as a sound one does, and how many copies the row makes with it.
+struct DriverEnd {
+  const char* fault;  // as the stand-in driver names it
+  size_t copies;
+};
+
+class DriverThatStays : public ScannerFaults, public ::testing::WithParamInterface<DriverEnd> {};
+
+// Copies by the scanner's first button from a driver that hangs in its exit once it closed the
+// device, or that forked a child which lives on (a backend's reader process), both deaf to
+// SIGTERM: after the last, nothing of theirs runs but the driver started ahead for the next
+// scan and what it forked; after the quit, nothing at all.
+TEST_P(DriverThatStays, LeavesNothingAfterTheScansAndTheQuit) {
+  StartWithFaultyDriver(GetParam().fault);
+  if (HasFatalFailure()) return;
+  const std::string push = std::string("--device '") + kModel + "' --button 1";
+  for (size_t copy = 1; copy <= GetParam().copies; ++copy) {
+    EXPECT_TRUE(WaitForStillScreen());
+    ASSERT_EQ(0, PushButton(push)) << "copy " << copy;
+    ASSERT_EQ(copy, WaitForFiles(PrintFolder(), ".pdf", copy).size()) << "copy " << copy << " is printed\n" << Log();
+  }
+  std::vector<wxtest::ProcessEntry> running;
+  EXPECT_TRUE(WaitUntil([&] { return AtMostTheDriverAhead(running = StandIns()); }, 60))
+      << "the program " << Program() << " leaves " << Described(running);
+  const int status = EndProgram(SIGTERM, 60);
+  ASSERT_NE(status, -1) << "SIGTERM did not end the program:\n" << Log();
+  ExpectEndedCleanly(status);
+}
+
+const DriverEnd kDriverEnds[] = {{"stuck-in-exit", 10}, {"forks-child", 3}};
+
+INSTANTIATE_TEST_SUITE_P(Faults, DriverThatStays, ::testing::ValuesIn(kDriverEnds), FaultName<DriverEnd>);
 
 enum class Stop { kEscape, kCtrlQ, kCloseBox };
 

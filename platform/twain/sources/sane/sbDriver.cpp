@@ -29,6 +29,9 @@ using Clock = std::chrono::steady_clock;
 
 // How long ending a page or closing the device may hold the program before the driver is let go.
 constexpr std::chrono::milliseconds kLetGo{1000};
+// How long a driver that closed the device may take to end (its backend's exit) before it is
+// asked to, and how long it then has before it is killed.
+constexpr int kEndAfterCloseMs = 3000, kEndGraceMs = 2000;
 // How often a long wait serves the user.
 constexpr int kServeEveryMs = 50;
 
@@ -50,7 +53,16 @@ enum class SbWait { kCame, kLate, kStopped };
 
 // Through the system call: the C library's header declares them without C linkage.
 int sbPidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-void sbPidfdKill(int pidfd) { syscall(SYS_pidfd_send_signal, pidfd, SIGKILL, nullptr, 0); }
+void sbPidfdSignal(int pidfd, int signal) { syscall(SYS_pidfd_send_signal, pidfd, signal, nullptr, 0); }
+
+// Whether the driver of `pidfd` has ended within `ms`.
+bool sbEndsWithin(int pidfd, int ms) {
+  pollfd ended{pidfd, POLLIN, 0};
+  int ready = 0;
+  while ((ready = poll(&ended, 1, ms)) < 0 && errno == EINTR) {
+  }
+  return ready != 0;
+}
 
 // The host's turn of serving its user while a source waits; false once the user asked to stop.
 bool sbServe(bool ended) {
@@ -64,17 +76,33 @@ std::string sbDriverProgram() {
   return program && *program ? program : sbProgramBeside("wendrix-sane-driver");
 }
 
-// Reaps the driver the moment it ends, however it ends: none stays a zombie until the next call.
-bool sbReapWhenEnded(pid_t pid) {
+// Runs `work` on a thread of its own that nothing waits for; false when none could start.
+template <class Work>
+bool sbOnItsOwnThread(Work work) {
   try {
-    std::thread([pid] {
-      while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
+    std::thread(std::move(work)).detach();
     return true;
   } catch (const std::system_error&) {
     return false;
   }
+}
+
+// Reaps the driver the moment it ends, however it ends: none stays a zombie until the next call.
+bool sbReapWhenEnded(pid_t pid) {
+  return sbOnItsOwnThread([pid] {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  });
+}
+
+// A driver that closed the device ends on its own, but a backend may hang in its exit: one still
+// running a while after is asked to end, then killed. On a thread of its own: nothing waits.
+void sbEndAfterClose(int pidfd) {
+  if (!sbEndsWithin(pidfd, kEndAfterCloseMs)) {
+    sbPidfdSignal(pidfd, SIGTERM);
+    if (!sbEndsWithin(pidfd, kEndGraceMs)) sbPidfdSignal(pidfd, SIGKILL);
+  }
+  close(pidfd);
 }
 
 bool sbStart(SbChild* child) {
@@ -101,11 +129,14 @@ bool sbStart(SbChild* child) {
   return true;
 }
 
-// Ends `child`: killed unless it closed the device itself and ends on its own.
+// Ends `child`: killed at once unless it closed the device itself, when it has a while to end.
 void sbEnd(SbChild* child, bool closed) {
   if (!child->Running()) return;
-  if (!closed) sbPidfdKill(child->pidfd);
-  close(child->pidfd);
+  const int pidfd = child->pidfd;
+  if (!closed || !sbOnItsOwnThread([pidfd] { sbEndAfterClose(pidfd); })) {
+    sbPidfdSignal(pidfd, SIGKILL);
+    close(pidfd);
+  }
   close(child->fd);
   *child = SbChild{};
 }

@@ -5,7 +5,9 @@
 // program start. The bridge asks the driver one thing at a time and waits for each answer only
 // a while, however little of it has come: a driver that stops answering is let go (ended), and
 // the next open takes another. While it waits long (an open), the host serves its user, who
-// may stop the wait. A driver that ends is reaped at once.
+// may stop the wait. A driver that ends is reaped at once; one that closed the device and still
+// runs a few seconds later (a backend hung in its exit) is ended then, and whatever a driver
+// forked ends with it (sbProgram.h).
 #pragma once
 
 #include "sbWire.h"

@@ -265,7 +265,7 @@ TEST_F(SaneBridgeTest, AConfiguredFeederGivesEverySheetInOneScan) {
 // The open device's driver programs, children of this process that have not ended.
 std::vector<pid_t> Drivers() {
   std::vector<pid_t> drivers;
-  for (const wxsane::Child& child : wxsane::Children("wendrix-sane-dr"))
+  for (const wxtest::ProcessEntry& child : wxsane::Children("wendrix-sane-dr"))
     if (child.state != 'Z') drivers.push_back(child.pid);
   return drivers;
 }
@@ -273,7 +273,7 @@ std::vector<pid_t> Drivers() {
 // Drivers that ended and wait to be reaped.
 size_t EndedDrivers() {
   size_t ended = 0;
-  for (const wxsane::Child& child : wxsane::Children("wendrix-sane-dr")) ended += child.state == 'Z' ? 1 : 0;
+  for (const wxtest::ProcessEntry& child : wxsane::Children("wendrix-sane-dr")) ended += child.state == 'Z' ? 1 : 0;
   return ended;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ProcessTable.h"
 #include "support/TestEnv.h"
 
 namespace wxsane {
@@ -46,29 +47,11 @@ inline void UseSaneReadStatus(const std::string& status) {
       << "number_of_devices 1\ntest-picture \"Color pattern\"\nread-status-code \"" << status << "\"\n";
 }
 
-// A process this one started, as /proc shows it.
-struct Child {
-  pid_t pid;
-  char state;  // 'Z' for one that ended and waits to be reaped
-};
-
 // This process's children whose name begins with `name` (the kernel keeps 15 bytes of it).
-inline std::vector<Child> Children(const std::string& name) {
-  std::vector<Child> children;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const pid_t pid = static_cast<pid_t>(std::strtol(entry.path().filename().c_str(), nullptr, 10));
-    std::ifstream stat(entry.path() / "stat");
-    std::string line;
-    if (pid <= 0 || !std::getline(stat, line)) continue;
-    const size_t open = line.find('('), close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || line.compare(open + 1, name.size(), name) != 0)
-      continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid()) children.push_back(Child{pid, state});
-  }
+inline std::vector<wxtest::ProcessEntry> Children(const std::string& name) {
+  std::vector<wxtest::ProcessEntry> children;
+  for (const wxtest::ProcessEntry& process : wxtest::ProcessesNamed(name))
+    if (process.parent == getpid()) children.push_back(process);
   return children;
 }
 

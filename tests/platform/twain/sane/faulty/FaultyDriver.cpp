@@ -8,7 +8,14 @@
 //   too-much         a read that brings more than was asked
 //   cut-short        the first read's reply cut short, then nothing more, for good
 //   endless-frame    the first read's reply announced longer than any reply
+//   stuck-in-exit    never ends once it has answered close, deaf to SIGTERM (a backend hung in
+//                    its exit); named "wx-faulty-stuck" from its open
+//   forks-child      forks a child that lives on, deaf to SIGTERM (a backend's reader process),
+//                    named "wx-faulty-child": as it starts when $WX_FAULTY_DRIVER names the
+//                    fault, else as it opens the device
 #include <sane/sane.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,9 +53,23 @@ void PutParameters(const std::string& fault, SbFrame* reply) {
   for (;;) pause();
 }
 
+// Lives on until killed.
+[[noreturn]] void Linger() {
+  signal(SIGTERM, SIG_IGN);
+  for (;;) pause();
+}
+
+void ForkChild() {
+  if (fork() != 0) return;
+  prctl(PR_SET_NAME, "wx-faulty-child");
+  Linger();
+}
+
 }  // namespace
 
 int main() {
+  const char* named = std::getenv("WX_FAULTY_DRIVER");
+  if (named && std::string(named) == "forks-child") ForkChild();
   std::string fault;
   long left = long(kPixels) * kLines;  // bytes of the page still to read
   for (;;) {
@@ -59,8 +80,10 @@ int main() {
       case SbOp::kOpen: {
         std::string name;
         request.Get(&name);
-        const char* named = std::getenv("WX_FAULTY_DRIVER");
-        fault = name.rfind("faulty:", 0) == 0 ? name.substr(7) : named ? named : "";
+        const bool byName = name.rfind("faulty:", 0) == 0;
+        fault = byName ? name.substr(7) : named ? named : "";
+        if (byName && fault == "forks-child") ForkChild();
+        if (fault == "stuck-in-exit") prctl(PR_SET_NAME, "wx-faulty-stuck");
         reply.Put(kGood);
         AnswerSteps(request, &reply);
         break;
@@ -85,6 +108,8 @@ int main() {
       case SbOp::kCancel:
       case SbOp::kClose: reply.Put(kGood); break;
     }
-    if (!sbSendFrame(kChannel, reply) || static_cast<SbOp>(op) == SbOp::kClose) return 0;
+    const bool sent = sbSendFrame(kChannel, reply);
+    if (static_cast<SbOp>(op) == SbOp::kClose && fault == "stuck-in-exit") Linger();
+    if (!sent || static_cast<SbOp>(op) == SbOp::kClose) return 0;
   }
 }

@@ -2,8 +2,10 @@
 // that no device delivers, a read that brings more than asked, a reply announced longer than
 // any, or one cut short and never finished. Each fails the page as the device's fault (or, cut
 // short, keeps the bridge answering that the device is busy, so the application's limit
-// counts), and the driver is let go and reaped.
+// counts), and the driver is let go and reaped. A driver that hangs once it closed the device is
+// ended, and what a driver forked ends with it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +22,8 @@
 namespace {
 
 // Every device is one of the stand-in driver's faults, named after it.
-const char* const kFaults[] = {"zero-row-bytes", "short-rows", "negative-lines", "too-much", "endless-frame", "cut-short"};
+const char* const kFaults[] = {"zero-row-bytes", "short-rows", "negative-lines", "too-much",
+                               "endless-frame",  "cut-short",  "stuck-in-exit",  "forks-child"};
 
 class FaultyDriverEnvironment : public ::testing::Environment {
  public:
@@ -42,8 +45,26 @@ class FaultyDriverEnvironment : public ::testing::Environment {
 // The stand-in drivers that ended and wait to be reaped (`ended`), or that still run.
 size_t Drivers(bool ended) {
   size_t count = 0;
-  for (const wxsane::Child& child : wxsane::Children("wx-faulty-sane-")) count += (child.state == 'Z') == ended;
+  for (const wxtest::ProcessEntry& child : wxsane::Children("wx-faulty-sane-")) count += (child.state == 'Z') == ended;
   return count;
+}
+
+// The child a running stand-in driver of this process forked, once there is one.
+bool ForkedChild(wxtest::ProcessEntry* found) {
+  for (const wxtest::ProcessEntry& forked : wxtest::ProcessesNamed("wx-faulty-child"))
+    for (const wxtest::ProcessEntry& driver : wxsane::Children("wx-faulty-sane-"))
+      if (forked.state != 'Z' && forked.parent == driver.pid && driver.state != 'Z') {
+        *found = forked;
+        return true;
+      }
+  return false;
+}
+
+// Whether the child a driver forked has ended.
+bool Ended(const wxtest::ProcessEntry& forked) {
+  for (const wxtest::ProcessEntry& process : wxtest::ProcessesNamed("wx-faulty-child"))
+    if (process.pid == forked.pid && process.state != 'Z') return false;
+  return true;
 }
 
 class FaultyDriverTest : public ::testing::Test {
@@ -134,6 +155,44 @@ TEST_F(FaultyDriverTest, AReplyCutShortLeavesEveryMessageBusyUntilTheScanEnds) {
   End();
   EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(true) == 0; })) << "the driver is not reaped";
   EXPECT_EQ(1u, Drivers(false)) << "one driver waits for the next open, the one cut short is gone";
+}
+
+// A driver whose backend hangs in its exit, deaf to SIGTERM, once it has answered close: it is
+// ended all the same, and reaped.
+TEST_F(FaultyDriverTest, ADriverStuckInItsExitIsEndedOnceItClosed) {
+  Start("stuck-in-exit");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(1u, wxsane::Children("wx-faulty-stuck").size());
+  End();
+  EXPECT_TRUE(wxsane::WaitUntil([] { return wxsane::Children("wx-faulty-stuck").empty(); })) << "the driver stays";
+}
+
+// What a driver forked (a backend's reader process, deaf to SIGTERM) ends with it, however the
+// driver ends: of itself once it closed the device, killed in the middle of a page (a backend
+// that crashed), or let go as it stopped answering.
+TEST_F(FaultyDriverTest, WhatADriverForkedEndsWithIt) {
+  enum class Ending { kClosed, kCrashed, kLetGo };
+  const struct {
+    const char* name;
+    Ending ending;
+  } cases[] = {{"closed", Ending::kClosed}, {"crashed mid-page", Ending::kCrashed}, {"let go", Ending::kLetGo}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start("forks-child");
+    if (HasFatalFailure()) return;
+    wxtest::ProcessEntry forked;
+    ASSERT_TRUE(wxsane::WaitUntil([&] { return ForkedChild(&forked); })) << "the driver forks no child";
+    if (c.ending == Ending::kCrashed) {
+      TW_IMAGEINFO info{};
+      EXPECT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
+      kill(forked.parent, SIGKILL);
+    }
+    if (c.ending == Ending::kLetGo) kill(forked.parent, SIGSTOP);
+    End();
+    const bool ended = wxsane::WaitUntil([&] { return Ended(forked); });
+    EXPECT_TRUE(ended) << "the child stays";
+    if (!ended) kill(forked.pid, SIGKILL);
+  }
 }
 
 }  // namespace
