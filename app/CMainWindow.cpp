@@ -426,6 +426,10 @@ bool CMainWindow::BringDialogForward() const {
   const StDialogHandler* modal = StDialogHandler::Running();
   LWindow* waiting = modal ? modal->GetDialog() : OpenDialog();
   if (!waiting || !waiting->IsVisible()) return false;
+  // A dialog running a push's function closes as soon as its run is over: in front for a
+  // moment, it would tell nothing; the alert that says why takes the keys instead.
+  const auto* running = dynamic_cast<const CFunctionDialog*>(waiting);
+  if (!modal && running && running->StartFlag() != 0) return false;
   waiting->Select();
   return true;
 }

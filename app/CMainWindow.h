@@ -68,7 +68,8 @@ class CMainWindow : public LWindow, public LListener {
   LWindow* OpenDialog(const LCommander* except = nullptr) const;
   // Brings the window that waits for the user to the front, minimised or covered as it may
   // be: the alert or prompt that waits, else the open function dialog. False when none shows
-  // (a run by a scanner button hides its dialog while it scans).
+  // (a run by a scanner button hides its dialog while it scans), or when the one shown runs a
+  // scanner button's function and closes once it is done.
   bool BringDialogForward() const;
   // A function's dialog is about to open: it waits for the print service to answer.
   bool DialogOnItsWay() const { return mPrintServiceWait.Waiting(); }

@@ -23,7 +23,7 @@ layout 5000 "File" {
             cbox { id 'EZCB' size 410 18 at 20 182 title "${FILE_SHOW_DIALOG}" message 'EZCB' max 1 }
             cbox { id 'EZFN' size 410 18 at 20 206 title "${SAVE_ASK_NAME}" message 'EZFN' max 1 }
             capt { id 'LNAM' size 140 16 at 20 242 text "${INFO_NAME}" }
-            CEtx { id 'FNAM' size 200 22 at 170 238 text "" maxChars 31 message 'FNAM' }
+            CEtx { id 'FNAM' size 200 22 at 170 238 text "" maxChars 20 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 239 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 274 text "" }
             capt { id 'FOLD' size 184 32 at 170 274 text "" }
@@ -61,7 +61,7 @@ layout 5050 "File with tabs" {
             cbox { id 'EZCB' size 410 18 at 20 218 title "${FILE_SHOW_DIALOG}" message 'EZCB' max 1 }
             cbox { id 'EZFN' size 410 18 at 20 242 title "${SAVE_ASK_NAME}" message 'EZFN' max 1 }
             capt { id 'LNAM' size 140 16 at 20 278 text "${INFO_NAME}" }
-            CEtx { id 'FNAM' size 200 22 at 170 274 text "" maxChars 31 message 'FNAM' }
+            CEtx { id 'FNAM' size 200 22 at 170 274 text "" maxChars 20 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 275 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 310 text "" }
             capt { id 'FOLD' size 184 32 at 170 310 text "" }

@@ -23,7 +23,7 @@ layout 2000 "Mail" {
             cbox { id 'DYIN' size 410 18 at 20 210 title "${SAVE_DAY_FOLDER}" message 'DYIN' max 1 }
             cbox { id 'EZFN' size 410 18 at 20 234 title "${SAVE_ASK_NAME}" message 'EZFN' max 1 }
             capt { id 'LNAM' size 140 16 at 20 270 text "${INFO_NAME}" }
-            CEtx { id 'FNAM' size 200 22 at 170 266 text "" maxChars 31 message 'FNAM' }
+            CEtx { id 'FNAM' size 200 22 at 170 266 text "" maxChars 20 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 267 title "" menu 0 message 'PuFN' }
             capt { id 'TOTX' size 140 16 at 20 302 text "" }
             capt { id 'FOLD' size 184 32 at 170 302 text "" }

@@ -18,7 +18,7 @@ layout 3000 "OCR" {
             cbox { id 'DYIN' size 410 18 at 20 134 title "${SAVE_DAY_FOLDER}" message 'DYIN' max 1 }
             cbox { id 'EZFN' size 410 18 at 20 158 title "${SAVE_ASK_NAME}" message 'EZFN' max 1 }
             capt { id 'LNAM' size 140 16 at 20 194 text "${INFO_NAME}" }
-            CEtx { id 'FNAM' size 200 22 at 170 190 text "" maxChars 31 message 'FNAM' }
+            CEtx { id 'FNAM' size 200 22 at 170 190 text "" maxChars 20 message 'FNAM' }
             popb 'FApu' { id 'PuFN' size 56 20 at 376 191 title "" menu 0 message 'PuFN' }
             capt { id 'LFOL' size 140 16 at 20 226 text "${INFO_FOLDER}" }
             capt { id 'FOLD' size 184 32 at 170 226 text "" }

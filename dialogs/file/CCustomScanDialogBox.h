@@ -47,6 +47,7 @@ class CCustomScanDialogBox : public LDialogBox, public CPreferences, public CFun
   void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                          Str255 outName) override;
   void SetStartFlag(UInt8 flag) override { mAutoStart = flag; }
+  UInt8 StartFlag() const override { return mAutoStart; }
   void SetMainWindowButton(CAppButton* button) override;
 
   virtual void SetMode_Popup();

@@ -43,6 +43,7 @@ class CFileDialogBox : public LDialogBox, public CPreferences, public CFunctionD
                          Str255 outName) override;
   void AdjustMouseSelf(Point where, const EventRecord& event, RgnHandle mouseRgn) override;
   void SetStartFlag(UInt8 flag) override { mButtonRun = flag; }
+  UInt8 StartFlag() const override { return mButtonRun; }
   void SetMainWindowButton(CAppButton* button) override;
 
   virtual void SetImageMode_Popup();

@@ -36,6 +36,7 @@ class CMailDialogBox : public LDialogBox, public CPreferences, public CFunctionD
                          Str255 outName) override;
   void AdjustMouseSelf(Point where, const EventRecord& event, RgnHandle mouseRgn) override;
   void SetStartFlag(UInt8 flag) override { mAutoStart = flag; }
+  UInt8 StartFlag() const override { return mAutoStart; }
   void SetMainWindowButton(CAppButton* button) override;
 
   virtual void SetImageMode_Popup();

@@ -32,6 +32,7 @@ class COcrDialogBox : public LDialogBox, public CPreferences, public CFunctionDi
                          Str255 outName) override;
   void AdjustMouseSelf(Point where, const EventRecord& event, RgnHandle mouseRgn) override;
   void SetStartFlag(UInt8 flag) override { mAutoStart = flag; }
+  UInt8 StartFlag() const override { return mAutoStart; }
   void SetMainWindowButton(CAppButton* button) override;
 
   virtual void SetImageMode_Popup();

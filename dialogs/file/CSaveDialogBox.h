@@ -31,6 +31,7 @@ class CSaveDialogBox : public LDialogBox, public CPreferences, public CFunctionD
   void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                          Str255 outName) override;
   void SetStartFlag(UInt8 flag) override { mAutoStart = flag; }
+  UInt8 StartFlag() const override { return mAutoStart; }
 
   virtual void SetMode_Popup();
   virtual void SetImageMode_Popup();

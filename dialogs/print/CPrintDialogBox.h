@@ -29,6 +29,7 @@ class CPrintDialogBox : public LDialogBox, public CPreferences, public CFunction
   void FindCommandStatus(CommandT command, bool& outEnabled, bool& outUsesMark, UInt16& outMark,
                          Str255 outName) override;
   void SetStartFlag(UInt8 flag) override { mAutoStart = flag; }
+  UInt8 StartFlag() const override { return mAutoStart; }
 
   void Save_Setting() override;
   void Load_Setting() override;

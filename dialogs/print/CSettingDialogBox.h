@@ -32,6 +32,7 @@ class CSettingDialogBox : public LDialogBox, public CFunctionDialog, public LPer
 
   // Settings has no scan to start.
   void SetStartFlag(UInt8) override {}
+  UInt8 StartFlag() const override { return 0; }
   void ListenToMessage(MessageT message, void* param) override;
   // Adds the scanners that the search started at opening found, once it ends.
   void SpendTime(const EventRecord& event) override;

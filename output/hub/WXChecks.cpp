@@ -62,11 +62,13 @@ bool HasForbiddenCharacter(ConstStr255Param name) {
 long CheckFileName(ConstStr255Param name) {
   if (name[0] > kMaxNameLength) return kErrTooLong;
   if (name[0] == 0) return kErrEmpty;
+  // Before the file specification, which reads ':' as a separator and would change the name:
+  // the user is told of the character itself.
+  if (HasForbiddenCharacter(name)) return kErrBadCharacter;
   FSSpec spec{};
   OSErr err = FSMakeFSSpec(0, 0, name, &spec);
   if ((err != noErr && err != fnfErr) || !SameBytes(spec.name, name)) return kErrBadName;
   if (OnlyBlanks(name)) return kErrBadName;
-  if (HasForbiddenCharacter(name)) return kErrBadCharacter;
   if (name[1] == '.') return kErrBadName;
   return 0;
 }

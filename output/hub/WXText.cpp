@@ -22,7 +22,7 @@ namespace CWXUtility {
 
 namespace {
 
-constexpr SInt16 kPDFNameLimit = 31;
+constexpr size_t kPDFNameLimit = 31;
 
 // The item's name as Linux keeps it (UTF-8), or false when the item cannot be resolved.
 bool LongNameUTF8(const FSSpec& spec, std::string* utf8) {
@@ -33,12 +33,15 @@ bool LongNameUTF8(const FSSpec& spec, std::string* utf8) {
   return UTF16ToUTF8(name.unicode, name.length, utf8);
 }
 
-// UTF-8 to the system script, cut to `maxBytes` without splitting a character.
-bool ScriptName(const std::string& utf8, Str255 out, SInt16 maxBytes) {
-  std::string bytes;
-  if (!UTF8ToScript(utf8, &bytes)) return false;
-  PStrFromString(bytes, out, size_t(maxBytes) + 1);
-  return true;
+// Where the first `count` characters of system-script text end.
+size_t CharactersEnd(const std::string& bytes, size_t count) {
+  Ptr text = const_cast<char*>(bytes.data());
+  size_t at = 0;
+  for (; at < bytes.size(); ++at) {
+    const SInt16 type = CharacterByteType(text, SInt16(at), smSystemScript);
+    if ((type == smSingleByte || type == smFirstByte) && count-- == 0) break;
+  }
+  return at;
 }
 
 }  // namespace
@@ -52,9 +55,8 @@ SInt16 Trank(SInt16 width, char* text, SInt16* length, SInt16 truncWhere) {
 SInt16 PStringTrank(SInt16 width, Str255 text, SInt16 truncWhere) { return TruncString(width, text, truncWhere); }
 
 void GetPSStringTrank(const FSSpec& spec, Str255 out) {
-  std::string utf8;
-  Str255 converted;
-  if (LongNameUTF8(spec, &utf8) && ScriptName(utf8, converted, 255)) std::memcpy(out, converted, size_t(converted[0]) + 1);
+  std::string utf8, bytes;
+  if (LongNameUTF8(spec, &utf8) && UTF8ToScript(utf8, &bytes)) PStrFromString(bytes, out);
 }
 
 Handle GetFullPathTrank(const FSSpec& spec, SInt16 width, SInt16* length) {
@@ -89,10 +91,14 @@ Handle GetFullPathTrank(const FSSpec& spec, SInt16 width, SInt16* length) {
 }
 
 LStr255 GetPDFAddLongName(const FSSpec& spec) {
-  std::string utf8;
-  Str255 converted;
-  if (LongNameUTF8(spec, &utf8) && ScriptName(utf8, converted, kPDFNameLimit)) return LStr255(converted);
-  return LStr255(spec.name);
+  std::string utf8, bytes, ellipsis;
+  if (!LongNameUTF8(spec, &utf8) || !UTF8ToScript(utf8, &bytes)) return LStr255(spec.name);
+  // Longer names keep their first characters, the ellipsis the last of the limit.
+  if (CharactersEnd(bytes, kPDFNameLimit) < bytes.size() && UTF8ToScript("\u2026", &ellipsis))
+    bytes = bytes.substr(0, CharactersEnd(bytes, kPDFNameLimit - 1)) + ellipsis;
+  Str255 shown;
+  PStrFromString(bytes, shown);
+  return LStr255(shown);
 }
 
 void RemoveExtensionApp(Str255 name) {

@@ -23,8 +23,8 @@ void GetPSStringTrank(const FSSpec& spec, Str255 out);
 // the middle to `width` pixels. Length 0 and no handle on failure.
 Handle GetFullPathTrank(const FSSpec& spec, SInt16 width, SInt16* length);
 
-// The long name cut to 31 bytes between characters; the short name when it has no form in
-// the script.
+// The long name, shortened to 31 characters (the last an ellipsis) where longer; the short
+// name when it has no form in the script.
 LStr255 GetPDFAddLongName(const FSSpec& spec);
 
 // Removes a trailing ".app" or ".desktop" (the application extensions); any other name is

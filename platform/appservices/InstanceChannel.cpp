@@ -150,7 +150,9 @@ int Connect(const std::string& path) {
 // Sends `event` from `signature` over `fd`. The receiver acknowledges when it has queued
 // the event, or closes the connection when it refuses it. One busy for longer than the wait
 // takes the event when it next looks: a launch counts that as delivered (`lateTaken`), a
-// push does not, since its event file is stale by then.
+// push does not, since its event file is withdrawn by then; a push waits for its
+// acknowledgement as long as for its answer, since a program busy writing a page on a busy
+// machine takes it when it next looks.
 OSErr SendOver(int fd, OSType signature, const AppleEvent& event, bool lateTaken) {
   const std::vector<UInt8> bytes = aeBytes(event);
   std::vector<UInt8> message(kHeader);
@@ -159,8 +161,9 @@ OSErr SendOver(int fd, OSType signature, const AppleEvent& event, bool lateTaken
   message.insert(message.end(), bytes.begin(), bytes.end());
   if (!WriteAll(fd, message.data(), message.size())) return connectionInvalid;
   pollfd p{fd, POLLIN, 0};
+  const int waitMs = lateTaken ? kTimeoutMs : int(std::chrono::milliseconds(kAnswerWait).count());
   int ready;
-  while ((ready = poll(&p, 1, kTimeoutMs)) < 0 && errno == EINTR) {
+  while ((ready = poll(&p, 1, waitMs)) < 0 && errno == EINTR) {
   }
   if (ready == 0) return lateTaken ? OSErr(noErr) : OSErr(errAETimeout);
   UInt8 ack = 1;

@@ -3,6 +3,7 @@
 #include "framework/LPushButton.h"
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
+#include "framework/StDialogHandler.h"
 
 LDialogBox::LDialogBox(LStream* stream) : LWindow(stream) {
   ReadLayoutFields<layout::kDialog>(*stream, mDefaultButtonID, mCancelButtonID);
@@ -47,5 +48,8 @@ bool LDialogBox::HandleKeyPress(const EventRecord& event) {
   } else if (c == kEscapeCharCode || commandPeriod) {
     if (PressButton(mCancelButtonID)) return true;
   }
+  // A dialog shown modally keeps the keys it has no use for (an alert without Cancel takes no
+  // Escape): passed on, they would reach the window beneath, which could close under it.
+  if (const StDialogHandler* modal = StDialogHandler::Running(); modal && modal->GetDialog() == this) return false;
   return LWindow::HandleKeyPress(event);
 }

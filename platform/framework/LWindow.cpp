@@ -6,6 +6,7 @@
 #include "framework/LException.h"
 #include "framework/LStream.h"
 #include "framework/ReadLayoutFields.h"
+#include "framework/StDialogHandler.h"
 #include "framework/UReanimator.h"
 #include "quickdraw/QDOffscreen.h"
 
@@ -151,7 +152,19 @@ void LWindow::Hide() {
   HideWindow(mMacWindow);
 }
 
+namespace {
+
+// Whether a dialog that runs keeps `window` from the front: one it did not open, which would
+// take the keys its answer waits for (a run that ends under an alert activates its dialog).
+bool KeptBehind(WindowRef window) {
+  const StDialogHandler* modal = StDialogHandler::Running();
+  return modal && !modal->AcceptsClickIn(window);
+}
+
+}  // namespace
+
 void LWindow::Select() {
+  if (KeptBehind(mMacWindow)) return;
   SelectWindow(mMacWindow);
   if (sActiveWindow != this) {
     if (sActiveWindow) sActiveWindow->Deactivate();
@@ -160,6 +173,7 @@ void LWindow::Select() {
 }
 
 void LWindow::Activate() {
+  if (KeptBehind(mMacWindow)) return;
   if (sActiveWindow && sActiveWindow != this) sActiveWindow->Deactivate();
   sActiveWindow = this;
   HiliteWindow(mMacWindow, true);

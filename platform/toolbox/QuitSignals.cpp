@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/syscall.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -64,11 +65,19 @@ void HoldStill(int) {
   for (;;) pause();
 }
 
-long NowMs() {
+long WallMs() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return long(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+
+// How long the machine kept the program waiting for a processor it wanted, added up by the
+// watchdog: a machine busy with others holds none of the limits against the program.
+std::atomic<long> sStarvedMs{0};
+
+// The clock every limit is counted on: the monotonic clock less the time the program was kept
+// waiting for a processor.
+long NowMs() { return WallMs() - sStarvedMs.load(); }
 
 bool Guarded(int sig) { return sOwner.load() == getpid() && sigismember(&sTaken, sig) == 1; }
 bool Guarded() { return sOwner.load() == getpid() && !sigisemptyset(&sTaken); }
@@ -184,6 +193,57 @@ bool Worked(pid_t watcher) {
   return waitsOnDisk;
 }
 
+// The processor time thread `tid` has had, in nanoseconds (the first number of its
+// schedstat, fresher than its ticks); -1 where unknown.
+long long TaskRunNs(long tid) {
+  char path[64], text[128];
+  std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const ssize_t n = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (n <= 0) return -1;
+  text[n] = '\0';
+  return std::strtoll(text, nullptr, 10);
+}
+
+// How much of the last `stepMs` the machine kept the program from a processor it wanted: the
+// most any thread (the watcher aside) that wants one now went without, as far as the step's
+// processor time tells. A thread that sleeps or waits on a disk wants none.
+long StarvedSince(pid_t watcher, long stepMs) {
+  constexpr int kTracked = 128;
+  static long sTids[kTracked];
+  static long long sRunNs[kTracked];
+  long tids[kTracked];
+  long long runs[kTracked];
+  int count = 0;
+  long long starved = 0;
+  const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (tasks < 0) return 0;
+  alignas(8) char entries[4096];
+  for (long got; count < kTracked && (got = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+    for (long at = 0; at < got && count < kTracked;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+      at += entry->d_reclen;
+      const long tid = std::strtol(entry->d_name, nullptr, 10);
+      const long long run = tid > 0 && tid != watcher ? TaskRunNs(tid) : -1;
+      if (run < 0) continue;
+      char stat[512];
+      const char* state = TaskState(tid, stat);
+      for (int i = 0; state && state[0] == 'R' && i < kTracked && sTids[i]; ++i)
+        if (sTids[i] == tid) starved = std::max(starved, stepMs * 1000000LL - (run - sRunNs[i]));
+      tids[count] = tid;
+      runs[count++] = run;
+    }
+  }
+  close(tasks);
+  for (int i = 0; i < kTracked; ++i) {
+    sTids[i] = i < count ? tids[i] : 0;
+    sRunNs[i] = i < count ? runs[i] : 0;
+  }
+  return long(starved / 1000000);
+}
+
 void Tell(const char* what) {
   char line[256];
   const char* where = sWhere.load();
@@ -228,11 +288,14 @@ void EndNow(int) { _exit(sEndStatus.load()); }
 // written keep a quit waiting while they move on, heard or not.
 void* Watch(void*) {
   const pid_t self = pid_t(syscall(SYS_gettid));
-  long untakenSince = 0, lastWork = NowMs();
+  long untakenSince = 0, lastWork = NowMs(), lastLook = WallMs();
   bool wasHeld = false;
   for (;;) {
     const timespec step{0, kWatchStepMs * 1000000};
     nanosleep(&step, nullptr);
+    const long look = WallMs();
+    sStarvedMs.fetch_add(StarvedSince(self, look - lastLook));
+    lastLook = look;
     const long now = NowMs();
     const bool held = sHolds.load() > 0;
     // The limit of a request not yet heard counts again from the end of the pages too.

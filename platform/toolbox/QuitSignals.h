@@ -11,7 +11,9 @@
 // line on the standard error saying where it was; a quit under way of its own (the close box,
 // the Quit command, a signal read) that has not ended four seconds after it began, or after its
 // pages were written, ends it with status 1 and a line too: the quit did not run its course.
-// Either way a watchdog thread runs the program's last rites first.
+// Either way a watchdog thread runs the program's last rites first. These limits count only
+// the time the program had a processor when it wanted one: on a machine busy with others, the
+// time it waits for one holds nothing against it, so a slow page is not cut short.
 #pragma once
 
 // Takes the signals. Called once, before any thread starts (threads inherit the mask); a

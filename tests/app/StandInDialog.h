@@ -27,6 +27,7 @@ class CStandInDialog : public LDialogBox, public CFunctionDialog {
   }
 
   void SetStartFlag(UInt8 flag) override { mStartFlag = flag; }
+  UInt8 StartFlag() const override { return mStartFlag; }
   void SetMainWindowButton(CAppButton* button) override { mButton = button; }
   // Only recorded: a real dialog scans on 900 and asks on 10000.
   void ListenToMessage(MessageT message, void*) override { mMessages.push_back(message); }

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/UserSession.h"
@@ -336,18 +339,22 @@ TEST_F(ButtonRun, APushWhileItScansIsToldInAnAlert) {
 }
 
 // Pushes for another function all through a Copy by the first button, from its start (the
-// program's first, whose scanner search and print service it waits for) to its print: each
-// is acted on or told once. A push not acted on (the tool's 3) has the alert that says why
-// or the Copy dialog in front; none is lost; no second function starts before the copy is
-// printed and its dialog closed.
+// program's first, whose scanner search and print service it waits for) through its slow page
+// to its print and close, each a varied moment after the last was answered: each is acted on
+// or told once. A push not acted on (the tool's 3) has the alert that says why: the Copy
+// dialog, which closes once its copy is printed, is no answer that stays. None is lost; no
+// second function starts before the copy is printed and its dialog closed.
 TEST_F(ButtonRun, PushesDuringARunAreToldEachTimeAndStartNoSecondFunction) {
+  ScanSlowly();
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_EQ(0, PushButton(std::string("--device '") + kModel + "' --button 1"));
+  const int kPausesMs[] = {0, 40, 250, 10, 600, 120, 0, 1500, 60, 300};
   int refused = 0;
   bool acted = false;
-  for (int push = 0; push < 40 && !acted; ++push) {
+  for (int push = 0; push < 60 && !acted; ++push) {
     SCOPED_TRACE("push " + std::to_string(push));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPausesMs[push % std::size(kPausesMs)]));
     const int status = PushButton(std::string("--device '") + kModel + "' --button 2");
     ASSERT_TRUE(status == 0 || status == 3) << "the tool's status " << status;
     if (status == 0) {
@@ -367,17 +374,16 @@ TEST_F(ButtonRun, PushesDuringARunAreToldEachTimeAndStartNoSecondFunction) {
               alert = w;
               return true;
             }
-          return !WindowsTitled("Copy").empty();
+          return false;
         },
-        30);
-    EXPECT_TRUE(told) << "a push not acted on, with nothing on the screen to say why";
+        60);
+    EXPECT_TRUE(told) << "a push not acted on, with no alert to say why";
     EXPECT_TRUE(WindowsTitled("Scan-1").empty()) << "a push not acted on opened Scan-1";
-    if (alert.width > 0) {
-      EXPECT_TRUE(WaitForStillScreen());
-      Screenshot("told");
-      Key("Return");
-      EXPECT_TRUE(WaitForWindowGone(alert));
-    }
+    if (!told) continue;
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("told");
+    Key("Return");
+    EXPECT_TRUE(WaitForWindowGone(alert));
   }
   EXPECT_GT(refused, 0) << "no push came during the copy";
   EXPECT_TRUE(acted) << "no push was acted on once the copy was over";

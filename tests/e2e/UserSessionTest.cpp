@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -443,6 +444,83 @@ TEST_P(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, AddToPdfQuestion, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "InThePreview" : "AsTheScanStarts"; });
+
+// ---- Names as Save tells them ----
+
+class SaveNames : public RowPlayer {
+ protected:
+  void SetUp() override {
+    RowPlayer::SetUp();
+    if (IsSkipped()) return;
+    if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows and buttons by their English names";
+  }
+  // The words of the window that shows once `act` has run, once it is still.
+  std::string TextOfWindowAfter(const std::function<void()>& act, Rect* window) {
+    if (!NewWindowAfter(act, window)) return "";
+    EXPECT_TRUE(WaitForStillScreen());
+    Screenshot("told");
+    std::string text = TextIn(*window);
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+  }
+};
+
+// The file name's field, from its right end: the name there is taken away and another typed.
+constexpr DialogClick kSaveNameEnd = {366, 302};
+
+// A name with a colon is told as one with a character a name cannot hold, and nothing is
+// scanned. Escape, which the alert (OK alone) has no use for, leaves it and the dialog beneath
+// as they are.
+TEST_F(SaveNames, AColonIsToldAsTheCharacterItIs) {
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play({.name = "Named", .click = "Save", .dialog = "Save", .steps = {{.clicks = {kForward, kSaveNameEnd}}}});
+  if (HasFatalFailure()) return;
+  Key("--repeat 31 BackSpace");
+  Type("a:b");
+  Rect save, alert;
+  ASSERT_TRUE(WaitForWindow("Save", &save));
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::string text = TextOfWindowAfter([&] { ClickAt(save, kSaveScan); }, &alert);
+  EXPECT_NE(std::string::npos, text.find("cannot contain a colon")) << text;
+  Key("Escape");
+  EXPECT_FALSE(WaitForWindowGone(alert, 3)) << "Escape answered the alert";
+  EXPECT_TRUE(ProgramRuns()) << "the program ended";
+  EXPECT_FALSE(WindowsTitled("Save").empty()) << "Escape went through the alert to the dialog beneath";
+  Key("Return");
+  EXPECT_TRUE(WaitForWindowGone(alert));
+  EXPECT_TRUE(WaitForWindow("Save", &save, 30)) << "the dialog stays for another name";
+  EXPECT_TRUE(FilesIn(PicturesFolder(), "").empty()) << "something was scanned";
+}
+
+// The question before pages are added to a PDF names it; a long name is shortened there to
+// its first characters and an ellipsis.
+TEST_F(SaveNames, ALongPdfNameIsShortenedWithAnEllipsis) {
+  const fs::path shipped = "/usr/share/cups/data/default-testpage.pdf";
+  if (!fs::exists(shipped)) GTEST_SKIP() << shipped << " is not installed";
+  // Thirty characters to the space after "2026", then the rest.
+  const std::string name = "Harbour survey east pier 2026 final copy.pdf";
+  fs::create_directories(PicturesFolder());
+  fs::copy_file(shipped, PicturesFolder() / name);
+  const std::string location = "{pictures}/" + name;
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Play({.name = "AddingTo",
+        .click = "Save",
+        .dialog = "Save",
+        .steps = {{.clicks = {kForward, kSaveAddingToPdf, kSaveChoose}}, Choosing(location.c_str())}});
+  if (HasFatalFailure()) return;
+  Rect save, question;
+  ASSERT_TRUE(WaitForWindow("Save", &save));
+  EXPECT_TRUE(WaitForStillScreen());
+  const std::string text = TextOfWindowAfter([&] { ClickAt(save, kSaveScan); }, &question);
+  EXPECT_NE(std::string::npos, text.find("Harbour survey east pier 2026")) << text;
+  EXPECT_EQ(std::string::npos, text.find("final")) << text;
+  EXPECT_TRUE(text.find("2026 \xE2\x80\xA6") != std::string::npos || text.find("2026 ...") != std::string::npos) << text;
+  Key("Escape");
+  EXPECT_TRUE(WaitForWindowGone(question));
+  EXPECT_EQ(wxtest::ReadBytes(PicturesFolder() / name), wxtest::ReadBytes(shipped)) << "Cancel added to the PDF";
+}
 
 // The X server ends at the prompt for a run's next page (the user's session ended): the
 // pages scanned so far are written as finishing the run writes them, and the program ends,

@@ -21,6 +21,7 @@
 #include "framework/LTabsControl.h"
 #include "framework/TRegistrar.h"
 #include "framework/URegistrar.h"
+#include "output/hub/WXChecks.h"
 #include "output/hub/WXDialogFlags.h"
 #include "output/hubdialogs/CFileNameAddPopup.h"
 #include "support/TestEnv.h"
@@ -209,13 +210,16 @@ TEST_F(FileDialog, FileTypesSetTheMultiPageAndAppendFlags) {
   }
 }
 
+// Cut to a name the start's check takes: one the dialog proposed and then refused would leave
+// a long PDF's pages nowhere to go.
 TEST_F(FileDialog, TheNewCopyIsNamedAfterTheChosenPDFCutSoNewFits) {
   const struct {
     std::string file, name;
   } rows[] = {
       {"Report.pdf", "Report_New"},
-      {"Quarterly.figures.PDF", "Quarterly.figures_New"},
-      {"An extremely long report name for the year.pdf", "An extremely long report na_New"},
+      {"Quarterly.fig.PDF", "Quarterly.fig_New"},
+      {"Quarterly.figures.PDF", "Quarterly.figure_New"},
+      {"An extremely long report name for the year.pdf", "An extremely lon_New"},
   };
   for (const auto& row : rows) {
     const fs::path pdf = mRoot.path() / row.file;
@@ -228,7 +232,9 @@ TEST_F(FileDialog, TheNewCopyIsNamedAfterTheChosenPDFCutSoNewFits) {
     mDialog->SetFileNamePdfAdd();
     EXPECT_EQ(Str(mDialog->Working(), F::kFileName), row.name);
     EXPECT_EQ(Str(mDialog->Working(2), F::kFileName), row.name);
-    EXPECT_LE(row.name.size(), 31u);
+    Str255 proposed;
+    PStrFromString(row.name, proposed);
+    EXPECT_EQ(CWXUtility::CheckFileName(proposed), 0) << row.name;
     delete mDialog;
     mDialog = nullptr;
   }

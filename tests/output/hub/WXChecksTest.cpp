@@ -56,7 +56,9 @@ TEST(WXChecks, FileNames) {
       {"E", "   ", 30},
       {"E", " .hidden", 0},
       {"E", ".hidden", 30},
-      {"E", "a:b", 30},  // the platform reads ':' as a path separator, so the name changes
+      {"E", "a:b", 14},
+      {"E", ":", 14},
+      {"E", ".a:b", 14},
       {"E", "a/b", 14},
       {"E", "../x", 14},
       {"E", "a\\b", 14},

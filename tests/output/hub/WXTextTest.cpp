@@ -86,29 +86,42 @@ TEST_F(WXText, AnApplicationIsShownByItsDesktopEntrysNameElseByItsFileName) {
   }
 }
 
-TEST_F(WXText, PDFNameIsCutTo31BytesBetweenCharacters) {
+// The first `count` characters of UTF-8 text.
+std::string FirstCharacters(const std::string& utf8, size_t count) {
+  size_t at = 0;
+  for (; at < utf8.size(); ++at)
+    if ((static_cast<unsigned char>(utf8[at]) & 0xC0) != 0x80 && count-- == 0) break;
+  return utf8.substr(0, at);
+}
+
+TEST_F(WXText, ALongPDFNameIsShortenedTo31CharactersWithAnEllipsis) {
+  const std::string kanji = "\xE6\x97\xA5";  // one character, two bytes in Shift-JIS
   struct Case {
     char language;
-    const char* diskName;  // UTF-8
-    size_t bytes;          // expected length in the script
+    std::string diskName;  // UTF-8
+    bool shortened;
   } cases[] = {
-      {'E', "0123456789012345678901234567890123456789.pdf", 31},
-      {'E', "Short.pdf", 9},
-      {'E', "Caf\xC3\xA9 menu \xC3\xA9t\xC3\xA9 2026 \xC3\xA0 la carte.pdf", 31},  // Mac Roman: one byte each
-      // Shift-JIS: two bytes a character; 31 would split the 16th.
-      {'J', "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC"
-            "\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x97\xA5.pdf",
-       30},
+      {'E', "0123456789012345678901234567890123456789.pdf", true},
+      {'E', "Short.pdf", false},
+      {'E', std::string(27, 'a') + ".pdf", false},  // 31 characters
+      {'E', std::string(28, 'a') + ".pdf", true},
+      {'E', "Caf\xC3\xA9 menu \xC3\xA9t\xC3\xA9 2026 \xC3\xA0 la carte.pdf", true},  // one byte each
+      {'J', [&] { std::string s; for (int i = 0; i < 36; ++i) s += kanji; return s + ".pdf"; }(), true},
+      {'J', [&] { std::string s = "a"; for (int i = 0; i < 30; ++i) s += kanji; return s + "b.pdf"; }(), true},
+      {'J', [&] { std::string s; for (int i = 0; i < 27; ++i) s += kanji; return s + ".pdf"; }(), false},
   };
   for (const Case& c : cases) {
     SetSystemScriptForLanguage(c.language);
     Touch(mDir / c.diskName);
     LStr255 name = CWXUtility::GetPDFAddLongName(SpecOf(mDir / c.diskName));
-    EXPECT_EQ(name.Length(), c.bytes) << c.diskName;
     std::string back;
     ASSERT_TRUE(PStringToUTF8(name, &back)) << "cut inside a character: " << c.diskName;
-    EXPECT_EQ(std::string(c.diskName).compare(0, back.size(), back), 0) << back;
+    EXPECT_EQ(back, c.shortened ? FirstCharacters(c.diskName, 30) + "\xE2\x80\xA6" : c.diskName);
   }
+  SetSystemScriptForLanguage('E');
+  const std::string roman(40, 'x');
+  Touch(mDir / roman);
+  EXPECT_EQ(FromP(CWXUtility::GetPDFAddLongName(SpecOf(mDir / roman))), std::string(30, 'x') + "\xC9");
 }
 
 TEST_F(WXText, NameOutsideTheScriptFallsBackOrStaysUntouched) {

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,6 +242,56 @@ TEST(QuitSignals, PagesBeingWrittenAreWaitedFor) {
       const StQuitWorksInCall reading;
       Work(6);
     }
+    return RequestWithin(3) ? 0 : 1;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  EXPECT_FALSE(fs::exists(gRitesMark)) << "the watchdog ended the writing";
+}
+
+// Keeps processor `cpu` busy in `count` processes of their own until the caller ends (or
+// kills them): a machine busy with other programs.
+std::vector<pid_t> CompeteFor(int cpu, int count) {
+  std::vector<pid_t> busy;
+  for (int i = 0; i < count; ++i) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpu, &one);
+      sched_setaffinity(0, sizeof one, &one);
+      for (volatile unsigned long spin = 0;; spin = spin + 1) {
+      }
+    }
+    if (pid > 0) busy.push_back(pid);
+  }
+  return busy;
+}
+
+// Pages worked on while other programs keep the processor from the program: the time it
+// waits for one is no standstill, so the watchdog lets them be written.
+TEST(QuitSignals, PagesWorkedOnWhileOtherProgramsHoldTheProcessorAreWaitedFor) {
+  wxtest::ScratchDir dir;
+  gRitesMark = (dir.path() / "rites").string();
+  const int status = StatusAfterSigterm([] {
+    QSTakeQuitSignals();
+    QSSetLastRites(MarkRites);
+    TellReady();
+    // This thread alone, on one processor, below three programs that want all of it.
+    const int cpu = sched_getcpu();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0) return 5;
+    const std::vector<pid_t> others = CompeteFor(cpu, 3);
+    const sched_param idle{};
+    if (sched_setscheduler(0, SCHED_IDLE, &idle) != 0) return 6;
+    {
+      const StQuitWaitsForPages writing;
+      const StQuitWorksInCall reading;
+      Work(8);
+    }
+    for (pid_t other : others) kill(other, SIGKILL), waitpid(other, nullptr, 0);
     return RequestWithin(3) ? 0 : 1;
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;

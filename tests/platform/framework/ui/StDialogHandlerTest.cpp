@@ -17,6 +17,7 @@
 #include "support/Xvfb.h"
 #include "toolbox/MacErrors.h"
 #include "display/Display.h"
+#include "windows/TestDriver.h"
 
 using namespace wxframework;
 
@@ -80,6 +81,27 @@ TEST_F(StDialogHandlerTest, TheDialogIsDeletedWhenTheCallerUnwinds) {
   }
   EXPECT_TRUE(mApp->GetSubCommanders().empty());
   EXPECT_EQ(GetWindowList(), nullptr);
+}
+
+// A key the running dialog has no use for (Escape, in a dialog with OK alone) stays with it:
+// passed on, it would press the Cancel of the window beneath, which may close itself under
+// the dialog that still runs over it.
+TEST_F(StDialogHandlerTest, AKeyTheDialogHasNoUseForNeverReachesTheWindowBeneath) {
+  LWindow* beneath = LWindow::CreateWindow(300, mApp);
+  beneath->Show();
+  MessageLog log;
+  FindPaneAs<LControl>(beneath, 901)->AddListener(&log);
+  QueueDialogAction([](LWindow*) { wxdriver::Key(kEscapeCharCode); });
+  MessageT answer = msg_Nothing;
+  {
+    StDialogHandler handler(330, beneath);
+    for (int i = 0; i < 20; ++i) handler.DoDialog();
+    wxdriver::Key(kReturnCharCode);
+    for (int i = 0; i < 20 && answer == msg_Nothing; ++i) answer = handler.DoDialog();
+  }
+  EXPECT_TRUE(log.messages.empty()) << "the key pressed the Cancel of the window beneath";
+  EXPECT_EQ(answer, 900) << "the dialog takes its own keys still";
+  delete beneath;
 }
 
 namespace {
