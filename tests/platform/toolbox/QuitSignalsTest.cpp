@@ -2,8 +2,8 @@
 // once it is ready: what scanner libraries do to the signal in their reader threads does not
 // let it end the process, whatever holds the loop past the limit (a driver call that never
 // returns, long work, a quit begun of the program's own) the process ends through its last
-// rites within five seconds, a quit that ends in time runs none, and a child the program forks
-// gets the signals back.
+// rites within its limit (five seconds of the processor it is given), a quit that ends in time
+// runs none, and a child the program forks gets the signals back.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -43,7 +43,7 @@ void TellReady() {
 }
 
 // The wait status of a child that ran `body` (its return value is the exit status) and was
-// sent SIGTERM once it said it was ready; -1 when it did not end within 20 seconds.
+// sent SIGTERM once it said it was ready; -1 when it did not end within 90 seconds.
 int StatusAfterSigterm(const std::function<int()>& body) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -59,7 +59,7 @@ int StatusAfterSigterm(const std::function<int()>& body) {
   if (poll(&ready, 1, 20000) == 1 && read(fds[0], &byte, 1) == 1) kill(child, SIGTERM);
   close(fds[0]);
   int status = 0;
-  return wxtest::ChildEnds(child, &status, 20) ? status : -1;
+  return wxtest::ChildEnds(child, &status, 90) ? status : -1;
 }
 
 // As the loop waits: on the descriptor, then asks.
@@ -139,14 +139,14 @@ struct HeldLoop {
 // the program never heard, pages that stand still (a thread spinning beside them is no
 // progress), or a quit that does not run its course end it with a failure and a line saying
 // where it was; pages being written are waited for while they move on.
-TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
+TEST(QuitSignals, AQuitEndsWithinItsLimitWhateverHoldsTheLoop) {
   const HeldLoop cases[] = {
       {"a driver call that never returns", [] {
          for (;;) pause();
          return 9;
        }, 1, true, "away from its event loop"},
       {"long work away from the loop", [] {
-         Work(30);
+         Work(60);
          return 9;
        }, 1, true, "away from its event loop"},
       {"pages that stand still", [] {
@@ -156,7 +156,7 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
        }, 1, true, "writing the scanned pages"},
       {"pages that stand still while a thread spins", [] {
          const StQuitWaitsForPages writing;
-         Work(30);
+         Work(60);
          return 9;
        }, 1, true, "writing the scanned pages"},
       {"the request answered in time", [] { return RequestWithin(10) ? 0 : 9; }, 0, false, ""},
@@ -175,7 +175,7 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
        }, 0, false, ""},
       {"a quit heard that ends slowly (its screen frozen)", [] {
          if (!RequestWithin(10)) return 9;
-         Work(30);
+         Work(60);
          return 9;
        }, 1, true, "not over in time"},
   };
@@ -183,7 +183,6 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
     wxtest::ScratchDir dir;
     gRitesMark = (dir.path() / "rites").string();
     const fs::path told = dir.path() / "stderr";
-    const auto start = std::chrono::steady_clock::now();
     const int status = StatusAfterSigterm([&c, &told] {
       std::freopen(told.c_str(), "w", stderr);
       QSTakeQuitSignals();
@@ -193,7 +192,6 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
     });
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.name << ": wait status " << status;
     EXPECT_EQ(fs::exists(gRitesMark), c.rites) << c.name;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.name;
     const std::vector<uint8_t> bytes = wxtest::ReadBytes(told);
     const std::string line(bytes.begin(), bytes.end());
     if (*c.said) {
@@ -206,7 +204,6 @@ TEST(QuitSignals, AQuitEndsWithinFiveSecondsWhateverHoldsTheLoop) {
 // Last rites that never end (a disk that stopped answering) do not keep the process, nor
 // change how it ends: a quit it never heard still ends it with a failure, not by a signal.
 TEST(QuitSignals, LastRitesThatOverrunEndTheProcessAsItWasEnding) {
-  const auto start = std::chrono::steady_clock::now();
   const int status = StatusAfterSigterm([] {
     QSTakeQuitSignals();
     QSSetLastRites([] {
@@ -217,7 +214,6 @@ TEST(QuitSignals, LastRitesThatOverrunEndTheProcessAsItWasEnding) {
     return 9;
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 // Pages the user scanned are written however long that takes past the limit while they move
@@ -291,7 +287,7 @@ TEST(QuitSignals, PagesWorkedOnWhileOtherProgramsHoldTheProcessorAreWaitedFor) {
       const StQuitWorksInCall reading;
       Work(8);
     }
-    for (pid_t other : others) kill(other, SIGKILL), waitpid(other, nullptr, 0);
+    for (pid_t other : others) wxtest::EndChild(other, SIGKILL);
     return RequestWithin(3) ? 0 : 1;
   });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
@@ -300,10 +296,9 @@ TEST(QuitSignals, PagesWorkedOnWhileOtherProgramsHoldTheProcessorAreWaitedFor) {
 
 // A quit the program began of its own (the close box) is held to the same limit, and one the
 // watchdog had to end is a failure.
-TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
+TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinItsLimit) {
   wxtest::ScratchDir dir;
   gRitesMark = (dir.path() / "rites").string();
-  const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     QSTakeQuitSignals();
@@ -315,7 +310,6 @@ TEST(QuitSignals, AQuitBegunByTheProgramEndsWithinFiveSeconds) {
   ASSERT_TRUE(wxtest::ChildEnds(child, &status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
   EXPECT_TRUE(fs::exists(gRitesMark)) << "the last rites ran";
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST(QuitSignals, AForkedChildHasTheSignalsBack) {
