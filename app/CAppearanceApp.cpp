@@ -59,6 +59,8 @@
 #include "toolbox/Files.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/Gestalt.h"
+#include "toolbox/QuitSignals.h"
+#include "toolbox/Resources.h"
 #include "toolbox/TextConvert.h"
 #include "toolbox/StageLog.h"
 #include "toolbox/TextUtils.h"
@@ -107,15 +109,31 @@ void ShowAlert(LCommander* super, SInt32 item, ConstStr255Param param = nullptr)
 }
 
 // Settings that cannot be read or written: the program goes on with what it has, and says so;
-// a file it read (a read-only one) is told as one it cannot save.
+// a file it read (a read-only one) is told as one it cannot save. A quit a signal asked for
+// has nobody to answer a window: the words go to the standard error.
 void SettingsNotKept(OSErr, bool unreadable) {
   LApplication* app = LApplication::GetApplication();
   if (!app) return;
-  if (unreadable)
-    ShowAlert(app, kItemSettingsNotKept);
-  else
-    CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, CWXUtility::kFolderFaultList, CWXUtility::kItemPrefsNotSaved,
-                           0, 1, nullptr, 0);
+  const SInt16 list = unreadable ? CWXUtility::kAlertLayout : CWXUtility::kFolderFaultList;
+  const SInt32 item = unreadable ? kItemSettingsNotKept : CWXUtility::kItemPrefsNotSaved;
+  if (QSQuitBySignal()) {
+    Str255 text;
+    GetIndString(text, list, SInt16(item));
+    std::string line;
+    PStringToUTF8(text, &line);
+    std::fprintf(stderr, "wendrix: %s\n", line.c_str());
+    return;
+  }
+  CWXUtility::Show_Error(CWXUtility::kAlertLayout, app, list, item, 0, 1, nullptr, 0);
+}
+
+// The settings the open windows hold (a function dialog's) are written as the quit begins,
+// while a failure can still be told: the windows themselves go only once the loop has ended.
+void KeepOpenWindowsSettings(const LCommander& commander) {
+  for (LCommander* sub : commander.GetSubCommanders()) {
+    if (auto* settings = dynamic_cast<CPreferences*>(sub)) settings->Keep();
+    KeepOpenWindowsSettings(*sub);
+  }
 }
 
 // A settings file was set aside: a damaged one made way for the factory settings, a longer one
@@ -285,6 +303,11 @@ void CAppearanceApp::StartUp() {
   // What killed runs were writing, in any folder.
   FSRemoveRecordedTemps();
   ObeyCommand(cmd_New, nullptr);
+}
+
+bool CAppearanceApp::AttemptQuitSelf(SInt32 saveOption) {
+  KeepOpenWindowsSettings(*this);
+  return LApplication::AttemptQuitSelf(saveOption);
 }
 
 bool CAppearanceApp::ObeyCommand(CommandT command, void* param) {

@@ -56,6 +56,10 @@ class CAppearanceApp : public LApplication {
   // it, before the function it starts runs; a push not answered so was not acted on.
   static void PushActedOn(bool acted);
 
+ protected:
+  // The open windows' settings are written before the quit goes on.
+  bool AttemptQuitSelf(SInt32 saveOption) override;
+
  private:
   void OpenApplication(const AppleEvent& event, AppleEvent& reply, AEDesc& result, SInt32 number);
   void ReopenApplication(const AppleEvent& event);

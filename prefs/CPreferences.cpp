@@ -114,8 +114,10 @@ CPreferences::CPreferences(ConstStr255Param fileName, Boolean)
   CPreferences::Load_Setting();
 }
 
-CPreferences::~CPreferences() {
-  OSErr err = Save();
+CPreferences::~CPreferences() { Keep(); }
+
+void CPreferences::Keep() noexcept {
+  const OSErr err = Save();
   if (err != noErr) ReportWriteFailure(err);
 }
 

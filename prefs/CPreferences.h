@@ -46,6 +46,9 @@ class CPreferences {
 
   // Writes back what this object changed; noErr, or the error that stopped the write.
   OSErr Save() noexcept;
+  // Save(), a failure going to the write-failure handler (once per process), as the destructor
+  // does.
+  void Keep() noexcept;
 
   virtual void Save_Setting();  // the merge write; throws LException on failure
   virtual void Load_Setting();  // the read, or the rebuild

@@ -5,6 +5,20 @@
 #include "framework/ReadLayoutFields.h"
 #include "framework/StDialogHandler.h"
 
+namespace {
+
+// The push buttons shown below `view`.
+int ShownPushButtons(const LView& view) {
+  int count = 0;
+  for (LPane* pane : view.GetSubPanes()) {
+    if (dynamic_cast<LPushButton*>(pane) && pane->IsVisible()) ++count;
+    if (auto* sub = dynamic_cast<LView*>(pane)) count += ShownPushButtons(*sub);
+  }
+  return count;
+}
+
+}  // namespace
+
 LDialogBox::LDialogBox(LStream* stream) : LWindow(stream) {
   ReadLayoutFields<layout::kDialog>(*stream, mDefaultButtonID, mCancelButtonID);
 }
@@ -37,7 +51,12 @@ bool LDialogBox::PressButton(PaneIDT buttonID) {
 void LDialogBox::AnswerDesktopClose() {
   if (PressButton(mCancelButtonID)) return;
   // An alert names no cancel button of its own: its Cancel is the button that sends 901.
-  if (LControl* cancel = FindControlSending(msg_Cancel)) cancel->SimulateHotSpotClick(1);
+  if (LControl* cancel = FindControlSending(msg_Cancel)) {
+    cancel->SimulateHotSpotClick(1);
+    return;
+  }
+  // An alert with its OK (or Close) alone has no other answer; a question waits for its own.
+  if (ShownPushButtons(*this) == 1) PressButton(mDefaultButtonID);
 }
 
 bool LDialogBox::HandleKeyPress(const EventRecord& event) {

@@ -22,7 +22,8 @@ class LDialogBox : public LWindow, public LListener {
 
   bool HandleKeyPress(const EventRecord& event) override;
   // Presses the dialog's Cancel: its cancel button, else the button that sends Cancel (901);
-  // nothing where neither is shown and enabled.
+  // else its default button where that is the one button shown (an alert's OK); nothing
+  // otherwise (a question without Cancel).
   void AnswerDesktopClose() override;
   // The Cancel button stays enabled while the dialog is disabled (a scan runs): the way out
   // of what the dialog waits on, which takes its press.

@@ -34,6 +34,8 @@ int sDescriptor = -1;
 // A signal that reached a thread which had it unblocked before the take.
 std::atomic<bool> sNoted{false};
 std::atomic<bool> sRequested{false};
+// Once read, a signal's request stays the reason the program quits.
+std::atomic<bool> sBySignal{false};
 // When the loop first read a request, or began to quit of its own, in milliseconds of the
 // monotonic clock; 0 for never.
 std::atomic<long> sTakenAt{0};
@@ -386,6 +388,7 @@ bool QSQuitRequested() {
     while (read(sDescriptor, &info, sizeof info) == ssize_t(sizeof info)) came = true;
   if (came) {
     sRequested.store(true);
+    sBySignal.store(true);
     long never = 0;
     sTakenAt.compare_exchange_strong(never, NowMs());
   }
@@ -393,6 +396,8 @@ bool QSQuitRequested() {
 }
 
 void QSQuitObeyed() { sRequested.store(false); }
+
+bool QSQuitBySignal() { return sBySignal.load(); }
 
 void QSQuitStarted() {
   long never = 0;

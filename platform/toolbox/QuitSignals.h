@@ -24,6 +24,8 @@ void QSTakeQuitSignals();
 bool QSQuitRequested();
 // The loop has started on the Quit road: the request is answered.
 void QSQuitObeyed();
+// Whether a signal asked the program to quit: from then on nobody answers a window.
+bool QSQuitBySignal();
 // The program has begun to quit (whatever asked it to): it ends within the limit.
 void QSQuitStarted();
 

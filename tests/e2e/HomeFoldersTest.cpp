@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -32,19 +33,17 @@ constexpr int kForwardX = 8, kForwardY = -8, kCopyStartX = 391, kCopyStartY = 28
 
 class HomeFolders : public UserSession {
  protected:
-  // Every alert that shows as the program starts, read and answered, until the main window
-  // stands alone after at least `expected` of them (the main window can show first): what they
-  // said.
-  std::string AnswerStartAlerts(int expected = 0) {
+  // Every alert that shows, read and answered by Return, until none shows and `done` holds
+  // (told how many were answered): what they said. The main window is noted as it shows.
+  std::string AnswerAlertsUntil(const std::function<bool(int answered)>& done, double seconds) {
     std::string said;
     int answered = 0;
-    Rect main{};
     WaitUntil(
         [&] {
           bool alert = false;
           for (const Rect& w : WindowsTitled("Wendrix")) {
             if (w.width >= kMainWidth) {
-              main = w;
+              mMain = w;
             } else {
               // Drawn by now; its default button's glow keeps the screen from ever being still.
               std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -56,11 +55,16 @@ class HomeFolders : public UserSession {
               WaitForWindowGone(w, 10);
             }
           }
-          return !alert && main.width > 0 && answered >= expected;
+          return !alert && done(answered);
         },
-        180);
-    mMain = main;
+        seconds);
     return said;
+  }
+  // Every alert that shows as the program starts, until the main window stands alone after at
+  // least `expected` of them (the main window can show first).
+  std::string AnswerStartAlerts(int expected = 0) {
+    mMain = {};
+    return AnswerAlertsUntil([&](int answered) { return mMain.width > 0 && answered >= expected; }, 180);
   }
 
   // The words of `text` run together, case and line breaks aside: the recogniser's reading of a
@@ -331,6 +335,104 @@ TEST_F(HomeFolders, AReadOnlyPreferencesFileIsToldAsOneThatCannotBeSaved) {
   std::ifstream after(PreferencesFile(), std::ios::binary);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), before);
 }
+
+// ---- Settings that cannot be kept -----------------------------------------------------------
+
+// The Save dialog's "Preview before saving", its Apply and its Close button.
+constexpr int kSavePreviewX = 26, kSavePreviewY = 220, kSaveApplyX = 151, kSaveApplyY = 381, kSaveCloseX = 303,
+              kSaveCloseY = 381;
+
+// How the user leaves the program: its Save dialog closed first or left open, then Ctrl+Q or a
+// SIGTERM (a logout).
+struct LeaveRow {
+  const char* name;
+  bool closeDialog;
+  int signal;  // 0: Ctrl+Q
+};
+
+void PrintTo(const LeaveRow& row, std::ostream* out) { *out << row.name; }
+
+class SettingsNotKept : public HomeFolders, public ::testing::WithParamInterface<LeaveRow> {
+ protected:
+  // The file's owner, mode and bytes.
+  static std::string FileState(const fs::path& file) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return "missing";
+    std::ifstream in(file, std::ios::binary);
+    return std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid) + " " + std::to_string(st.st_mode) + "\n" +
+           std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+  static size_t Count(const std::string& text, const std::string& words) {
+    size_t count = 0;
+    const std::string squeezed = Squeezed(text), wanted = Squeezed(words);
+    for (size_t at = squeezed.find(wanted); at != std::string::npos; at = squeezed.find(wanted, at + 1)) ++count;
+    return count;
+  }
+};
+
+const LeaveRow kLeaveRows[] = {
+    {"DialogClosedThenCtrlQ", true, 0},
+    {"DialogOpenAtCtrlQ", false, 0},
+    {"DialogClosedThenSigterm", true, SIGTERM},
+    {"DialogOpenAtSigterm", false, SIGTERM},
+};
+
+// A preferences file the user may read but not write (root's, mode 0644): "Preview before
+// saving" ticked and applied in Save, then the program left by Ctrl+Q or a SIGTERM. The lost
+// setting is told once, in a window before a quit the user asked for, on the standard error
+// under SIGTERM; the file stays as it was, its bytes, owner and mode.
+TEST_P(SettingsNotKept, ASettingAppliedInADialogIsToldOnce) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "reads English texts";
+  constexpr const char* kNotKept = "cannot save its settings file, so changes to the settings will not be kept";
+  const LeaveRow& row = GetParam();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  AnswerStartAlerts();
+  StopProgram();
+  HandEverythingTo(kNobody);
+  ASSERT_EQ(chown(PreferencesFile().c_str(), 0, 0), 0);
+  fs::permissions(PreferencesFile(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const std::string before = FileState(PreferencesFile());
+  RunAs(kNobody);
+  StartProgram();
+  if (HasFatalFailure()) return;
+  std::string said = AnswerStartAlerts();
+  Rect save;
+  ASSERT_TRUE(OpenFunction("Save", "Save", &save)) << "the Save dialog opens";
+  ClickWhenStill(save, {kForwardX, kForwardY});
+  ClickWhenStill(save, {kSavePreviewX, kSavePreviewY});
+  ClickWhenStill(save, {kSaveApplyX, kSaveApplyY});
+  said += AnswerAlertsUntil([&](int) { return WaitForStillScreen(); }, 60);
+  Screenshot("applied");
+  if (row.closeDialog) {
+    ClickWhenStill(save, {kSaveCloseX, kSaveCloseY});
+    said += AnswerAlertsUntil([&](int) { return WindowsTitled("Save").empty(); }, 60);
+  }
+  int status = -1;
+  if (row.signal) {
+    Signal(row.signal);
+  } else {
+    EXPECT_TRUE(WaitForStillScreen());
+    Key("ctrl+q");
+  }
+  const std::string atTheQuit = AnswerAlertsUntil([&](int) { return WaitForEnd(&status, 1); }, 60);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+  std::ifstream logFile(Root() / "wendrix.log");
+  const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+  if (row.signal) {
+    EXPECT_EQ(Count(atTheQuit, kNotKept), 0u) << "a window waits at a signal's quit: " << atTheQuit;
+    EXPECT_EQ(Count(said, kNotKept) + Count(log, kNotKept), 1u) << said << "\n" << log;
+  } else {
+    EXPECT_EQ(Count(said + atTheQuit, kNotKept), 1u) << said << atTheQuit;
+    EXPECT_EQ(Count(log, kNotKept), 0u) << log;
+  }
+  EXPECT_EQ(FileState(PreferencesFile()), before) << "the file is left as it was";
+}
+
+INSTANTIATE_TEST_SUITE_P(HomeFolders, SettingsNotKept, ::testing::ValuesIn(kLeaveRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Bare X with no session bus: a start and a quit start none (nothing of the session's runs on
 // after the program, nothing is written into ~/.dbus).

@@ -1,7 +1,7 @@
 // What a window manager and other programs do to the program's windows, under each window
 // manager (xfwm4 with Xfce's panel along the top of the screen): the window manager's close
-// button of a dialog answers it as the dialog's own Cancel or Close does, an alert without
-// Cancel waits for its answer, and only the main window's quits; the main window shows what the
+// button of a dialog answers it as the dialog's own Cancel or Close does, an alert with OK
+// alone as its OK, and only the main window's quits; the main window shows what the
 // program drew wherever the window manager put it, and after a minimise and a dialog over it,
 // as a dialog does; a help tag goes once its button's click opened a dialog; a window another
 // program destroys ends the program as a quit does.
@@ -78,9 +78,9 @@ struct Step {
   bool opens = true;
 };
 
-// What the close button does to the window: it goes, it asks first (a new window shows over
-// it), or it waits for its answer.
-enum class Answer { kCloses, kAsks, kWaits };
+// What the close button does to the window: it goes, or it asks first (a new window shows
+// over it).
+enum class Answer { kCloses, kAsks };
 
 struct CloseRow {
   const char* name;
@@ -105,8 +105,8 @@ const CloseRow kCloseRows[] = {
     {"PageLayout", "Print", {{kPrintScan}}, Answer::kAsks},
     {"PageLayoutQuestion", "Print", {{kPrintScan}, {kLayoutBack}}, Answer::kCloses},
     {"PageLayoutFont", "Print", {{kPrintScan}, {kAddText, false}, {kFont}}, Answer::kCloses},
-    // No OCR application chosen: an alert with OK alone.
-    {"AlertWithoutCancel", "OCR", {{kOcrScan}}, Answer::kWaits},
+    // No OCR application chosen: an alert with OK alone, which answers as its OK.
+    {"AlertWithOkAlone", "OCR", {{kOcrScan}}, Answer::kCloses},
     // The preview's Cancel asks before the pages scanned are dropped.
     {"Preview", "Save", {{kSavePreview, false}, {kSaveScan}}, Answer::kAsks},
     {"PreviewExif", "Save", {{kSavePreview, false}, {kSaveScan}, {kPreviewExif}}, Answer::kCloses},
@@ -150,12 +150,6 @@ TEST_P(CloseButton, AnswersTheWindowAsItsCancel) {
       EXPECT_TRUE(NewWindowAfter([&] { wxtest::XCloseWindow(Display(), target.window); }, &question)) << "a question comes";
       opened.push_back(target);
       break;
-    case Answer::kWaits:
-      ASSERT_TRUE(wxtest::XCloseWindow(Display(), target.window));
-      EXPECT_TRUE(WaitForStillScreen());
-      EXPECT_FALSE(WaitForWindowGone(target, 5)) << "the alert waits for its answer";
-      opened.push_back(target);
-      break;
   }
   Screenshot("closed");
   EXPECT_TRUE(ProgramRuns()) << "the program ends";
@@ -164,6 +158,89 @@ TEST_P(CloseButton, AnswersTheWindowAsItsCancel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EndToEnd, CloseButton, ::testing::ValuesIn(kCloseRows), [](const auto& info) { return std::string(info.param.name); });
+
+// ---- An alert with OK alone ---------------------------------------------------------------
+
+// The File dialog's Scan button, the next-page prompt's Finish.
+constexpr Point kFileScan = {393, 431}, kFinish = {-162, -27};
+// The layouts' sizes of the next-page prompt, the straightened note and button 7's notice.
+constexpr int kPromptWidth = 420, kPromptHeight = 132, kNoteWidth = 340, kNoteHeight = 110, kNoticeHeight = 150;
+
+class OkAlone;
+
+struct OkAloneRow {
+  const char* name;
+  void (OkAlone::*reach)(Rect* alert);  // opens the alert as a user does
+  void (OkAlone::*goesOn)();            // sees the program go on as after the alert's OK
+};
+
+void PrintTo(const OkAloneRow& row, std::ostream* out) { *out << row.name; }
+
+class OkAlone : public ManagedWindows, public ::testing::WithParamInterface<OkAloneRow> {
+ public:
+  // OCR's Scan with no OCR application chosen; after its OK, OCR has one chosen.
+  void NoOcrApplication(Rect* alert) {
+    ASSERT_TRUE(OpenFunction("OCR", "OCR", &mDialog)) << "the OCR dialog opens";
+    ClickWhenStill(mDialog, kForward);
+    ASSERT_TRUE(NewWindowAfter([&] { ClickWhenStill(mDialog, kOcrScan); }, alert)) << "the alert shows";
+  }
+  void ApplicationChooserOpens() {
+    Rect chooser;
+    EXPECT_TRUE(WaitForWindow("Choose", &chooser)) << "OCR goes on to choose the application";
+  }
+  // The note that the page a File run scanned was straightened; the run then writes its PDF.
+  void StraightenedNote(Rect* alert) {
+    ASSERT_TRUE(OpenFunction("File", "File", &mDialog)) << "the File dialog opens";
+    ClickWhenStill(mDialog, kForward);
+    ClickWhenStill(mDialog, kFileScan);
+    Rect prompt;
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kPromptHeight, &prompt)) << "the next-page prompt";
+    ClickWhenStill(prompt, kFinish);
+    ASSERT_TRUE(WaitForWindowSized(kNoteWidth, kNoteHeight, alert)) << "the straightened note";
+  }
+  void RunWritesItsPdf() {
+    EXPECT_EQ(1u, WaitForFiles(PicturesFolder(), ".PDF", 1).size()) << "the run writes its PDF";
+  }
+  // Button 7 pushed with no page to finish: its notice says what the button does.
+  void ButtonSevenNotice(Rect* alert) {
+    EXPECT_EQ(3, PushButton("--button 7")) << "the push is refused, the notice saying why";
+    ASSERT_TRUE(WaitForWindowSized(kPromptWidth, kNoticeHeight, alert)) << "the notice shows";
+  }
+  void MainWindowTakesAClick() {
+    Rect settings;
+    EXPECT_TRUE(OpenFunction("Settings", "Settings", &settings)) << "the main window takes a click";
+  }
+
+ private:
+  Rect mDialog;
+};
+
+const OkAloneRow kOkAloneRows[] = {
+    {"NoOcrApplication", &OkAlone::NoOcrApplication, &OkAlone::ApplicationChooserOpens},
+    {"StraightenedNote", &OkAlone::StraightenedNote, &OkAlone::RunWritesItsPdf},
+    {"ButtonSevenNotice", &OkAlone::ButtonSevenNotice, &OkAlone::MainWindowTakesAClick},
+};
+
+// The window manager's close of an alert with OK alone, asked as a pager asks it: the alert
+// goes as its OK answers it, and the program goes on as after that OK.
+TEST_P(OkAlone, TheCloseButtonAnswersItsOk) {
+  WX_REQUIRE_WINDOW_MANAGER();
+  StartProgram();
+  if (HasFatalFailure()) return;
+  Rect alert;
+  (this->*GetParam().reach)(&alert);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("open");
+  ASSERT_TRUE(wxtest::XCloseWindow(Display(), alert.window));
+  ASSERT_TRUE(WaitForWindowGone(alert)) << "the alert goes";
+  (this->*GetParam().goesOn)();
+  Screenshot("after");
+  EXPECT_TRUE(ProgramRuns()) << "the program ends";
+}
+
+INSTANTIATE_TEST_SUITE_P(EndToEnd, OkAlone, ::testing::ValuesIn(kOkAloneRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The main window's close button is the program's Quit.
 TEST_F(ManagedWindows, TheMainWindowsCloseButtonQuits) {

@@ -101,6 +101,21 @@ TEST(QuitSignals, ALibraryResettingSigtermInItsThreadLeavesItAQuitRequest) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
 }
 
+// A quit the program begins of its own is none a signal asked for; once a signal's request is
+// read, the quit stays the signal's, also after the loop obeyed it.
+TEST(QuitSignals, AQuitASignalAskedForStaysKnownAsOne) {
+  const int status = StatusAfterSigterm([] {
+    QSTakeQuitSignals();
+    QSQuitStarted();
+    if (QSQuitBySignal()) return 1;
+    TellReady();
+    if (!RequestWithin(10)) return 2;
+    QSQuitObeyed();
+    return QSQuitBySignal() ? 0 : 3;
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+}
+
 // Keeps a processor busy for `seconds`, as a thread that spins does.
 void Work(int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -45,6 +45,19 @@ TEST_F(DialogsTest, ReturnChoosesTheFirstButton) {
   EXPECT_EQ(Alert(4242, nullptr), -1);  // no such alert
 }
 
+// The window manager's close answers an alert as its Cancel (its second button), and one with
+// OK alone as its OK.
+TEST_F(DialogsTest, TheDesktopsCloseAnswersAnAlertAsItsCancelOrItsOkAlone) {
+  const auto close = [](LWindow* alert) { wxdriver::RequestWindowClose(alert->GetMacWindow()); };
+  ParamText(LStr255("Scan.tif"), LStr255("-43"), nullptr, nullptr);
+  QueueDialogAction(close);
+  EXPECT_EQ(StopAlert(129, nullptr), 2);
+  ParamText(LStr255("Done"), nullptr, nullptr, nullptr);
+  QueueDialogAction(close);
+  EXPECT_EQ(NoteAlert(130, nullptr), 1);
+  EXPECT_EQ(GetWindowList(), nullptr);
+}
+
 TEST_F(DialogsTest, AnAlertNobodyAnswersIsReportedAndEndsWithItsDefaultButton) {
   std::vector<std::string> reported;
   SetUnansweredAlertProc([&reported](const std::string& alert) { reported.push_back(alert); });

@@ -12,6 +12,8 @@
 #include "framework/LAttachment.h"
 #include "framework/LControl.h"
 #include "framework/LDialogBox.h"
+#include "framework/LPushButton.h"
+#include "framework/LStr255.h"
 #include "framework/LWindow.h"
 #include "framework/StDialogHandler.h"
 #include "windows/Events.h"
@@ -66,7 +68,8 @@ struct DesktopCloseCase {
 };
 
 // A dialog's close through the desktop is its Cancel: its cancel button, else the button that
-// sends Cancel (an alert's); nothing where its Cancel does not show.
+// sends Cancel (an alert's); where no Cancel shows, its OK when that is its one button (an
+// alert's OK alone), else nothing (a question without Cancel waits for its answer).
 TEST_F(LApplicationTest, TheDesktopsCloseOfADialogIsItsCancel) {
   const auto hideCancel = [](LDialogBox* dialog) {
     dialog->SetCancelButton('none');
@@ -74,10 +77,20 @@ TEST_F(LApplicationTest, TheDesktopsCloseOfADialogIsItsCancel) {
     cancel->Disable();
     cancel->Hide();
   };
+  const auto askWithoutCancel = [&](LDialogBox* dialog) {
+    hideCancel(dialog);
+    new LPushButton(MakePaneInfo(dialog, 'LATR', 40, 164, 80, 20), 'LATR', LStr255("Later"));
+  };
+  const auto disableOK = [&](LDialogBox* dialog) {
+    hideCancel(dialog);
+    wxframework::FindPaneAs<LControl>(dialog, 900)->Disable();
+  };
   const DesktopCloseCase cases[] = {
       {"its cancel button", [](LDialogBox*) {}, msg_Cancel},
       {"the button that sends Cancel", [](LDialogBox* dialog) { dialog->SetCancelButton('none'); }, msg_Cancel},
-      {"its Cancel hidden", hideCancel, msg_Nothing},
+      {"its OK alone", hideCancel, msg_OK},
+      {"a question without Cancel", askWithoutCancel, msg_Nothing},
+      {"its OK alone, disabled", disableOK, msg_Nothing},
   };
   for (const DesktopCloseCase& c : cases) {
     SCOPED_TRACE(c.what);
