@@ -46,8 +46,8 @@ constexpr char kHelp[] =
     "Exit status: 0 when Wendrix acted on the push (or was started with it); 3 when it took\n"
     "the push but could not act on it: what keeps it comes to the front (another function's\n"
     "dialog, or the alert or prompt over it), or else an alert says why (a function is being\n"
-    "started or scans with its dialog hidden, the button does not fit the prompt, button 7\n"
-    "has nothing to finish); 1 when no Wendrix took the push in time or none could be started\n"
+    "started or runs for another push, the button does not fit the prompt, button 7 has\n"
+    "nothing to finish); 1 when no Wendrix took the push in time or none could be started\n"
     "(the push is then withdrawn); 2 for a bad argument.\n";
 
 int Usage(const std::string& problem) {

@@ -271,8 +271,7 @@ std::vector<pid_t> CompeteFor(int cpu, int count) {
       CPU_ZERO(&one);
       CPU_SET(cpu, &one);
       sched_setaffinity(0, sizeof one, &one);
-      for (volatile unsigned long spin = 0;; spin = spin + 1) {
-      }
+      Work(3600);
     }
     if (pid > 0) busy.push_back(pid);
   }
