@@ -195,29 +195,43 @@ bool Worked(pid_t watcher) {
   return waitsOnDisk;
 }
 
-// The processor time thread `tid` has had, in nanoseconds (the first number of its
-// schedstat, fresher than its ticks); -1 where unknown.
-long long TaskRunNs(long tid) {
+// What the scheduler tells of thread `tid`: the processor time it had and the time it waited
+// for one, in nanoseconds. The wait is brought up to date each time the thread gets a processor.
+struct TaskTimes {
+  long long runNs = -1, waitNs = -1;
+};
+
+TaskTimes ReadTaskTimes(long tid) {
   char path[64], text[128];
   std::snprintf(path, sizeof path, "/proc/self/task/%ld/schedstat", tid);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return {};
   const ssize_t n = read(fd, text, sizeof text - 1);
   close(fd);
-  if (n <= 0) return -1;
+  if (n <= 0) return {};
   text[n] = '\0';
-  return std::strtoll(text, nullptr, 10);
+  char* end = nullptr;
+  TaskTimes times;
+  times.runNs = std::strtoll(text, &end, 10);
+  times.waitNs = end && *end == ' ' ? std::strtoll(end + 1, nullptr, 10) : -1;
+  return times.waitNs < 0 ? TaskTimes{} : times;
 }
 
-// How much of the last `stepMs` the machine kept the program from a processor it wanted: the
-// most any thread (the watcher aside) that wants one now went without, as far as the step's
-// processor time tells. A thread that sleeps or waits on a disk wants none.
+// How long the machine kept the program from a processor it wanted since the last look: the
+// longest any thread (the watcher aside) was kept waiting for one. A wait is told once it ends,
+// so a thread runnable through a whole step without a processor counts that step at once, and
+// the wait it is told later counts only past what was counted so. A thread new since the last
+// look counts at most the step.
 long StarvedSince(pid_t watcher, long stepMs) {
   constexpr int kTracked = 128;
-  static long sTids[kTracked];
-  static long long sRunNs[kTracked];
-  long tids[kTracked];
-  long long runs[kTracked];
+  struct Seen {
+    long tid = 0;
+    TaskTimes times;
+    long long countedNs = 0;
+  };
+  static Seen sSeen[kTracked];
+  Seen seen[kTracked];
+  const long long stepNs = stepMs * 1000000LL;
   int count = 0;
   long long starved = 0;
   const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -227,22 +241,35 @@ long StarvedSince(pid_t watcher, long stepMs) {
     for (long at = 0; at < got && count < kTracked;) {
       const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
-      const long tid = std::strtol(entry->d_name, nullptr, 10);
-      const long long run = tid > 0 && tid != watcher ? TaskRunNs(tid) : -1;
-      if (run < 0) continue;
-      char stat[512];
-      const char* state = TaskState(tid, stat);
-      for (int i = 0; state && state[0] == 'R' && i < kTracked && sTids[i]; ++i)
-        if (sTids[i] == tid) starved = std::max(starved, stepMs * 1000000LL - (run - sRunNs[i]));
-      tids[count] = tid;
-      runs[count++] = run;
+      Seen now;
+      now.tid = std::strtol(entry->d_name, nullptr, 10);
+      if (now.tid <= 0 || now.tid == watcher) continue;
+      now.times = ReadTaskTimes(now.tid);
+      if (now.times.waitNs < 0) continue;
+      const Seen* before = nullptr;
+      for (int i = 0; i < kTracked && sSeen[i].tid && !before; ++i)
+        if (sSeen[i].tid == now.tid) before = &sSeen[i];
+      long long waited = std::min(now.times.waitNs, stepNs);
+      if (before) {
+        const long long told = now.times.waitNs - before->times.waitNs;
+        char stat[512];
+        const char* state = TaskState(now.tid, stat);
+        if (told > 0) {
+          waited = std::max(0LL, told - before->countedNs);
+        } else if (now.times.runNs == before->times.runNs && state && state[0] == 'R') {
+          waited = stepNs;
+          now.countedNs = before->countedNs + stepNs;
+        } else {
+          waited = 0;
+          now.countedNs = before->countedNs;
+        }
+      }
+      starved = std::max(starved, waited);
+      seen[count++] = now;
     }
   }
   close(tasks);
-  for (int i = 0; i < kTracked; ++i) {
-    sTids[i] = i < count ? tids[i] : 0;
-    sRunNs[i] = i < count ? runs[i] : 0;
-  }
+  for (int i = 0; i < kTracked; ++i) sSeen[i] = i < count ? seen[i] : Seen{};
   return long(starved / 1000000);
 }
 

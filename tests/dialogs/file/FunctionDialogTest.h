@@ -125,7 +125,8 @@ class FunctionDialogTest : public HeadlessApp {
   }
 
   // Each unusable name stops the start with its own alert: nothing scans and the file keeps
-  // every byte. `open` opens the dialog.
+  // every byte. A name past the twenty characters the check allows is not one the field takes.
+  // `open` opens the dialog.
   template <class OpenFn>
   void ExpectBadNamesStopTheStart(OpenFn open) {
     const struct {
@@ -134,7 +135,6 @@ class FunctionDialogTest : public HeadlessApp {
       SInt16 alert;
     } rows[] = {
         {"a slash", "a/b", 14},
-        {"longer than 20", "abcdefghijklmnopqrstu", 15},
         {"empty", "", 16},
         {"a leading period", ".hidden", 30},
     };
@@ -151,6 +151,10 @@ class FunctionDialogTest : public HeadlessApp {
       Close();
       EXPECT_EQ(FileBytes(), before);
     }
+    open();
+    SetName("abcdefghijklmnopqrstu");
+    EXPECT_EQ(Text('FNAM'), "abcdefghijklmnopqrst");
+    Close();
   }
 
   ScratchDir mRoot;
