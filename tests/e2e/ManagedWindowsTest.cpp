@@ -282,10 +282,13 @@ class DrawnWhole : public ManagedWindows {
         for (int x = area.x; x < area.x + area.width; ++x) differing += shown.window.at(x, y) != expected.window.at(x, y);
     return differing;
   }
+  // The window comes to show what the program drew: a window manager that is slow to give it
+  // the focus has it drawn as inactive a while, but one left damaged stays so.
   void ExpectDrawn(const std::string& title, const Drawn& expected, const std::string& step) {
-    const Drawn shown = WindowShown(title);
+    int differing = -1;
+    WaitUntil([&] { return (differing = Differing(expected, WindowShown(title))) == 0; }, 60);
     Screenshot(step);
-    EXPECT_EQ(0, Differing(expected, shown)) << "pixels of " << title << " unlike the program's, " << step;
+    EXPECT_EQ(0, differing) << "pixels of " << title << " unlike the program's, " << step;
   }
   // What the program draws in the window titled `title` on a bare server, where nothing moves
   // it: `open` opens it; the home is emptied again afterwards, as at a first start.
@@ -296,6 +299,7 @@ class DrawnWhole : public ManagedWindows {
     StartProgram();
     open();
     const Drawn drawn = WindowShown(title);
+    Screenshot("bare");
     EXPECT_FALSE(drawn.shape.empty());
     StopProgram();
     for (const auto& entry : fs::directory_iterator(Root())) fs::remove_all(entry);
