@@ -59,16 +59,21 @@ MessageT StDialogHandler::DoDialog() {
   if (LApplication::QuitRequested()) {
     if (mQuitAnswered) Throw_(userCanceledErr);
     mQuitAnswered = true;
-    return mMessage = QuitAnswer(mDialog);
+    return QuitAnswer(mDialog);
   }
-  mMessage = wxframework::RunPendingDialogAction(mDialog);
-  if (mMessage == msg_Nothing) ProcessNextEvent(LThread::CountThreads() > 0 ? 0 : kIdleSleepTicks);
-  if (mMessage == msg_Nothing && !mAlertName.empty())
-    mMessage = wxframework::EndUnansweredAlert(mDialog, mAlertName, &mIdlePasses);
-  return mMessage;
+  if (mHeard.empty()) {
+    if (const MessageT forced = wxframework::RunPendingDialogAction(mDialog); forced != msg_Nothing)
+      mHeard.push_back(forced);
+    if (mHeard.empty()) ProcessNextEvent(LThread::CountThreads() > 0 ? 0 : kIdleSleepTicks);
+  }
+  if (mHeard.empty())
+    return mAlertName.empty() ? msg_Nothing : wxframework::EndUnansweredAlert(mDialog, mAlertName, &mIdlePasses);
+  const MessageT heard = mHeard.front();
+  mHeard.pop_front();
+  return heard;
 }
 
-void StDialogHandler::ListenToMessage(MessageT message, void*) { mMessage = message; }
+void StDialogHandler::ListenToMessage(MessageT message, void*) { mHeard.push_back(message); }
 
 void StDialogHandler::FindCommandStatus(CommandT, bool& outEnabled, bool&, UInt16&, Str255) { outEnabled = false; }
 

@@ -1,6 +1,7 @@
-// Runs a dialog modally, one event per DoDialog() call: each call returns the message that
-// a control of the dialog broadcast during that pass (900, 901, a pane's own, or 0), so the
-// caller can look at other state between passes. While it runs, clicks in windows other
+// Runs a dialog modally, one event per DoDialog() call: each call returns a message that a
+// control of the dialog broadcast (900, 901, a pane's own, or 0), so the caller can look at
+// other state between passes. Messages heard in one pass come back one per call, in order,
+// before the next event is taken: a click is never lost to a pane a thread has speak after it. While it runs, clicks in windows other
 // than the dialog and the windows opened above it are refused; the application's
 // attachments still see every event, so cooperative threads keep running, and high-level
 // events (a scanner button's) still reach the application. An idle pass waits for input
@@ -11,6 +12,7 @@
 // unwinds the caller.
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "framework/LCommander.h"
@@ -49,7 +51,6 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   void EventHighLevel(const EventRecord& event) override;
   void ClickRefused(LWindow& window, const EventRecord& event, WindowPartCode part) override;
 
-  MessageT mMessage = msg_Nothing;
   bool mQuitAnswered = false;
 
  private:
@@ -58,6 +59,7 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   LWindow* mDialog = nullptr;
   WindowRef mDialogWindow = nullptr;
   std::string mAlertName;
+  std::deque<MessageT> mHeard;
   int mIdlePasses = 0;
   bool mAnswersQuit = false;
   StDialogHandler* mOuter = nullptr;

@@ -59,6 +59,37 @@ TEST_F(StDialogHandlerTest, AnAnswerWithoutAButtonEndsThePassWithIt) {
   EXPECT_EQ(message, static_cast<MessageT>('BOK2'));
 }
 
+namespace {
+
+// Has a pane of the dialog speak once it hears `after`: a thread's pane that broadcasts in the
+// pass of a click, as the page layout's picture does while it loads.
+struct SpeaksAfter : LListener {
+  MessageT after;
+  LControl* pane;
+  void ListenToMessage(MessageT message, void*) override {
+    if (message == after) pane->SetValue(!pane->GetValue());
+  }
+};
+
+}  // namespace
+
+// A click whose pass another pane of the dialog speaks in after it is returned all the same.
+TEST_F(StDialogHandlerTest, AClickIsNotLostToAPaneThatSpeaksAfterItInItsPass) {
+  std::vector<MessageT> heard;
+  {
+    StDialogHandler handler(300, mApp);
+    LControl* ok = handler.GetDialog()->FindControlSending(900);
+    ASSERT_NE(ok, nullptr);
+    SpeaksAfter speaks{{}, 900, FindPaneAs<LControl>(handler.GetDialog(), 'CBXS')};
+    ok->AddListener(&speaks);
+    QueueDialogAction([ok](LWindow*) { ClickPane(ok); });
+    for (int i = 0; i < 50 && heard.size() < 2; ++i)
+      if (const MessageT message = handler.DoDialog(); message != msg_Nothing) heard.push_back(message);
+    ok->RemoveListener(&speaks);
+  }
+  EXPECT_EQ(heard, (std::vector<MessageT>{900, 'CBXS'}));
+}
+
 TEST_F(StDialogHandlerTest, ClicksInOtherWindowsAreRefusedWhileItRuns) {
   LWindow* other = LWindow::CreateWindow(310, mApp);
   MessageLog log;
