@@ -64,6 +64,7 @@ namespace {
 // Has a pane of the dialog speak once it hears `after`: a thread's pane that broadcasts in the
 // pass of a click, as the page layout's picture does while it loads.
 struct SpeaksAfter : LListener {
+  SpeaksAfter(MessageT after, LControl* pane) : after(after), pane(pane) {}
   MessageT after;
   LControl* pane;
   void ListenToMessage(MessageT message, void*) override {
@@ -80,7 +81,7 @@ TEST_F(StDialogHandlerTest, AClickIsNotLostToAPaneThatSpeaksAfterItInItsPass) {
     StDialogHandler handler(300, mApp);
     LControl* ok = handler.GetDialog()->FindControlSending(900);
     ASSERT_NE(ok, nullptr);
-    SpeaksAfter speaks{{}, 900, FindPaneAs<LControl>(handler.GetDialog(), 'CBXS')};
+    SpeaksAfter speaks(900, FindPaneAs<LControl>(handler.GetDialog(), 'CBXS'));
     ok->AddListener(&speaks);
     QueueDialogAction([ok](LWindow*) { ClickPane(ok); });
     for (int i = 0; i < 50 && heard.size() < 2; ++i)
