@@ -32,7 +32,8 @@ function(wx_test name)
     WX_TEST_OUTPUT_DEFAULT="${WX_TEST_OUTPUT_DIR}"
     WX_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
     WX_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}"
-    WX_RESOURCE_FILE_DEFAULT="${WX_APP_RESOURCE_FILE}")
+    WX_RESOURCE_FILE_DEFAULT="${WX_APP_RESOURCE_FILE}"
+    WX_PYTHON="${Python3_EXECUTABLE}")
   target_link_libraries(${name} PRIVATE wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   set(timeout)
   if(ARG_TIMEOUT)

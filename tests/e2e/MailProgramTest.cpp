@@ -124,7 +124,7 @@ TEST_F(MailProgram, ClawsMailComposesAMessageWithTheScanAttached) {
   fs::copy_file(drafts[0], wxtest::OutputDir("e2e") / "MailProgram-claws-mail-draft.eml", fs::copy_options::overwrite_existing);
   const fs::path attached = Root() / "attached.jpg";
   std::string out;
-  ASSERT_EQ(0, wxtest::Run("python3 -c 'import email,sys\n"
+  ASSERT_EQ(0, wxtest::Run(WX_PYTHON " -c 'import email,sys\n"
                            "m=email.message_from_binary_file(open(sys.argv[1],\"rb\"))\n"
                            "parts=[p for p in m.walk() if p.get_filename()==sys.argv[2]]\n"
                            "assert len(parts)==1, [p.get_filename() for p in m.walk()]\n"

@@ -129,7 +129,7 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
   // Exec line takes the files with the field code `code`.
   void RegisterStandIn(const std::string& code) {
     const fs::path script = Root() / "stand-in";
-    std::ofstream(script) << "#!/usr/bin/env python3\n"
+    std::ofstream(script) << "#!" WX_PYTHON "\n"
                              "# Keeps a copy of each file it is handed: as a path, or taking URLs as a mail program\n"
                              "# does, as an attachment of a mailto URL (anything else would be an address).\n"
                              "# A name ending in .part is still arriving.\n"

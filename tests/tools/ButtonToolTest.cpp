@@ -78,7 +78,7 @@ TEST_F(ButtonTool, TheEventFileIsAPropertyListPythonReads) {
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::string out;
-  ASSERT_EQ(wxtest::Run("python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
+  ASSERT_EQ(wxtest::Run(WX_PYTHON " -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
                         "print(d['FileID'], d['DeviceName'], len(d['EventData']), d['EventData'][0], sorted(d))\" '" + file + "'",
                         &out),
             0);

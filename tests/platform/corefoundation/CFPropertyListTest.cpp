@@ -88,7 +88,7 @@ TEST_F(PropertyLists, ReadsXML) {
 TEST_F(PropertyLists, ReadsBinaryAsPythonWritesIt) {
   const fs::path xml = mDir / "event.plist", binary = mDir / "event.bplist";
   std::ofstream(xml) << kEventFile;
-  ASSERT_EQ(wxtest::Run("python3 -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
+  ASSERT_EQ(wxtest::Run(WX_PYTHON " -c \"import plistlib,sys; d=plistlib.load(open(sys.argv[1],'rb')); "
                         "plistlib.dump(d, open(sys.argv[2],'wb'), fmt=plistlib.FMT_BINARY)\" '" +
                         xml.string() + "' '" + binary.string() + "'"),
             0);
