@@ -62,9 +62,17 @@ MessageT StDialogHandler::DoDialog() {
     return QuitAnswer(mDialog);
   }
   if (mHeard.empty()) {
-    if (const MessageT forced = wxframework::RunPendingDialogAction(mDialog); forced != msg_Nothing)
+    if (const MessageT forced = wxframework::RunPendingDialogAction(mDialog); forced != msg_Nothing) {
       mHeard.push_back(forced);
-    if (mHeard.empty()) ProcessNextEvent(LThread::CountThreads() > 0 ? 0 : kIdleSleepTicks);
+    } else {
+      // What the caller set up between passes is no answer of the dialog's.
+      struct Listening {
+        bool& on;
+        ~Listening() { on = false; }
+      } listening{mListening};
+      mListening = true;
+      ProcessNextEvent(LThread::CountThreads() > 0 ? 0 : kIdleSleepTicks);
+    }
   }
   if (mHeard.empty())
     return mAlertName.empty() ? msg_Nothing : wxframework::EndUnansweredAlert(mDialog, mAlertName, &mIdlePasses);
@@ -73,7 +81,9 @@ MessageT StDialogHandler::DoDialog() {
   return heard;
 }
 
-void StDialogHandler::ListenToMessage(MessageT message, void*) { mHeard.push_back(message); }
+void StDialogHandler::ListenToMessage(MessageT message, void*) {
+  if (mListening) mHeard.push_back(message);
+}
 
 void StDialogHandler::FindCommandStatus(CommandT, bool& outEnabled, bool&, UInt16&, Str255) { outEnabled = false; }
 

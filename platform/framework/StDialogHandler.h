@@ -1,7 +1,8 @@
 // Runs a dialog modally, one event per DoDialog() call: each call returns a message that a
 // control of the dialog broadcast (900, 901, a pane's own, or 0), so the caller can look at
 // other state between passes. Messages heard in one pass come back one per call, in order,
-// before the next event is taken: a click is never lost to a pane a thread has speak after it. While it runs, clicks in windows other
+// before the next event is taken: a click is never lost to a pane a thread has speak after it.
+// What panes say while the caller sets them up between passes is not returned. While it runs, clicks in windows other
 // than the dialog and the windows opened above it are refused; the application's
 // attachments still see every event, so cooperative threads keep running, and high-level
 // events (a scanner button's) still reach the application. An idle pass waits for input
@@ -60,6 +61,7 @@ class StDialogHandler : public LCommander, public LListener, public LEventDispat
   WindowRef mDialogWindow = nullptr;
   std::string mAlertName;
   std::deque<MessageT> mHeard;
+  bool mListening = false;
   int mIdlePasses = 0;
   bool mAnswersQuit = false;
   StDialogHandler* mOuter = nullptr;
