@@ -310,7 +310,7 @@ TEST_F(ButtonRun, CtrlQAtTheNextPagePromptWritesThePagesAndQuits) {
   EXPECT_TRUE(WaitForStillScreen());
   Key("ctrl+q");
   int status = 0;
-  ASSERT_TRUE(WaitForEnd(&status, 120)) << "the program ends";
+  ASSERT_TRUE(WaitForEnd(&status, kPagesWrittenSeconds)) << "the program ends";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
   const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".PDF");
   ASSERT_EQ(1u, files.size()) << "the run's PDF is written";

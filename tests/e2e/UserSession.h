@@ -29,6 +29,10 @@ struct Point {
   int x, y;
 };
 
+// How long a program asked to end may take to write and read the pages it holds first: text
+// recognition alone took a minute on a machine busy with others.
+constexpr double kPagesWrittenSeconds = 300;
+
 // True once `done` holds, polling until `seconds` have passed.
 bool WaitUntil(const std::function<bool()>& done, double seconds);
 

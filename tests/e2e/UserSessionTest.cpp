@@ -556,7 +556,7 @@ TEST_P(ScreenLostRow, ThePagesAreWrittenAndTheProgramEnds) {
   Screenshot("screen ends");
   own.Stop();
   int status = 0;
-  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program ends";
+  ASSERT_TRUE(WaitForEnd(&status, kPagesWrittenSeconds)) << "the program ends";
   EXPECT_TRUE(WIFEXITED(status)) << "wait status " << status;
   const std::vector<fs::path> files = FilesIn(PicturesFolder(), row.ending);
   ASSERT_EQ(1u, files.size()) << "the run's PDF is written";
@@ -618,7 +618,7 @@ TEST_F(ScreenGone, WhileAnAlertIsMadeThePagesAreWrittenAndTheProgramEnds) {
   mServer.Signal(SIGKILL);
   Signal(SIGTERM);
   int status = 0;
-  ASSERT_TRUE(WaitForEnd(&status, 60)) << "the program ends";
+  ASSERT_TRUE(WaitForEnd(&status, kPagesWrittenSeconds)) << "the program ends";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "wait status " << status;
   const std::vector<fs::path> files = FilesIn(PicturesFolder(), ".PDF");
   ASSERT_EQ(1u, files.size()) << "the run's PDF is written";
