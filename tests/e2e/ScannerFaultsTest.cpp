@@ -283,9 +283,8 @@ TEST_F(ScannerFaults, AScannerSwitchedOffMidRunNamesThePageAndKeepsThePagesBefor
 
   ASSERT_TRUE(server.SwitchOn()) << "saned did not start again";
   EXPECT_TRUE(FirstPageScanned(&prompt)) << "switched on again, the scanner scans at the next push";
-  // The page just scanned is written before the program ends: on a busy machine that takes
-  // longer than the quit alone.
-  EXPECT_NE(EndProgram(SIGTERM, 120), -1) << "SIGTERM did not end the program:\n" << Log();
+  // The page just scanned is written before the program ends.
+  EXPECT_NE(EndProgram(SIGTERM, kPagesWrittenSeconds), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
 // Frozen in the middle of page 2: after the limit page 2's raw page is gone and the alert says
@@ -318,9 +317,8 @@ TEST_F(ScannerFaults, AScannerThatStopsAnsweringIsToldAfterTheLimitOrCancelled) 
   server.Signal(SIGCONT);
 
   ASSERT_TRUE(FirstPageScanned(&prompt)) << "the next push scans";
-  // The page just scanned is written before the program ends: on a busy machine that takes
-  // longer than the quit alone.
-  EXPECT_NE(EndProgram(SIGTERM, 120), -1) << "SIGTERM did not end the program:\n" << Log();
+  // The page just scanned is written before the program ends.
+  EXPECT_NE(EndProgram(SIGTERM, kPagesWrittenSeconds), -1) << "SIGTERM did not end the program:\n" << Log();
 }
 
 // A driver call that never returns (a source that hangs as the scan enables it) holds the
