@@ -378,21 +378,28 @@ TEST_F(Files, AMovedFolderIsNotFoundAndNeverAnother) {
   EXPECT_EQ(FSpGetDirectoryID(&deeper, &id, &isDir), fnfErr);
 }
 
-// A folder deleted behind our back and made again, run after run: the table stays as small
-// as after the first few, no old ID finds the new folder, and a folder moved away afterwards
-// still keeps its ID.
+// A folder deleted behind our back and made again, run after run: the table never holds more
+// than the folder and the two it displaced, no old ID finds the new folder, and a folder moved
+// away afterwards still keeps its ID.
 TEST_F(Files, AFolderMadeAgainAndAgainKeepsTheTableSmall) {
   std::vector<SInt32> ids;
-  uintmax_t early = 0;
+  // The largest table: three folders seen at one path, each still on disk so that none of their
+  // inodes can be handed to the next (which lets its old ID go, whatever else the disk does).
+  for (int held = 0; held < 3; ++held) {
+    fs::create_directories(app / "D");
+    ids.push_back(DirID(Spec("D")));
+    fs::rename(app / "D", app / ("held" + std::to_string(held)));
+  }
+  const uintmax_t largest = fs::file_size(FidTablePath());
+  for (int held = 0; held < 3; ++held) fs::remove_all(app / ("held" + std::to_string(held)));
   for (int run = 0; run < 40; ++run) {
     fs::create_directories(app / "D");
     ids.push_back(DirID(Spec("D")));
     fs::remove_all(app / "D");
     // As the pages written meanwhile would, a file takes the freed inode.
     WriteText(app / ("page" + std::to_string(run)), "x");
-    if (run == 4) early = fs::file_size(FidTablePath());
+    EXPECT_LE(fs::file_size(FidTablePath()), largest) << "run " << run;
   }
-  EXPECT_EQ(fs::file_size(FidTablePath()), early);
   fs::create_directories(app / "D");
   WriteText(app / "D" / "x", "x");
   const SInt32 now = DirID(Spec("D"));
