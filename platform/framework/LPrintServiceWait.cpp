@@ -9,12 +9,18 @@ namespace {
 // A server that answers at once leaves the step where it was asked for: only a slow one puts
 // it off to the loop.
 constexpr UInt32 kGraceMs = 250;
+// Longer than the service's own limit, which ends the wait first.
+constexpr UInt32 kInPlaceMs = 60000;
+
+UInt32 sGraceMs = kGraceMs;
 
 }  // namespace
 
+void LPrintServiceWait::WaitInPlace(bool inPlace) { sGraceMs = inPlace ? kInPlaceMs : kGraceMs; }
+
 bool LPrintServiceWait::Ready(std::function<void()> step) {
   if (Waiting()) return false;
-  if (PMPrintersAnswered(kGraceMs)) return true;
+  if (PMPrintersAnswered(sGraceMs)) return true;
   mStep = std::move(step);
   StartRepeating();
   return false;

@@ -16,6 +16,11 @@ class LPrintServiceWait : public LPeriodical {
   bool Waiting() const { return IsRepeating(); }
   void SpendTime(const EventRecord& event) override;
 
+  // Test hook: from now on a step waits in place until the service has answered or is known
+  // silent, and is never put off; for tests that drive the loop by hand and look right after
+  // a step, whatever a busy machine does to the service's answer.
+  static void WaitInPlace(bool inPlace);
+
  private:
   std::function<void()> mStep;
   qdBusyCursor mWatch;

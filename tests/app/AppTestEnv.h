@@ -18,6 +18,7 @@
 #include "appservices/Processes.h"
 #include "display/Display.h"
 #include "framework/FrameworkDriver.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/URegistrar.h"
 #include "support/TestEnv.h"
 #include "toolbox/Clock.h"
@@ -56,6 +57,7 @@ class AppTest : public ::testing::Test {
     DpyUseHeadless();
     DpyClearInput();
     FlushEvents(everyEvent, 0);
+    LPrintServiceWait::WaitInPlace(true);
     ProcessResetTable();
     SetSystemScriptForLanguage('E');
     mAppRes = OpenApplicationResFile(FindApplicationResourceFile(UserLanguageLetter(nullptr)));
@@ -75,6 +77,7 @@ class AppTest : public ::testing::Test {
     if (mAppRes != -1) CloseResFile(mAppRes);
     DpyClearInput();
     FlushEvents(everyEvent, 0);
+    LPrintServiceWait::WaitInPlace(false);
     ClockSetAutoAdvance(0);
     ClockUseReal();
     unsetenv("WENDRIX_ROOT");

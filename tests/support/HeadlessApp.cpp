@@ -3,6 +3,7 @@
 #include "display/Display.h"
 #include "framework/FrameworkClasses.h"
 #include "framework/FrameworkDriver.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/URegistrar.h"
 #include "toolbox/Resources.h"
 #include "toolbox/UserLanguage.h"
@@ -15,6 +16,7 @@ void HeadlessApp::SetUp() {
   DpyUseHeadless();
   DpyClearInput();
   FlushEvents(everyEvent, 0);
+  LPrintServiceWait::WaitInPlace(true);
   SetSystemScriptForLanguage('E');
   std::string path;
   mResFile = OpenResources(&path);
@@ -35,6 +37,7 @@ void HeadlessApp::TearDown() {
   if (mResFile != -1) CloseResFile(mResFile);
   DpyClearInput();
   FlushEvents(everyEvent, 0);
+  LPrintServiceWait::WaitInPlace(false);
 }
 
 SInt16 HeadlessApp::OpenResources(std::string* path) {

@@ -23,6 +23,7 @@
 #include "appservices/Processes.h"
 #include "display/Display.h"
 #include "framework/FrameworkDriver.h"
+#include "framework/LPrintServiceWait.h"
 #include "framework/LThread.h"
 #include "framework/LWindow.h"
 #include "framework/URegistrar.h"
@@ -58,6 +59,7 @@ class FromMainWindow : public ::testing::Test {
     DpyUseHeadless();
     DpyClearInput();
     FlushEvents(everyEvent, 0);
+    LPrintServiceWait::WaitInPlace(true);
     ProcessResetTable();
     SetSystemScriptForLanguage('E');
     mResFile = OpenApplicationResFile(FindApplicationResourceFile(UserLanguageLetter(nullptr)));
@@ -109,6 +111,7 @@ class FromMainWindow : public ::testing::Test {
     if (mResFile != -1) CloseResFile(mResFile);
     DpyClearInput();
     FlushEvents(everyEvent, 0);
+    LPrintServiceWait::WaitInPlace(false);
     ProcessResetTable();
     unsetenv("WENDRIX_ROOT");
   }
