@@ -428,11 +428,6 @@ void CAppearanceApp::HandleAppleEvent(const AppleEvent& event, AppleEvent& reply
 }
 
 void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply, AEDesc& result, SInt32 number) {
-  long oldButtons = 0;
-  {
-    CPreferences prefs(PREFS_FILE_NAME, 0);
-    oldButtons = ButtonCountOf(prefs.PrefAll());
-  }
   OSType launcher = 0;
   try {
     launcher = GetMyApplicationFileSpec();
@@ -441,23 +436,30 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
   KVQRInfo info{};
   unsigned short productID = kDefaultProduct;
   FSSpec file{};
-  if (SenderIsButtonService(launcher)) {
+  // The push that started the program is looked for before a first start writes the settings:
+  // a button tool that starts the program to learn its scanner writes its push only once the
+  // settings name one, and hands it over by a reopen of its own, which would find it taken.
+  const bool pushed = SenderIsButtonService(launcher) && FindKVQR(&info, &productID, &file) == 0;
+  long oldButtons = 0;
+  {
+    CPreferences prefs(PREFS_FILE_NAME, 0);
+    oldButtons = ButtonCountOf(prefs.PrefAll());
+  }
+  if (pushed) {
     sFromAppleEvent = 1;
-    if (FindKVQR(&info, &productID, &file) == 0) {
-      const bool removed = RemoveHandledEvent(info);
-      bool handledBefore = false;
-      {
-        CPreferences prefs(PREFS_FILE_NAME, 0);
-        RecordBytes all = prefs.PrefAll();
-        handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
-        TakeModel(all, productID, oldButtons);
-        // Remembered here too, so a reopen within the same seconds does not run it again.
-        PREF_ALL::kLastEventFile.set(all, file);
-      }
-      if (!handledBefore) {
-        if (!sMainWindow) StartUp();
-        ButtonStarting(info.eventData[0], productID);
-      }
+    const bool removed = RemoveHandledEvent(info);
+    bool handledBefore = false;
+    {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      RecordBytes all = prefs.PrefAll();
+      handledBefore = HandledBefore(PREF_ALL::kLastEventFile.get(all), file, removed);
+      TakeModel(all, productID, oldButtons);
+      // Remembered here too, so a reopen within the same seconds does not run it again.
+      PREF_ALL::kLastEventFile.set(all, file);
+    }
+    if (!handledBefore) {
+      if (!sMainWindow) StartUp();
+      ButtonStarting(info.eventData[0], productID);
     }
     sFromAppleEvent = 0;
   }

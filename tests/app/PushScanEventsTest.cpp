@@ -13,6 +13,7 @@
 #include "framework/LCheckBox.h"
 #include "output/hub/WXDialogFlags.h"
 #include "output/hubdialogs/WXAlert.h"
+#include "toolbox/Files.h"
 #include "toolbox/Gestalt.h"
 
 namespace wxapp {
@@ -264,6 +265,27 @@ TEST_F(PushScanTest, AButtonLaunchStartsTheFunctionAndIsNotHandledTwice) {
   SendEvent(kAEReopenApplication, ae_ReopenApp);
   ASSERT_EQ(1u, CStandInDialog::Made().size());
   EXPECT_EQ(ClassIDT('S1lg'), CStandInDialog::Made().front()->mClassID);
+  delete CStandInDialog::Made().front();
+}
+
+// The button tool starts a program never run before to learn its scanner, writes its push as
+// soon as the settings name one, and hands the push over by a reopen: that reopen takes it,
+// and the tool hears that the program acted on it. The start, which came first, does not.
+TEST_F(PushScanTest, APushWrittenOnceAFirstStartStoredItsSettingsIsTakenByItsReopen) {
+  fs::remove(PrefsFile());
+  static fs::path sEvent;
+  static std::string sContent;
+  sEvent = fs::path(mFolder) / EventName(0);
+  sContent = Plist(Entries("Dremlo Model A", Push(1)));
+  FSTestSetWriteStop(0, [] { std::ofstream(sEvent, std::ios::binary) << sContent; });
+  Start();
+  FSTestSetWriteStop(0, nullptr);
+  ASSERT_TRUE(fs::exists(PrefsFile()));
+  EXPECT_TRUE(CStandInDialog::Made().empty()) << "the start took the push its reopen brings";
+  SendEvent(kAEReopenApplication, ae_ReopenApp);
+  ASSERT_EQ(1u, CStandInDialog::Made().size());
+  EXPECT_EQ(ClassIDT('Cdlg'), CStandInDialog::Made().front()->mClassID);
+  EXPECT_FALSE(fs::exists(sEvent));
   delete CStandInDialog::Made().front();
 }
 
