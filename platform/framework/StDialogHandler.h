@@ -2,15 +2,15 @@
 // control of the dialog broadcast (900, 901, a pane's own, or 0), so the caller can look at
 // other state between passes. Messages heard in one pass come back one per call, in order,
 // before the next event is taken: a click is never lost to a pane a thread has speak after it.
-// What panes say while the caller sets them up between passes is not returned. While it
-// runs, clicks in windows other than the dialog and the windows opened above it are refused;
-// the application's attachments still see every event, so cooperative threads keep running,
-// and high-level events (a scanner button's) still reach the application. An idle pass waits for input
-// rather than spinning. A quit request (SIGINT, SIGTERM) answers the dialog as its Cancel
-// (else default) button; a further pass throws userCanceledErr. A click refused, and the
-// user's own Quit (LApplication::UserQuit), bring the dialog to the front instead, so that
-// it is answered first. The dialog is deleted when the handler goes, also when an exception
-// unwinds the caller.
+// What panes say while the caller sets them up between passes is not returned. While it runs,
+// clicks in windows other than the dialog and the windows opened above it are refused; the
+// application's attachments still see every event, so cooperative threads keep running, and
+// high-level events (a scanner button's) still reach the application. An idle pass waits for
+// input rather than spinning. A quit request (SIGINT, SIGTERM) answers the dialog as its Cancel
+// (else default) button; a further pass throws userCanceledErr. A click refused, and the user's
+// own Quit (LApplication::UserQuit), bring the dialog to the front instead, so that it is
+// answered first. The dialog is deleted when the handler goes, also when an exception unwinds
+// the caller.
 #pragma once
 
 #include <deque>

@@ -385,13 +385,15 @@ TEST_F(Files, AFolderMadeAgainAndAgainKeepsTheTableSmall) {
   std::vector<SInt32> ids;
   // The largest table: three folders seen at one path, each still on disk so that none of their
   // inodes can be handed to the next (which lets its old ID go, whatever else the disk does).
-  for (int held = 0; held < 3; ++held) {
+  const fs::path held = app / "held";
+  for (int n = 0; n < 3; ++n) {
     fs::create_directories(app / "D");
     ids.push_back(DirID(Spec("D")));
-    fs::rename(app / "D", app / ("held" + std::to_string(held)));
+    fs::create_directories(held);
+    fs::rename(app / "D", held / std::to_string(n));
   }
   const uintmax_t largest = fs::file_size(FidTablePath());
-  for (int held = 0; held < 3; ++held) fs::remove_all(app / ("held" + std::to_string(held)));
+  fs::remove_all(held);
   for (int run = 0; run < 40; ++run) {
     fs::create_directories(app / "D");
     ids.push_back(DirID(Spec("D")));
