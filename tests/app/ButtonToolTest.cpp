@@ -35,11 +35,10 @@ class ButtonToolTest : public AppTest {
   }
   // Runs the loop until a stand-in dialog is open (the events come over the socket).
   bool PumpUntilADialogOpens() {
-    for (int i = 0; i < 300 && CStandInDialog::Made().empty(); ++i) {
+    return wxtest::WaitUntil([&] {
       mApp->ProcessNextEvent(0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return !CStandInDialog::Made().empty();
+      return !CStandInDialog::Made().empty();
+    });
   }
 };
 
@@ -63,10 +62,10 @@ TEST_F(ButtonToolTest, APushReachesTheRunningApplicationAsAReopen) {
   // A second plain launch hands over and ends; the push it finds was handled already.
   std::atomic<int> launched = -1;
   std::thread second([&] { launched = wxtest::Run("'" + kWendrix + "'"); });
-  for (int i = 0; i < 300 && launched == -1; ++i) {
+  wxtest::WaitUntil([&] {
     mApp->ProcessNextEvent(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return launched != -1;
+  });
   second.join();
   EXPECT_EQ(0, launched.load());
   EXPECT_TRUE(CStandInDialog::Made().empty());
@@ -80,11 +79,10 @@ TEST_F(ButtonToolTest, WithNoApplicationRunningTheToolLaunchesOneAsTheButtonServ
   // The stand-in ends without becoming the instance: the tool says the push reached nobody.
   EXPECT_EQ(1, wxtest::Run("'" + kTool + "' --device 'Dremlo Model A' --button 2 --app '" + app.string() + "' 2>/dev/null"));
   std::string line;
-  for (int i = 0; i < 300 && line.empty(); ++i) {
+  wxtest::WaitUntil([&] {
     std::ifstream in(record);
-    std::getline(in, line);
-    if (line.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return static_cast<bool>(std::getline(in, line)) && !line.empty();
+  });
   EXPECT_EQ("launched by syui", line);
 }
 

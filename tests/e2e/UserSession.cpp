@@ -53,15 +53,6 @@ std::string TestName() {
 
 }  // namespace
 
-bool WaitUntil(const std::function<bool()>& done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return true;
-}
-
 void UserSession::SetUp() {
   WX_REQUIRE_XVFB();
   WX_REQUIRE_SESSION_TOOLS();

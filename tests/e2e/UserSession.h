@@ -33,8 +33,10 @@ struct Point {
 // recognition alone took a minute on a machine busy with others.
 constexpr double kPagesWrittenSeconds = 300;
 
-// True once `done` holds, polling until `seconds` have passed.
-bool WaitUntil(const std::function<bool()>& done, double seconds);
+// True once `done` holds, looking every 100 ms (a look may grab the screen) until `seconds` have passed.
+inline bool WaitUntil(const std::function<bool()>& done, double seconds) {
+  return wxtest::WaitUntil(done, seconds, std::chrono::milliseconds(100));
+}
 
 class UserSession : public ::testing::Test {
  protected:

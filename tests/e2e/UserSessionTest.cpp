@@ -273,7 +273,7 @@ class RowPlayer : public UserSession {
       }
       for (const std::string& push : step.pushes) EXPECT_EQ(0, PushButton(push)) << push;
       if (step.width > 0 && !step.staysOpen) {
-        ASSERT_TRUE(WaitForWindowGone(window)) << "the window goes";
+        ASSERT_TRUE(WaitForWindowGone(window)) << "the window of " << step.width << " x " << step.height << " goes";
       }
     }
   }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <thread>
 
 #include "support/ChildProcess.h"
 
@@ -182,6 +183,15 @@ int Run(const std::string& command, std::string* output, double seconds) {
     return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitUntil(const std::function<bool()>& done, double seconds, std::chrono::milliseconds every) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(every);
+  }
+  return true;
 }
 
 bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {

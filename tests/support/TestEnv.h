@@ -2,6 +2,7 @@
 // where samples of checked output are kept, and whether an outside checking tool exists.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -71,6 +72,14 @@ constexpr double kRunSeconds = 300;
 // not done within `seconds` is ended with all it started: -1, and a note of it in `output`
 // (or on the standard error).
 int Run(const std::string& command, std::string* output = nullptr, double seconds = kRunSeconds);
+
+// How long a row waits for what another process does (a detached program's file, an event
+// over a socket): far more than an idle machine needs, so that a busy one is not a failure.
+constexpr double kWaitSeconds = 60;
+
+// True once `done` holds, looking again every `every` until `seconds` have passed.
+bool WaitUntil(const std::function<bool()>& done, double seconds = kWaitSeconds,
+               std::chrono::milliseconds every = std::chrono::milliseconds(10));
 
 // Root may write anywhere: as root `check` runs in a child that has become the unprivileged
 // user 65534 (what it needs must be open to that user); otherwise here. Whether it held.

@@ -32,14 +32,9 @@ constexpr int kTop = 100, kLeft = 100;  // the main window's content
 constexpr int kButtonRow = 95;          // the function buttons' centres, from the window's top
 constexpr uint32_t kTagPaper = 0xFFFFCC, kTagInk = 0x000000;
 
-// Waits (with a generous bound) until `done` is true.
+// Waits (with a generous bound) until `done` is true; a look may grab the screen.
 bool WaitUntil(const std::function<bool()>& done, int seconds = 30) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return done();
+  return wxtest::WaitUntil(done, seconds, std::chrono::milliseconds(50));
 }
 
 // Where a window is in the stacking order, bottom first; -1 when it is not shown.

@@ -58,15 +58,12 @@ inline void WriteRecorder(const std::filesystem::path& script, const std::filesy
             0755);
 }
 
-// Waits for a detached program to write `lines` lines to `record` (at most a few seconds).
+// What a detached program wrote to `record` once it holds `lines` lines (or the wait's bound passed).
 inline std::string WaitForLines(const std::filesystem::path& record, size_t lines) {
-  for (int i = 0; i < 500; ++i) {
-    std::string text = ReadFile(record);
-    size_t count = 0;
-    for (char c : text) count += c == '\n';
-    if (count >= lines) return text;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  WaitUntil([&] {
+    const std::string text = ReadFile(record);
+    return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) >= lines;
+  });
   return ReadFile(record);
 }
 

@@ -218,8 +218,15 @@ class FileRunFakeSource : public wxtest::HeadlessApp {
     return wxscan::PathOf(PREF_SETTING::kTempFolder.get(PREF_ALL::kSetting.in(prefs.PrefAll())));
   }
   bool Handed() { return fs::exists(mRoot / "handed.log"); }
+  // Whether the detached program the run hands on to has written its record.
+  bool WaitForHanded() {
+    return wxtest::WaitUntil([&] {
+      LThread::Yield();
+      return Handed();
+    });
+  }
   std::string HandedLog() {
-    for (int i = 0; i < 100 && !Handed(); ++i) LThread::Yield(), usleep(10000);
+    WaitForHanded();
     std::ifstream in(mRoot / "handed.log");
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
@@ -362,8 +369,7 @@ TEST_F(FileRunFakeSource, AStitchSizeHandsTheScanToTheWizardAndWritesWhatItMerge
     }
     EXPECT_EQ(1u, wxscan::FilesIn(mOut));
     EXPECT_EQ(1u, gStitchCalls.size());
-    for (int i = 0; i < 100 && !Handed(); ++i) LThread::Yield(), usleep(10000);
-    EXPECT_TRUE(Handed()) << "the folder shown or the file handed on";
+    EXPECT_TRUE(WaitForHanded()) << "the folder shown or the file handed on";
     Close();
     fs::remove_all(mOut);
     fs::create_directories(mOut);
@@ -447,7 +453,7 @@ TEST_F(FileRunFakeSource, ThePreviewsAnswerDecidesWhatIsWrittenAndHandedOn) {
       for (int i = 0; i < 20; ++i) mApp->ProcessNextEvent();
       EXPECT_FALSE(wxframework::HasDialogActions()) << "the preview was shown";
       EXPECT_EQ(row.written ? 1u : 0u, wxscan::FilesIn(mOut));
-      for (int i = 0; i < 100 && row.written && !Handed(); ++i) LThread::Yield(), usleep(10000);
+      if (row.written) WaitForHanded();
       EXPECT_EQ(row.written, Handed());
       if (save && row.written) {
         EXPECT_NE(std::string::npos, HandedLog().find(mOut.string())) << "the folder shown";

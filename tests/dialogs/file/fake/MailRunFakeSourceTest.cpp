@@ -180,7 +180,7 @@ class MailRunFakeSource : public wxtest::HeadlessApp {
     return files;
   }
   std::string Log(const char* program) {
-    for (int i = 0; i < 100 && !fs::exists(mRoot / (std::string(program) + ".log")); ++i) usleep(10000);
+    wxtest::WaitUntil([&] { return fs::exists(mRoot / (std::string(program) + ".log")); });
     std::ifstream in(mRoot / (std::string(program) + ".log"));
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }

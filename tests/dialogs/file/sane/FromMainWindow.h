@@ -127,11 +127,10 @@ class FromMainWindow : public ::testing::Test {
     ASSERT_EQ(CWXUtility::sIsQuellaneOpened, 0);
     ProcessRunPendingLaunches();
     std::string line;
-    for (int i = 0; i < 300 && line.empty(); ++i) {
+    wxtest::WaitUntil([&] {
       std::ifstream in(mLog);
-      std::getline(in, line);
-      if (line.empty()) usleep(10000);
-    }
+      return static_cast<bool>(std::getline(in, line)) && !line.empty();
+    });
     ASSERT_EQ(wxscan::FilesIn(mOut), 1u);
     EXPECT_EQ(line, std::filesystem::directory_iterator(mOut)->path().string());
     EXPECT_EQ(Dialog(), nullptr) << "a button run ends by closing";

@@ -105,8 +105,11 @@ class SaveRun : public wxtest::HeadlessApp {
       LThread::Yield();
     }
     ASSERT_EQ(CWXUtility::sIsQuellaneOpened, 0) << "the scan never ended";
-    // The opener runs detached; give it a bounded number of turns.
-    for (int i = 0; i < 200 && !fs::exists(mRoot / "opened.log"); ++i) LThread::Yield(), usleep(10000);
+    // The opener runs detached.
+    wxtest::WaitUntil([&] {
+      LThread::Yield();
+      return fs::exists(mRoot / "opened.log");
+    });
   }
 
   std::string Opened() {

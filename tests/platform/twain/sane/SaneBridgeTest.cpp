@@ -309,7 +309,7 @@ TEST_F(SaneBridgeTest, TheProgramLoadsNoScannerLibrary) {
 TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnceAndTheNextOpenScans) {
   StartPageAndKillItsDriver();
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
+  EXPECT_TRUE(wxtest::WaitUntil([] { return Drivers().empty() && EndedDrivers() == 0; })) << "the killed driver stays";
   std::vector<char> buffer(1000);
   TW_IMAGEMEMXFER xfer{};
   xfer.Memory = TW_MEMORY{TWMF_APPOWNS | TWMF_POINTER, static_cast<TW_UINT32>(buffer.size()), buffer.data()};
@@ -330,7 +330,7 @@ TEST_F(SaneBridgeTest, ADriverThatEndsIsReapedAtOnceAndTheNextOpenScans) {
   ASSERT_EQ(1u, Drivers().size());
   const pid_t closed = Drivers()[0];
   TearDown();
-  EXPECT_TRUE(wxsane::WaitUntil([closed] {
+  EXPECT_TRUE(wxtest::WaitUntil([closed] {
     const std::vector<pid_t> left = Drivers();
     return EndedDrivers() == 0 && std::find(left.begin(), left.end(), closed) == left.end();
   })) << "the driver that closed the device stays";

@@ -5,14 +5,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,16 +50,6 @@ inline std::vector<wxtest::ProcessEntry> Children(const std::string& name) {
   for (const wxtest::ProcessEntry& process : wxtest::ProcessesNamed(name))
     if (process.parent == getpid()) children.push_back(process);
   return children;
-}
-
-// True once `done` holds, looking again every 10 ms until the row's own bound of `seconds`.
-inline bool WaitUntil(const std::function<bool()>& done, double seconds = 60) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // The scanner faults a user meets, each with the item of string list 410 that tells of it.

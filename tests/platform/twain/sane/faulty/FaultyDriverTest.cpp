@@ -138,7 +138,7 @@ TEST_F(FaultyDriverTest, WhatCannotBeFailsThePageAsTheDevicesFault) {
       EXPECT_EQ(TWRC_FAILURE, Block());
     }
     EXPECT_EQ(TWCC_OPERATIONERROR, Condition());
-    EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(false) == 0 && Drivers(true) == 0; })) << "the driver stays";
+    EXPECT_TRUE(wxtest::WaitUntil([] { return Drivers(false) == 0 && Drivers(true) == 0; })) << "the driver stays";
     End();
   }
 }
@@ -153,7 +153,7 @@ TEST_F(FaultyDriverTest, AReplyCutShortLeavesEveryMessageBusyUntilTheScanEnds) {
   ASSERT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(TWRC_BUSY, Block(1)) << "message " << i;
   End();
-  EXPECT_TRUE(wxsane::WaitUntil([] { return Drivers(true) == 0; })) << "the driver is not reaped";
+  EXPECT_TRUE(wxtest::WaitUntil([] { return Drivers(true) == 0; })) << "the driver is not reaped";
   EXPECT_EQ(1u, Drivers(false)) << "one driver waits for the next open, the one cut short is gone";
 }
 
@@ -164,7 +164,7 @@ TEST_F(FaultyDriverTest, ADriverStuckInItsExitIsEndedOnceItClosed) {
   if (HasFatalFailure()) return;
   ASSERT_EQ(1u, wxsane::Children("wx-faulty-stuck").size());
   End();
-  EXPECT_TRUE(wxsane::WaitUntil([] { return wxsane::Children("wx-faulty-stuck").empty(); })) << "the driver stays";
+  EXPECT_TRUE(wxtest::WaitUntil([] { return wxsane::Children("wx-faulty-stuck").empty(); })) << "the driver stays";
 }
 
 // What a driver forked (a backend's reader process, deaf to SIGTERM) ends with it, however the
@@ -181,7 +181,7 @@ TEST_F(FaultyDriverTest, WhatADriverForkedEndsWithIt) {
     Start("forks-child");
     if (HasFatalFailure()) return;
     wxtest::ProcessEntry forked;
-    ASSERT_TRUE(wxsane::WaitUntil([&] { return ForkedChild(&forked); })) << "the driver forks no child";
+    ASSERT_TRUE(wxtest::WaitUntil([&] { return ForkedChild(&forked); })) << "the driver forks no child";
     if (c.ending == Ending::kCrashed) {
       TW_IMAGEINFO info{};
       EXPECT_EQ(TWRC_SUCCESS, SendToPage(DAT_IMAGEINFO, &info));
@@ -189,7 +189,7 @@ TEST_F(FaultyDriverTest, WhatADriverForkedEndsWithIt) {
     }
     if (c.ending == Ending::kLetGo) kill(forked.parent, SIGSTOP);
     End();
-    const bool ended = wxsane::WaitUntil([&] { return Ended(forked); });
+    const bool ended = wxtest::WaitUntil([&] { return Ended(forked); });
     EXPECT_TRUE(ended) << "the child stays";
     if (!ended) kill(forked.pid, SIGKILL);
   }
