@@ -20,9 +20,10 @@ layout 1120 "Chooser" {
 }
 
 # Why a location typed in the chooser cannot be followed: a link back to itself, a link to
-# nothing, a place the user may not open.
+# nothing, a place the user may not open, nothing there at all (a slip of the keys).
 strings 1120 "Chooser" {
     "${NAV_LINK_LOOPS}"
     "${NAV_LINK_DANGLES}"
     "${NAV_NOT_PERMITTED}"
+    "${NAV_NOT_FOUND}"
 }

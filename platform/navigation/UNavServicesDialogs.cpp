@@ -42,7 +42,7 @@ T* Pane(LWindow* dialog, PaneIDT id) {
 std::string HomeFolder() { return FolderRoot(); }
 
 // Items of the chooser's string list: why a typed location cannot be followed.
-enum : SInt16 { kNoReason = 0, kLinkLoops = 1, kLinkDangles = 2, kNotPermitted = 3 };
+enum : SInt16 { kNoReason = 0, kLinkLoops = 1, kLinkDangles = 2, kNotPermitted = 3, kNothingThere = 4 };
 
 SInt16 UnfollowableReason(const std::string& path) {
   struct stat st;
@@ -52,8 +52,9 @@ SInt16 UnfollowableReason(const std::string& path) {
   }
   if (errno == ELOOP) return kLinkLoops;
   if (errno == EACCES) return kNotPermitted;
+  if (errno != ENOENT && errno != ENOTDIR) return kNoReason;
   struct stat lst;
-  return errno == ENOENT && lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) ? kLinkDangles : kNoReason;
+  return lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) ? kLinkDangles : kNothingThere;
 }
 
 // One dialog's browsing state: the shown folder and what it lists.

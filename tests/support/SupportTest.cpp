@@ -16,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/ReferenceJpeg.h"
 #include "support/TestEnv.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 
 TEST(Xvfb, ServesAScreenOthersCanOpen) {
@@ -23,6 +24,8 @@ TEST(Xvfb, ServesAScreenOthersCanOpen) {
   WX_REQUIRE_XVFB();
   EXPECT_EQ(wxtest::Run("xdpyinfo -display " + wxtest::Xvfb::Get().name() + " >/dev/null"), 0);
   EXPECT_EQ(std::string(getenv("DISPLAY")), wxtest::Xvfb::Get().name());
+  // Text typed by the rows goes in once, however late the machine lets a key's release follow.
+  EXPECT_FALSE(wxtest::XKeysRepeat(wxtest::Xvfb::Get().name()));
 }
 
 TEST(ReferenceJpeg, RoundTripKeepsSizeAndFlatColour) {

@@ -247,6 +247,12 @@ bool XWindowManagerRuns(const std::string& display) {
   return x.dpy && HasProperty(x.dpy, DefaultRootWindow(x.dpy), "_NET_SUPPORTING_WM_CHECK");
 }
 
+bool XKeysRepeat(const std::string& display) {
+  XConnection x(display);
+  XKeyboardState state{};
+  return x.dpy && XGetKeyboardControl(x.dpy, &state) && state.global_auto_repeat == AutoRepeatModeOn;
+}
+
 XArea XWorkArea(const std::string& display) {
   XConnection x(display);
   if (!x.dpy) return XArea();

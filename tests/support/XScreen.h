@@ -20,6 +20,8 @@ struct XTopWindow {
 std::vector<XTopWindow> XMappedWindows(const std::string& display);
 // True when a window manager runs on the screen (it names its check window on the root).
 bool XWindowManagerRuns(const std::string& display);
+// True when the server repeats a key held down.
+bool XKeysRepeat(const std::string& display);
 // The part of the screen a window manager leaves to windows, panels aside (_NET_WORKAREA);
 // the whole screen, or zeros, where none says so.
 struct XArea {

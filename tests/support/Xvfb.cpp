@@ -41,9 +41,10 @@ Xvfb::Xvfb(const std::string& windowManager) : mWindowManager(windowManager) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     // -noreset: the server would start again each time its last client went, turning the
-    // next connection away meanwhile, between a test's short-lived clients.
+    // next connection away meanwhile, between a test's short-lived clients. -r: a typed key
+    // whose release a busy machine delays past the repeat delay would be typed again.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-           nullptr);
+           "-r", nullptr);
     _exit(127);
   }
   close(fds[1]);

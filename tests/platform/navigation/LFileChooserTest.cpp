@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
 // chooser waits for the next answer.
 struct UnfollowableCase {
   const char* name;
-  std::function<void(const fs::path& docs)> make;  // makes docs/x.pdf
+  std::function<void(const fs::path& docs)> make;  // makes what is in docs
   SInt16 reason;                                   // item of the chooser's strings
+  const char* typed = "x.pdf";
 };
 
 class UnfollowableTable : public Chooser, public ::testing::WithParamInterface<UnfollowableCase> {};
@@ -178,7 +179,7 @@ TEST_P(UnfollowableTable, SaysWhyAndKeepsTheTypedText) {
   const fs::path docs = dir / "docs";
   c.make(docs);
   std::string message, typed;
-  QueueDialogAction([](LWindow* d) { wxnavigation::TypeLocation(d, "x.pdf"); });
+  QueueDialogAction([&c](LWindow* d) { wxnavigation::TypeLocation(d, c.typed); });
   AnswerNextDialog(msg_OK);
   QueueDialogAction([&](LWindow* d) {
     Str255 text;
@@ -197,7 +198,7 @@ TEST_P(UnfollowableTable, SaysWhyAndKeepsTheTypedText) {
   GetIndString(reason, kNavChooserLayout, c.reason);
   ASSERT_GT(reason[0], 0);
   EXPECT_EQ(message, std::string(reinterpret_cast<const char*>(reason + 1), reason[0]));
-  EXPECT_EQ(typed, "x.pdf");
+  EXPECT_EQ(typed, c.typed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
                            fs::create_symlink("x.pdf", d / "y.pdf");
                          },
                          1},
-        UnfollowableCase{"LinkToNothing", [](const fs::path& d) { fs::create_symlink("gone.pdf", d / "x.pdf"); }, 2}),
+        UnfollowableCase{"LinkToNothing", [](const fs::path& d) { fs::create_symlink("gone.pdf", d / "x.pdf"); }, 2},
+        UnfollowableCase{"NothingThere", [](const fs::path&) {}, 4},
+        UnfollowableCase{"BelowAFile", [](const fs::path& d) { std::ofstream(d / "x.pdf.d"); }, 4, "x.pdf.d/x.pdf"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct ShownCase {
