@@ -668,7 +668,7 @@ TEST_F(CupsJob, TheQueueWritesThePDFWithCopiesAndCollate) {
             noErr);
   PMRelease(session);
   // The queue writes its file when the job has been processed.
-  for (int tries = 0; tries < 200 && (!fs::exists(output) || fs::file_size(output) == 0); ++tries) usleep(50000);
+  wxtest::WaitUntil([&] { return fs::exists(output) && fs::file_size(output) > 0; });
   ASSERT_TRUE(fs::exists(output));
   EXPECT_TRUE(QpdfCheck(output));
   const auto images = ListImages(output);
