@@ -216,12 +216,14 @@ TEST_P(FocusKept, KeysReachTheDialogAfterItsSubDialogClosed) {
   ClickIn(ocr, 413, 234);
   ASSERT_TRUE(WaitForAlert("OCR", &chooser)) << "the folder chooser opens";
   EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("chooser");
   if (GetParam().cancel.x < 0)
     Key("Escape");
   else
     ClickIn(chooser, GetParam().cancel.x, GetParam().cancel.y);
   ASSERT_TRUE(WaitForWindowGone(chooser)) << "the chooser closes";
   EXPECT_TRUE(WaitForStillScreen());
+  Screenshot("closed");
   ClickIn(ocr, 271, 202);
   std::string erase = "End";
   for (int i = 0; i < 40; ++i) erase += " BackSpace";

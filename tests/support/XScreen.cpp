@@ -152,15 +152,6 @@ std::vector<unsigned long> LongsOf(Display* dpy, Window window, const char* prop
   return values;
 }
 
-// Waits up to ten seconds for `done` to hold of the screen.
-bool WaitFor(const std::function<bool()>& done) {
-  for (int i = 0; i < 100; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  return done();
-}
-
 }  // namespace
 
 unsigned long XActiveWindow(const std::string& display) {
@@ -201,7 +192,7 @@ bool XMinimise(const std::string& display, unsigned long window) {
     XIconifyWindow(x.dpy, window, DefaultScreen(x.dpy));
     XSync(x.dpy, False);
   }
-  return WaitFor([&] { return XWindowMinimised(display, window); });
+  return WaitUntil([&] { return XWindowMinimised(display, window); });
 }
 
 namespace {
@@ -239,7 +230,7 @@ bool XMoveByWindowManager(const std::string& display, unsigned long window, int 
 bool XActivate(const std::string& display, unsigned long window) {
   // A pager's request, as a taskbar's.
   return AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", {kPager, CurrentTime}) &&
-         WaitFor([&] { return XActiveWindow(display) == window; });
+         WaitUntil([&] { return XActiveWindow(display) == window; });
 }
 
 bool XWindowManagerRuns(const std::string& display) {
@@ -251,6 +242,13 @@ bool XKeysRepeat(const std::string& display) {
   XConnection x(display);
   XKeyboardState state{};
   return x.dpy && XGetKeyboardControl(x.dpy, &state) && state.global_auto_repeat == AutoRepeatModeOn;
+}
+
+void XStopKeyRepeat(const std::string& display) {
+  XConnection x(display);
+  if (!x.dpy) return;
+  XAutoRepeatOff(x.dpy);
+  XSync(x.dpy, False);
 }
 
 XArea XWorkArea(const std::string& display) {
@@ -396,11 +394,11 @@ XOtherProgramWindow::XOtherProgramWindow(const std::string& display, const std::
   hints.win_gravity = StaticGravity;
   XSetWMNormalHints(dpy, window, &hints);
   XMapRaised(dpy, window);
-  XEvent event;
-  for (int i = 0; i < 100 && !mShown; ++i) {
+  WaitUntil([&] {
+    XEvent event;
     while (XCheckTypedWindowEvent(dpy, window, MapNotify, &event)) mShown = true;
-    if (!mShown) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
+    return mShown;
+  });
   XSync(dpy, False);
 }
 

@@ -22,6 +22,8 @@ std::vector<XTopWindow> XMappedWindows(const std::string& display);
 bool XWindowManagerRuns(const std::string& display);
 // True when the server repeats a key held down.
 bool XKeysRepeat(const std::string& display);
+// Keys held down are no longer repeated.
+void XStopKeyRepeat(const std::string& display);
 // The part of the screen a window manager leaves to windows, panels aside (_NET_WORKAREA);
 // the whole screen, or zeros, where none says so.
 struct XArea {

@@ -15,9 +15,6 @@ namespace wxtest {
 
 namespace {
 
-// Up to ten seconds for a window manager to take the screen.
-constexpr int kManagerTries = 100;
-
 std::string NamedWindowManager() {
   const char* name = std::getenv("WX_TEST_WINDOW_MANAGER");
   return name ? name : "";
@@ -42,9 +39,10 @@ Xvfb::Xvfb(const std::string& windowManager) : mWindowManager(windowManager) {
     const std::string fd = std::to_string(fds[1]);
     // -noreset: the server would start again each time its last client went, turning the
     // next connection away meanwhile, between a test's short-lived clients. -r: a typed key
-    // whose release a busy machine delays past the repeat delay would be typed again.
+    // whose release a busy machine delays past the repeat delay would be typed again; the
+    // long delay keeps that so where a window manager turns repeating on.
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset",
-           "-r", nullptr);
+           "-r", "-ardelay", "60000", nullptr);
     _exit(127);
   }
   close(fds[1]);
@@ -115,17 +113,24 @@ void Xvfb::StartWindowManager() {
   // that outlives the test.
   const std::string bus = mWindowManager == "xfwm4" ? StartSessionBus() : std::string();
   mManagerPid = StartOnServer(mWindowManager.c_str(), bus);
-  for (int i = 0; mManagerPid > 0 && i < kManagerTries && !XWindowManagerRuns(name()); ++i) usleep(100000);
+  // One that cannot start is not waited for.
+  if (mManagerPid > 0)
+    WaitUntil([&] { return XWindowManagerRuns(name()) || WaitForChild(mManagerPid, 0); }, kWaitSeconds,
+              std::chrono::milliseconds(100));
   if (mManagerPid > 0 && !XWindowManagerRuns(name())) {
     EndChildGroup(mManagerPid);
     mManagerPid = -1;
   }
+  // metacity applies the desktop's keyboard settings as it takes the screen.
+  if (mManagerPid > 0) XStopKeyRepeat(name());
   if (mManagerPid > 0 && mWindowManager == "xfwm4") StartPanel(bus);
 }
 
 void Xvfb::StartPanel(const std::string& bus) {
   mPanelPid = StartOnServer("xfce4-panel", bus);
-  for (int i = 0; mPanelPid > 0 && i < kManagerTries && XWorkArea(name()).y == 0; ++i) usleep(100000);
+  if (mPanelPid > 0)
+    WaitUntil([&] { return XWorkArea(name()).y != 0 || WaitForChild(mPanelPid, 0); }, kWaitSeconds,
+              std::chrono::milliseconds(100));
   if (mPanelPid > 0 && XWorkArea(name()).y == 0) {
     EndChildGroup(mPanelPid);
     mPanelPid = -1;

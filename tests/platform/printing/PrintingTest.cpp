@@ -204,12 +204,7 @@ TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
     PMRelease(s);
     return seen;
   };
-  bool seen = refused();
-  for (int look = 0; look < 100 && !seen; ++look) {
-    usleep(100000);
-    seen = refused();
-  }
-  EXPECT_TRUE(seen) << "a server gone is no longer taken as silent";
+  EXPECT_TRUE(wxtest::WaitUntil(refused, wxtest::kWaitSeconds, std::chrono::milliseconds(100))) << "a server gone is no longer taken as silent";
 }
 
 TEST_F(Printing, TheFolderPrinterAloneIsCurrentAndPrintsToItsFolder) {
@@ -823,12 +818,7 @@ TEST_F(CupsJob, AServerSilentMidJobFailsItWithinOneLimitAndLeavesNoJob) {
   EXPECT_GT(proxy.Cuts(), 0) << "the upload reached the silence";
   // Liveness bound: one wait of the limit for each call would outlast it.
   EXPECT_LT(waited, std::chrono::milliseconds(2 * kPMAnswerMs));
-  bool idle = cupsd->PendingJobs() == 0;
-  for (int look = 0; look < 300 && !idle; ++look) {
-    usleep(100000);
-    idle = cupsd->PendingJobs() == 0;
-  }
-  EXPECT_TRUE(idle) << "a job waits at the server";
+  EXPECT_TRUE(wxtest::WaitUntil([&] { return cupsd->PendingJobs() == 0; }, wxtest::kWaitSeconds, std::chrono::milliseconds(100))) << "a job waits at the server";
 }
 
 TEST_F(CupsJob, APrinterRemovedBeforeTheJobFailsItAndLeavesNoFile) {
