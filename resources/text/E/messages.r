@@ -91,7 +91,7 @@ strings 10000 "Sizes and prompts" {
     " cm"                                       # 2
     " in"                                       # 3
     "%"                                         # 4: after a custom scale
-    "Choose a folder for temporary files."      # 5
+    "Choose a folder."                          # 5
     "Choose an application."                    # 6
     "Choose a PDF file to add the pages to."    # 7
 }

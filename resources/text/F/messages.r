@@ -91,7 +91,7 @@ strings 10000 "Sizes and prompts" {
     " cm"                                       # 2
     " po"                                       # 3
     "%"                                         # 4: after a custom scale
-    "Choisissez un dossier pour les fichiers temporaires."  # 5
+    "Choisissez un dossier."                    # 5
     "Choisissez une application."               # 6
     "Choisissez un fichier PDF auquel ajouter les pages."  # 7
 }

@@ -91,7 +91,7 @@ strings 10000 "Sizes and prompts" {
     " cm"                                       # 2
     " Zoll"                                     # 3
     "%"                                         # 4: after a custom scale
-    "Wählen Sie einen Ordner für temporäre Dateien."  # 5
+    "Wählen Sie einen Ordner."                  # 5
     "Wählen Sie ein Programm."                  # 6
     "Wählen Sie eine PDF-Datei, zu der die Seiten hinzugefügt werden."  # 7
 }
