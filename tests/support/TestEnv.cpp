@@ -194,6 +194,16 @@ bool WaitUntil(const std::function<bool()>& done, double seconds, std::chrono::m
   return true;
 }
 
+bool WaitUntilWritten(const std::filesystem::path& file, double seconds) {
+  return WaitUntil(
+      [&] {
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(file, ec);
+        return !ec && size > 0;
+      },
+      seconds);
+}
+
 bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check) {
   if (geteuid() != 0) return check();
   std::fflush(nullptr);

@@ -81,6 +81,9 @@ constexpr double kWaitSeconds = 60;
 bool WaitUntil(const std::function<bool()>& done, double seconds = kWaitSeconds,
                std::chrono::milliseconds every = std::chrono::milliseconds(10));
 
+// True once another process (a print queue) has written `file`: it is there and holds bytes.
+bool WaitUntilWritten(const std::filesystem::path& file, double seconds = kWaitSeconds);
+
 // Root may write anywhere: as root `check` runs in a child that has become the unprivileged
 // user 65534 (what it needs must be open to that user); otherwise here. Whether it held.
 bool HoldsForAnUnprivilegedUser(const std::function<bool()>& check);

@@ -292,7 +292,7 @@ TEST_F(PrintScan, ThroughACupsQueueWithCopiesAndCollate) {
   CWXUtility::PrintScanImage(page, &spec, fit, 100, printer);
   PMRelease(printer);
   // The queue writes its file once the job has been processed.
-  wxtest::WaitUntil([&] { return fs::exists(output) && fs::file_size(output) > 0; });
+  wxtest::WaitUntilWritten(output);
   EXPECT_TRUE(paginortest::QpdfCheck(output));
   const auto images = paginortest::ListImages(output);
   ASSERT_EQ(images.size(), 1u);

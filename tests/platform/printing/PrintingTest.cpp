@@ -204,7 +204,8 @@ TEST_F(Printing, AServerThatNeverAnswersIsSaidNotToAnswer) {
     PMRelease(s);
     return seen;
   };
-  EXPECT_TRUE(wxtest::WaitUntil(refused, wxtest::kWaitSeconds, std::chrono::milliseconds(100))) << "a server gone is no longer taken as silent";
+  EXPECT_TRUE(wxtest::WaitUntil(refused, wxtest::kWaitSeconds, std::chrono::milliseconds(100)))
+      << "a server gone is no longer taken as silent";
 }
 
 TEST_F(Printing, TheFolderPrinterAloneIsCurrentAndPrintsToItsFolder) {
@@ -663,7 +664,7 @@ TEST_F(CupsJob, TheQueueWritesThePDFWithCopiesAndCollate) {
             noErr);
   PMRelease(session);
   // The queue writes its file when the job has been processed.
-  wxtest::WaitUntil([&] { return fs::exists(output) && fs::file_size(output) > 0; });
+  wxtest::WaitUntilWritten(output);
   ASSERT_TRUE(fs::exists(output));
   EXPECT_TRUE(QpdfCheck(output));
   const auto images = ListImages(output);
@@ -818,7 +819,9 @@ TEST_F(CupsJob, AServerSilentMidJobFailsItWithinOneLimitAndLeavesNoJob) {
   EXPECT_GT(proxy.Cuts(), 0) << "the upload reached the silence";
   // Liveness bound: one wait of the limit for each call would outlast it.
   EXPECT_LT(waited, std::chrono::milliseconds(2 * kPMAnswerMs));
-  EXPECT_TRUE(wxtest::WaitUntil([&] { return cupsd->PendingJobs() == 0; }, wxtest::kWaitSeconds, std::chrono::milliseconds(100))) << "a job waits at the server";
+  EXPECT_TRUE(wxtest::WaitUntil([&] { return cupsd->PendingJobs() == 0; }, wxtest::kWaitSeconds,
+                                std::chrono::milliseconds(100)))
+      << "a job waits at the server";
 }
 
 TEST_F(CupsJob, APrinterRemovedBeforeTheJobFailsItAndLeavesNoFile) {
