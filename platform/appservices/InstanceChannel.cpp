@@ -38,6 +38,9 @@ constexpr auto kAnswerWait = std::chrono::seconds(30);
 constexpr UInt8 kActed = 0, kNotActed = 1;
 constexpr AEKeyword kAnswerTicketAttr = 'wxat';
 constexpr AEKeyword kReceivedAttr = 'wxrt';
+constexpr AEKeyword kSentAttr = 'wxst';
+// The longest a sender goes on: waiting for an instance to listen, then for it to take the event.
+constexpr auto kLongestSend = 2 * kAnswerWait;
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 
 int sListener = -1;
@@ -182,12 +185,24 @@ OSErr AwaitAnswer(int fd) {
   return answer == kActed ? OSErr(noErr) : answer == kNotActed ? OSErr(errAEEventNotHandled) : OSErr(errAETimeout);
 }
 
-OSErr SendReopen(int fd, OSType signature, bool lateTaken) {
+// `sent` is when the sender began to hand the event over.
+OSErr SendReopen(int fd, OSType signature, bool lateTaken, UInt32 sent) {
   AppleEvent event;
   OSErr err = AECreateAppleEvent(kCoreEventClass, kAEReopenApplication, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &event);
+  if (err == noErr) err = AEPutAttributePtr(&event, kSentAttr, typeUInt32, &sent, sizeof sent);
   if (err == noErr) err = SendOver(fd, signature, event, lateTaken);
   AEDisposeDesc(&event);
   return err;
+}
+
+// A number the channel put on an event it brought; 0 on any other event.
+template <typename T>
+T ChannelAttribute(const AppleEvent& event, AEKeyword keyword, DescType type) {
+  T value = 0;
+  DescType got = typeNull;
+  Size size = 0;
+  if (AEGetAttributePtr(&event, keyword, type, &got, &value, sizeof value, &size) != noErr || size != sizeof value) return 0;
+  return value;
 }
 
 // Takes one message from an accepted connection into the queue: true when the connection is
@@ -215,8 +230,13 @@ bool Receive(int fd) {
   AEPutAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &sender, sizeof sender);
   const SInt32 ticket = ++sLastTicket;
   AEPutAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &ticket, sizeof ticket);
+  // A busy instance reads an event late, and a push's event file is named for when it was
+  // pushed: the event came when its sender says, within the time a sender waits.
   UInt32 received = 0;
   GetDateTime(&received);
+  const UInt32 sent = ChannelAttribute<UInt32>(event, kSentAttr, typeUInt32);
+  if (sent != 0 && sent <= received && received - sent <= UInt32(std::chrono::seconds(kLongestSend).count()))
+    received = sent;
   AEPutAttributePtr(&event, kReceivedAttr, typeUInt32, &received, sizeof received);
   if (AEPostToSelf(&event) != noErr) {
     AEDisposeDesc(&event);
@@ -229,16 +249,6 @@ bool Receive(int fd) {
 }
 
 void RemoveSocketAtExit() { AEStopListening(); }
-
-// A number the channel put on an event it brought; 0 on any other event.
-template <typename T>
-T ChannelAttribute(const AppleEvent& event, AEKeyword keyword, DescType type) {
-  T value = 0;
-  DescType got = typeNull;
-  Size size = 0;
-  if (AEGetAttributePtr(&event, keyword, type, &got, &value, sizeof value, &size) != noErr || size != sizeof value) return 0;
-  return value;
-}
 
 // The lock file an instance holds for its whole life, opened (not taken), made where `make`:
 // -1 with errno set. An instance removes it as it ends, while it still holds it.
@@ -293,11 +303,13 @@ OSErr AESendReopenToRunningInstance(OSType senderSignature, OSErr* answer) {
   const int lock = folder.empty() ? -1 : OpenLifeLock(PathIn(folder, ".lock"), false);
   if (lock < 0) return connectionInvalid;
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  UInt32 sent = 0;
+  GetDateTime(&sent);
   OSErr result = connectionInvalid;
   // An instance that starts answers once it listens; one that quits refuses until it ends.
   while (HeldElsewhere(lock)) {
     if (const int fd = Connect(PathIn(folder, ".sock")); fd >= 0) {
-      const OSErr err = SendReopen(fd, senderSignature, false);
+      const OSErr err = SendReopen(fd, senderSignature, false, sent);
       if (err == noErr && answer) *answer = AwaitAnswer(fd);
       close(fd);
       // An instance that let the event wait may still take it: it is not sent twice.
@@ -330,6 +342,8 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
   // The lock's holder is the display's instance: it answers once it listens, and one that
   // quits refuses until it has ended, when this launch becomes the instance in its place.
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
+  UInt32 sent = 0;
+  GetDateTime(&sent);
   int lock = -1;
   for (;;) {
     if (lock < 0 && (lock = OpenLifeLock(lockPath, true)) < 0) {
@@ -345,7 +359,7 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
     }
     if (const int fd = Connect(path); fd >= 0) {
       OSType launcher = ProcessLauncherSignature();
-      const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf), true);
+      const OSErr err = SendReopen(fd, launcher ? launcher : OSType(kProcessSignatureSelf), true, sent);
       close(fd);
       if (err == noErr) {
         close(lock);

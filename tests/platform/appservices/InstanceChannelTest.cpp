@@ -129,6 +129,36 @@ TEST_F(InstanceChannel, ASenderHearsWhetherItsEventWasActedOn) {
   EXPECT_EQ(WEXITSTATUS(status), 2) << "the sender hears that no answer comes";
 }
 
+// An instance busy when a push comes reads it late, and the push's event file is named for
+// when it was pushed: the event tells when its sender sent it. A sender's time ahead of the
+// instance's, or from longer ago than a sender waits, is not believed.
+TEST_F(InstanceChannel, AnEventTellsWhenItsSenderSentIt) {
+  ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+  NextHighLevel();
+  const struct {
+    int senderAhead;
+    bool believed;
+  } kCases[] = {{-20, true}, {-45, true}, {100, false}, {-1000, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.senderAhead);
+    EXPECT_EQ(InChild([&] {
+                UInt32 now = 0;
+                GetDateTime(&now);
+                ClockSetFake(now + UInt32(c.senderAhead), 0);
+                return AESendReopenToRunningInstance('syui') == noErr ? 0 : 1;
+              }),
+              0);
+    UInt32 now = 0;
+    GetDateTime(&now);
+    EventRecord record;
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &record));
+    const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload());
+    ASSERT_NE(event, nullptr);
+    const UInt32 expected = c.believed ? now + UInt32(c.senderAhead) : now;
+    EXPECT_LE(expected - AEReceivedTime(*event), 2u) << "came " << AEReceivedTime(*event) << ", expected " << expected;
+  }
+}
+
 TEST_F(InstanceChannel, NobodyListeningIsAnError) {
   EXPECT_EQ(AESendReopenToRunningInstance('syui'), connectionInvalid);
 }
