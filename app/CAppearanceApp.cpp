@@ -439,7 +439,7 @@ void CAppearanceApp::OpenApplication(const AppleEvent& event, AppleEvent& reply,
   // The push that started the program is looked for before a first start writes the settings:
   // a button tool that starts the program to learn its scanner writes its push only once the
   // settings name one, and hands it over by a reopen of its own, which would find it taken.
-  const bool pushed = SenderIsButtonService(launcher) && FindKVQR(&info, &productID, &file) == 0;
+  const bool pushed = SenderIsButtonService(launcher) && FindKVQR(&info, &productID, &file, AEReceivedTime(event)) == 0;
   long oldButtons = 0;
   {
     CPreferences prefs(PREFS_FILE_NAME, 0);

@@ -205,6 +205,15 @@ T ChannelAttribute(const AppleEvent& event, AEKeyword keyword, DescType type) {
   return value;
 }
 
+// When an event came. A busy instance reads an event late, and a push's event file is named
+// for when it was pushed: the event came when its sender says it began to send it, where
+// that is not ahead of this clock and within the time a sender waits; else now.
+UInt32 CameAt(UInt32 sent) {
+  UInt32 now = 0;
+  GetDateTime(&now);
+  return sent != 0 && sent <= now && now - sent <= UInt32(std::chrono::seconds(kLongestSend).count()) ? sent : now;
+}
+
 // Takes one message from an accepted connection into the queue: true when the connection is
 // kept for the answer.
 bool Receive(int fd) {
@@ -230,13 +239,7 @@ bool Receive(int fd) {
   AEPutAttributePtr(&event, keyAddressAttr, typeProcessSerialNumber, &sender, sizeof sender);
   const SInt32 ticket = ++sLastTicket;
   AEPutAttributePtr(&event, kAnswerTicketAttr, typeSInt32, &ticket, sizeof ticket);
-  // A busy instance reads an event late, and a push's event file is named for when it was
-  // pushed: the event came when its sender says, within the time a sender waits.
-  UInt32 received = 0;
-  GetDateTime(&received);
-  const UInt32 sent = ChannelAttribute<UInt32>(event, kSentAttr, typeUInt32);
-  if (sent != 0 && sent <= received && received - sent <= UInt32(std::chrono::seconds(kLongestSend).count()))
-    received = sent;
+  const UInt32 received = CameAt(ChannelAttribute<UInt32>(event, kSentAttr, typeUInt32));
   AEPutAttributePtr(&event, kReceivedAttr, typeUInt32, &received, sizeof received);
   if (AEPostToSelf(&event) != noErr) {
     AEDisposeDesc(&event);
@@ -342,8 +345,8 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
   // The lock's holder is the display's instance: it answers once it listens, and one that
   // quits refuses until it has ended, when this launch becomes the instance in its place.
   const auto deadline = std::chrono::steady_clock::now() + kAnswerWait;
-  UInt32 sent = 0;
-  GetDateTime(&sent);
+  UInt32 sent = ProcessLauncherSentTime();
+  if (sent == 0) GetDateTime(&sent);
   int lock = -1;
   for (;;) {
     if (lock < 0 && (lock = OpenLifeLock(lockPath, true)) < 0) {
@@ -400,6 +403,8 @@ InstanceRole AEClaimSingleInstance(std::string* message) {
 
   AppleEvent open;
   OSErr err = AECreateAppleEvent(kCoreEventClass, kAEOpenApplication, nullptr, kAutoGenerateReturnID, kAnyTransactionID, &open);
+  const UInt32 came = CameAt(sent);
+  if (err == noErr) err = AEPutAttributePtr(&open, kReceivedAttr, typeUInt32, &came, sizeof came);
   if (err == noErr) err = AEPostToSelf(&open);
   AEDisposeDesc(&open);
   return InstanceRole::kFirst;

@@ -48,8 +48,9 @@ void AEStopListening();
 void AEPollInstanceChannel();
 // The ticket by which the sender of a received event waits for the answer, 0 for none.
 SInt32 AEAnswerTicket(const AppleEvent& event);
-// When the event came, in the seconds of GetDateTime: when its sender began to send it, or,
-// where the sender's word is missing or beyond the time a sender waits, when the channel
+// When the event came, in the seconds of GetDateTime: when its sender began to send it (for
+// the open-application event, when the launcher began to start this process), or, where that
+// word is missing, ahead of this clock or beyond the time a sender waits, when the channel
 // took it; 0 for an event the channel did not bring.
 UInt32 AEReceivedTime(const AppleEvent& event);
 // Tells that sender, once, whether the program acted on the event; a later answer with the

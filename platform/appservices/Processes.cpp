@@ -27,6 +27,7 @@
 namespace {
 
 constexpr char kLauncherVariable[] = "WX_LAUNCHER_SIGNATURE";
+constexpr char kLauncherSentVariable[] = "WX_LAUNCHER_SENT";
 
 struct Process {
   ProcessSerialNumber psn;
@@ -44,6 +45,7 @@ struct Table {
   UInt32 next = 0x10000;
   ProcessSerialNumber self, fileManager, front;
   OSType launcherSignature = 0;
+  UInt32 launcherSent = 0;
 };
 
 OSType CodeOf(const std::string& text) {
@@ -81,10 +83,16 @@ void Init(Table& t) {
   t.front = t.self;
 }
 
-// Read once and removed, so that programs this one starts do not inherit it.
+// Read once and removed, so that programs this one starts do not inherit them.
 void TakeLauncherSignature(Table& t) {
   if (const char* launcher = std::getenv(kLauncherVariable)) t.launcherSignature = CodeOf(launcher);
+  if (const char* sent = std::getenv(kLauncherSentVariable)) {
+    char* end = nullptr;
+    const unsigned long secs = std::strtoul(sent, &end, 10);
+    t.launcherSent = *sent && !*end && secs <= 0xFFFFFFFFul ? UInt32(secs) : 0;
+  }
   unsetenv(kLauncherVariable);
+  unsetenv(kLauncherSentVariable);
 }
 
 Table& TheTable() {
@@ -372,10 +380,13 @@ void ProcessRunPendingLaunches() {
 
 OSType ProcessLauncherSignature() { return TheTable().launcherSignature; }
 
+UInt32 ProcessLauncherSentTime() { return TheTable().launcherSent; }
+
 void ProcessResetTable() {
   gLaunchesRefused = false;
   Table& t = TheTable();
   t.launcherSignature = 0;
+  t.launcherSent = 0;
   TakeLauncherSignature(t);
   Init(t);
 }

@@ -3,7 +3,8 @@
 // The table holds this process (signature 'QlWX'), the file manager (a pseudo-process of
 // type 'FNDR', signature 'MACS', always present, whose open-documents events run the
 // desktop's opener), the process that launched this one when it declared its signature in
-// the environment variable WX_LAUNCHER_SIGNATURE (read once at first use, then removed),
+// the environment variable WX_LAUNCHER_SIGNATURE (read once at first use, then removed, as
+// is WX_LAUNCHER_SENT, when it began to hand over what it started this one for),
 // the senders of events received on the single-instance channel, and every application
 // this process launched.
 //
@@ -113,8 +114,11 @@ OSErr ProcessComposeMail(const ProcessSerialNumber& psn, const std::vector<std::
 void ProcessRunPendingLaunches();
 // The signature the launcher declared, 0 when none.
 OSType ProcessLauncherSignature();
+// When the launcher began to hand over what it started this process for, in the seconds of
+// GetDateTime; 0 when it did not say.
+UInt32 ProcessLauncherSentTime();
 // Forgets every process but this one and the file manager, takes launches again, and reads
-// WX_LAUNCHER_SIGNATURE again as at start-up (tests).
+// the launcher's variables again as at start-up (tests).
 void ProcessResetTable();
 // After a quit request the program starts no other program: from the request on (or from
 // this call, which the event loop makes as it obeys one), launches and openers are dropped.

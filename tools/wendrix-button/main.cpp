@@ -28,6 +28,7 @@
 #include "prefs/PrefRecords.h"
 #include "appservices/InstanceChannel.h"
 #include "toolbox/ChildSignals.h"
+#include "toolbox/Clock.h"
 #include "toolbox/FolderLocations.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/TextConvert.h"
@@ -97,9 +98,14 @@ std::string DisplayName() {
 // nothing of the tool's (whoever reads the tool's output to its end waits for the tool alone):
 // its process ID, or -1 with `error` set.
 pid_t StartApplication(const std::string& app, std::string* error) {
-  std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui"};
+  // The push's file is named for the second it was written: the program looks for it by when
+  // it was started, not by when it got round to looking, which on a busy machine is later.
+  UInt32 now = 0;
+  GetDateTime(&now);
+  std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui", "WX_LAUNCHER_SENT=" + std::to_string(now)};
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "WX_LAUNCHER_SIGNATURE=", 22) != 0) environment.emplace_back(*e);
+    if (std::strncmp(*e, "WX_LAUNCHER_SIGNATURE=", 22) != 0 && std::strncmp(*e, "WX_LAUNCHER_SENT=", 17) != 0)
+      environment.emplace_back(*e);
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -159,6 +159,31 @@ TEST_F(InstanceChannel, AnEventTellsWhenItsSenderSentIt) {
   }
 }
 
+// A program the button tool started looks for the push by when the tool started it: a busy
+// machine may take longer to start it than the push's file name allows.
+TEST_F(InstanceChannel, TheOpenEventTellsWhenTheLauncherStartedTheProgram) {
+  ProcessResetTable();  // made before the variables are set, which its making would take
+  for (const int launcherAhead : {-20, 100}) {
+    SCOPED_TRACE(launcherAhead);
+    UInt32 now = 0;
+    GetDateTime(&now);
+    setenv("WX_LAUNCHER_SIGNATURE", "syui", 1);
+    setenv("WX_LAUNCHER_SENT", std::to_string(now + UInt32(launcherAhead)).c_str(), 1);
+    ProcessResetTable();
+    EXPECT_EQ(getenv("WX_LAUNCHER_SENT"), nullptr) << "a program started from here inherits it";
+    ASSERT_EQ(AEClaimSingleInstance(nullptr), InstanceRole::kFirst);
+    EventRecord record;
+    ASSERT_TRUE(GetNextEvent(highLevelEventMask, &record));
+    const AppleEvent* event = AECurrentEventOf(CurrentHighLevelEventPayload());
+    ASSERT_NE(event, nullptr);
+    const UInt32 expected = launcherAhead < 0 ? now + UInt32(launcherAhead) : now;
+    EXPECT_LE(expected - AEReceivedTime(*event), 2u) << "came " << AEReceivedTime(*event) << ", expected " << expected;
+    AEStopListening();
+    FlushEvents(everyEvent, 0);
+  }
+  ProcessResetTable();
+}
+
 TEST_F(InstanceChannel, NobodyListeningIsAnError) {
   EXPECT_EQ(AESendReopenToRunningInstance('syui'), connectionInvalid);
 }
