@@ -84,7 +84,7 @@ void Init(Table& t) {
 }
 
 // Read once and removed, so that programs this one starts do not inherit them.
-void TakeLauncherSignature(Table& t) {
+void TakeLauncherVariables(Table& t) {
   if (const char* launcher = std::getenv(kLauncherVariable)) t.launcherSignature = CodeOf(launcher);
   if (const char* sent = std::getenv(kLauncherSentVariable)) {
     char* end = nullptr;
@@ -98,7 +98,7 @@ void TakeLauncherSignature(Table& t) {
 Table& TheTable() {
   static Table table = [] {
     Table t;
-    TakeLauncherSignature(t);
+    TakeLauncherVariables(t);
     Init(t);
     return t;
   }();
@@ -387,6 +387,6 @@ void ProcessResetTable() {
   Table& t = TheTable();
   t.launcherSignature = 0;
   t.launcherSent = 0;
-  TakeLauncherSignature(t);
+  TakeLauncherVariables(t);
   Init(t);
 }
