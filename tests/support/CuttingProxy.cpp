@@ -5,6 +5,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -25,10 +27,10 @@ struct Pair {
   size_t sent = 0;
 };
 
-// Moves what `from` has to `to`; false when either end is closed.
-bool Pass(int from, int to, size_t* counted) {
+// Moves what `from` has to `to`, at most `most` bytes; false when either end is closed.
+bool Pass(int from, int to, size_t most, size_t* counted) {
   char buffer[65536];
-  const ssize_t got = recv(from, buffer, sizeof buffer, 0);
+  const ssize_t got = recv(from, buffer, std::min(most, sizeof buffer), 0);
   if (got <= 0) return false;
   for (ssize_t done = 0; done < got;) {
     const ssize_t n = send(to, buffer + done, size_t(got - done), MSG_NOSIGNAL);
@@ -81,8 +83,9 @@ void CuttingProxy::Serve() {
       Pair p = pairs[i];
       const short fromClient = fds[2 + 2 * i].revents, fromServer = fds[3 + 2 * i].revents;
       bool open = true;
-      if (fromClient) open = Pass(p.client, p.server, &p.sent);
-      if (open && fromServer) open = Pass(p.server, p.client, nullptr);
+      // Never past the limit: a cut that let the document's end through would let it print.
+      if (fromClient) open = Pass(p.client, p.server, mLimit - p.sent, &p.sent);
+      if (open && fromServer) open = Pass(p.server, p.client, SIZE_MAX, nullptr);
       if (open && p.sent >= mLimit) {
         open = false;
         ++mCuts;
