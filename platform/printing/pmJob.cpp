@@ -168,8 +168,11 @@ OSStatus pmJob::DeliverToCups() {
       if (pmCups().cupsWriteRequestData(http.get(), chunk.data(), got) != HTTP_STATUS_CONTINUE) err = kPMServerCommunicationFailed;
     }
     if (fd >= 0) close(fd);
-    const ipp_status_t finished = pmCups().cupsFinishDestDocument(http.get(), dest, info);
-    if (err == noErr && finished > IPP_STATUS_OK_CONFLICTING) err = CupsError(finished);
+    // A document cut short is left unfinished: its end mark would have the server print what came.
+    if (err == noErr) {
+      const ipp_status_t finished = pmCups().cupsFinishDestDocument(http.get(), dest, info);
+      if (finished > IPP_STATUS_OK_CONFLICTING) err = CupsError(finished);
+    }
   }
   if (err != noErr && jobId != 0 && pmCups().cupsCancelDestJob(http.get(), dest, jobId) > IPP_STATUS_OK_CONFLICTING)
     CancelWhenHeard(mPrinter.name, jobId);

@@ -282,7 +282,11 @@ TEST_P(BrokenJob, IsSaidToBeLostAndLeavesNothing) {
   EXPECT_TRUE(BrokenPipeHeld(Program()));
   EXPECT_TRUE(WaitUntil([&] { return mCupsd->PendingJobs() == 0; }, 30)) << "no job waits at the server";
   EXPECT_TRUE(JobFiles().empty()) << JobFiles().front();
-  EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty());
+  const std::vector<fs::path> printed = FilesIn(Printed(), ".pdf");
+  EXPECT_TRUE(printed.empty()) << printed.front() << ": " << fs::file_size(printed.front()) << " bytes; the job "
+                               << mCupsd->NewestJobAttribute("job-state") << ", "
+                               << mCupsd->NewestJobAttribute("job-state-reasons") << ", with "
+                               << mCupsd->NewestJobAttribute("number-of-documents") << " documents";
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, BrokenJob, ::testing::ValuesIn(kBrokenJobs),
