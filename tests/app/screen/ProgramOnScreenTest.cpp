@@ -118,7 +118,8 @@ class ProgramOnScreen : public AppTest {
     unsigned long answered = 0;
     const auto shown = [&] {
       for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(mDisplay)) {
-        if (w.id == mainWindow || w.height < 100) continue;
+        // A window going away as it is listed reads without its name: the answered notice.
+        if (w.id == mainWindow || w.height < 100 || w.name.empty()) continue;
         if (w.name != "Wendrix") {
           info = w;
           return true;
