@@ -20,6 +20,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -103,9 +104,11 @@ pid_t StartApplication(const std::string& app, std::string* error) {
   UInt32 now = 0;
   GetDateTime(&now);
   std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui", "WX_LAUNCHER_SENT=" + std::to_string(now)};
-  for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "WX_LAUNCHER_SIGNATURE=", 22) != 0 && std::strncmp(*e, "WX_LAUNCHER_SENT=", 17) != 0)
-      environment.emplace_back(*e);
+  for (char** e = environ; *e; ++e) {
+    const std::string_view variable(*e);
+    if (!variable.starts_with("WX_LAUNCHER_SIGNATURE=") && !variable.starts_with("WX_LAUNCHER_SENT="))
+      environment.emplace_back(variable);
+  }
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
