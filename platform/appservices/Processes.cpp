@@ -26,9 +26,6 @@
 
 namespace {
 
-constexpr char kLauncherVariable[] = "WX_LAUNCHER_SIGNATURE";
-constexpr char kLauncherSentVariable[] = "WX_LAUNCHER_SENT";
-
 struct Process {
   ProcessSerialNumber psn;
   std::string name;

@@ -31,6 +31,10 @@ typedef ProcessSerialNumber* ProcessSerialNumberPtr;
 
 enum : UInt32 { kNoProcess = 0, kSystemProcess = 1, kCurrentProcess = 2 };
 
+// The variables a launcher sets for the process it starts; the launched one takes them out.
+inline constexpr char kLauncherVariable[] = "WX_LAUNCHER_SIGNATURE";
+inline constexpr char kLauncherSentVariable[] = "WX_LAUNCHER_SENT";
+
 // The length the caller sets in processInfoLength: the record's size on the original.
 enum : UInt32 { kProcessInfoRecLength = 60 };
 

@@ -28,6 +28,7 @@
 #include "prefs/PrefFile.h"
 #include "prefs/PrefRecords.h"
 #include "appservices/InstanceChannel.h"
+#include "appservices/Processes.h"
 #include "toolbox/ChildSignals.h"
 #include "toolbox/Clock.h"
 #include "toolbox/FolderLocations.h"
@@ -103,11 +104,12 @@ pid_t StartApplication(const std::string& app, std::string* error) {
   // it was started, not by when it got round to looking, which on a busy machine is later.
   UInt32 now = 0;
   GetDateTime(&now);
-  std::vector<std::string> environment{"WX_LAUNCHER_SIGNATURE=syui", "WX_LAUNCHER_SENT=" + std::to_string(now)};
+  const std::string launcher = std::string(kLauncherVariable) + "=";
+  const std::string sent = std::string(kLauncherSentVariable) + "=";
+  std::vector<std::string> environment{launcher + "syui", sent + std::to_string(now)};
   for (char** e = environ; *e; ++e) {
     const std::string_view variable(*e);
-    if (!variable.starts_with("WX_LAUNCHER_SIGNATURE=") && !variable.starts_with("WX_LAUNCHER_SENT="))
-      environment.emplace_back(variable);
+    if (!variable.starts_with(launcher) && !variable.starts_with(sent)) environment.emplace_back(variable);
   }
   std::vector<char*> envp;
   for (std::string& e : environment) envp.push_back(e.data());
