@@ -162,6 +162,16 @@ void SettingsInMemory(CPreferences::InMemory why, const std::string& path) {
   CWXUtility::Show_FolderFault(app, CWXUtility::kItemPrefsFolderFault, problem.path, problem.fault);
 }
 
+// Another run holds the temporary folder the settings name: this one scans into its own.
+void TempFolderShared(const FSSpec& held, const FSSpec& own) {
+  LApplication* app = LApplication::GetApplication();
+  if (!app) return;
+  std::string theirs, ours;
+  FSpGetPOSIXPath(&held, &theirs);
+  FSpGetPOSIXPath(&own, &ours);
+  CWXUtility::Show_FolderPair(app, CWXUtility::kItemTempFolderShared, theirs, ours);
+}
+
 // Fields out of their range went back to the factory's values.
 void SettingsOutOfRangeReset() {
   if (LApplication* app = LApplication::GetApplication())
@@ -186,8 +196,8 @@ class StPushAnswer {
   SInt32 mOuter;
 };
 
-// Whether the stored base folder of the temporary folder failed and the default one,
-// stored in its place, holds a fresh temporary folder.
+// Whether a fresh temporary folder was made: in the stored base folder, or where that one was
+// never set or fails, in the default one, stored in its place.
 bool MakeTemporaryFolder() {
   FSSpec parent{}, temp{};
   if (CWXUtility::Create_Default_TempDir(parent, &temp)) return true;
@@ -210,6 +220,7 @@ CAppearanceApp::CAppearanceApp(const AppClassList& outsideClasses) : mOutsideCla
   CPreferences::SetSetAsideHandler(&SettingsSetAside);
   CPreferences::SetInMemoryHandler(&SettingsInMemory);
   CPreferences::SetResetHandler(&SettingsOutOfRangeReset);
+  CWXUtility::SetTempFolderSharedHandler(&TempFolderShared);
   SInt32 version = 0;
   Gestalt(gestaltSystemVersion, &version);
   if (version <= kOldestSystem) FailAndExit(kItemOldSystem);
@@ -238,6 +249,7 @@ void CAppearanceApp::EndRun(bool keepWindowPlace) {
   CPreferences::SetSetAsideHandler(nullptr);
   CPreferences::SetInMemoryHandler(nullptr);
   CPreferences::SetResetHandler(nullptr);
+  CWXUtility::SetTempFolderSharedHandler(nullptr);
   if (keepWindowPlace && sMainWindow) sMainWindow->KeepInPreferences();
   CWXUtility::DeleteTempFiles();
   CWXUtility::Delete_Default_TempDir(FSSpec{});

@@ -1,5 +1,6 @@
 #include "prefs/WXDefaultDir.h"
 
+#include <cstring>
 #include <initializer_list>
 
 #include "prefs/PrefFile.h"
@@ -17,6 +18,10 @@ const unsigned char kOutputFolder[] = "\x07" "Wendrix";
 const unsigned char kTempParent[] = "\x12" "Dremlo Wendrix 5.0";
 
 }  // namespace
+
+bool SameSpec(const FSSpec& a, const FSSpec& b) {
+  return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, size_t(a.name[0]) + 1) == 0;
+}
 
 OSErr MakeFolderIn(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec* spec) {
   OSErr err = FSMakeFSSpec(vRefNum, dirID, name, spec);

@@ -21,6 +21,9 @@ std::string Default_Dir_Path();
 // file stands in the way), "WX50Temp" in the program's temporary folder. Stores nothing.
 unsigned char Get_Default_TempDir(FSSpec* tempFolder, FSSpec* parent);
 
+// Whether both name the same item.
+bool SameSpec(const FSSpec& a, const FSSpec& b);
+
 // `name` inside the folder (vRefNum, dirID), created when missing.
 OSErr MakeFolderIn(SInt16 vRefNum, SInt32 dirID, ConstStr255Param name, FSSpec* spec);
 // The folder ID of `spec`; dirNFErr when it is a file.

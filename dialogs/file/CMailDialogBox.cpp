@@ -743,7 +743,7 @@ bool CMailDialogBox::DiskSpaceSuffices() {
   const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_MAIL::kCustomSize);
   const FSSpec destination =
       FileType() == kTypeAddToPDF ? StPDFDialog::kAppendTo.get(PDFOf(r)) : PREF_MAIL::kFolder.get(r);
-  const FSSpec temporary = PREF_SETTING::kTempFolder.get(PREF_ALL::kSetting.in(PrefAll()));
+  const FSSpec temporary = CWXUtility::TempFolderSpec();
   sAlertOwner = this;
   const bool enough = CWXUtility::CheckHDSpace(temporary, PaperIndex(), ImageCode(), 1, Resolution_Value(), custom,
                                                product, 0, &ShowDiskAlert) != 0 &&

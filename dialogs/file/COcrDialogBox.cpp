@@ -403,7 +403,7 @@ void COcrDialogBox::OnStart() {
   RecordBytes r = Working();
   if (!DiskSpaceSuffices(PREF_OCR::kFolder.get(r))) return;
   if (!TempFolderReady(PrefAll(), this)) return;
-  if (!DiskSpaceSuffices(PREF_SETTING::kTempFolder.get(PREF_ALL::kSetting.in(PrefAll())))) return;
+  if (!DiskSpaceSuffices(CWXUtility::TempFolderSpec())) return;
   Str255 name;
   mName->GetDescriptor(name);
   if (mAutoStart == 1 && PREF_OCR::kFlag3413.get(r) == 1) {

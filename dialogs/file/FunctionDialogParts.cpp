@@ -63,7 +63,7 @@ bool TempFolderReady(RecordBytes prefAll, LCommander* alertOwner) {
   const FSSpec base = PREF_SETTING::kTempBase.get(setting);
   SInt32 dirID = 0;
   Boolean isFolder = false;
-  if (FSpGetDirectoryID(&base, &dirID, &isFolder) != fnfErr) return true;
+  if (CWXUtility::StoredFolderID(base, &dirID, &isFolder) != fnfErr) return true;
   FSSpec temp{}, parent{};
   if (CWXUtility::Get_Default_TempDir(&temp, &parent) == 0 || CWXUtility::Create_Default_TempDir(parent, &temp) == 0) {
     CWXUtility::Show_Error(CWXUtility::kAlertLayout, alertOwner, 400, kItemOperationFailed, 0, 1, nullptr, 0);

@@ -435,7 +435,7 @@ void CCopyDialogBox::OnStart() {
     FSSpec base = PREF_SETTING::kTempBase.get(setting), temp = PREF_SETTING::kTempFolder.get(setting);
     SInt32 dirID = 0;
     Boolean isDirectory = false;
-    if (FSpGetDirectoryID(&base, &dirID, &isDirectory) == fnfErr) {
+    if (CWXUtility::StoredFolderID(base, &dirID, &isDirectory) == fnfErr) {
       CWXUtility::Get_Default_TempDir(&temp, &base);
       CWXUtility::Create_Default_TempDir(base, &temp);
       // Written at once: the scan entry finds its folder through the file.
@@ -447,7 +447,7 @@ void CCopyDialogBox::OnStart() {
     }
     sAlertOwner = this;
     const unsigned char enough =
-        CWXUtility::CheckHDSpace(temp, mSize->GetValue(), Code(), Source(),
+        CWXUtility::CheckHDSpace(CWXUtility::TempFolderSpec(), mSize->GetValue(), Code(), Source(),
                                  CalcInputResolution_Value(Resolution_Value()), CustomSize(), product,
                                  IsStitch() ? 1 : 0, &ShowDiskAlert);
     sAlertOwner = nullptr;
@@ -520,7 +520,7 @@ void CCopyDialogBox::StartStitch(long imageMode, long inputResolution) {
   RedrawMainWindow();
   if (!opens) return;
   if (IsVisible()) Hide();
-  const FSSpec temp = PREF_SETTING::kTempFolder.get(setting);
+  const FSSpec temp = CWXUtility::TempFolderSpec();
   // The wizard may report that it closed before it returns.
   mStartingStitch = true;
   CStitchDialog* wizard = CStitchDialog::ShowStitchDialog(

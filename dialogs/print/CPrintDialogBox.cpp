@@ -308,7 +308,7 @@ bool CPrintDialogBox::TempFolderReady() {
   FSSpec base = PREF_SETTING::kTempBase.get(setting);
   SInt32 dirID = 0;
   Boolean isDirectory = false;
-  if (FSpGetDirectoryID(&base, &dirID, &isDirectory) != fnfErr) return true;
+  if (CWXUtility::StoredFolderID(base, &dirID, &isDirectory) != fnfErr) return true;
   FSSpec work = PREF_SETTING::kTempFolder.get(setting);
   if (CWXUtility::Get_Default_TempDir(&work, &base) == 0 || CWXUtility::Create_Default_TempDir(base, &work) == 0)
     return false;
@@ -321,7 +321,7 @@ bool CPrintDialogBox::DiskSpaceSuffices() {
   RecordBytes r = Working();
   const SDimension16 custom = CWXUtility::StoredScanSize(r, PREF_PRINT::kCustomSize);
   sAlertOwner = this;
-  const bool enough = CWXUtility::CheckHDSpace(PREF_SETTING::kTempFolder.get(PREF_ALL::kSetting.in(PrefAll())),
+  const bool enough = CWXUtility::CheckHDSpace(CWXUtility::TempFolderSpec(),
                                                mSize->GetValue(), GetImageMode(mImage->GetValue()), Source(),
                                                GetResolutionValue(), custom, CMainWindow::ProductOf(PrefAll()),
                                                IsStitch(), &ShowDiskAlert) != 0;
@@ -369,7 +369,7 @@ void CPrintDialogBox::StartStitch() {
   CStitchDialog* wizard = CStitchDialog::ShowStitchDialog(
       kStitchFunction, PREF_SETTING::kTWAIN.get(setting), model, custom, Source(), mode,
       PREF_PRINT::kCheckUION.get(r), mSize->GetValue(), GetResolutionValue(), this,
-      long(PREF_PRINT::kBrightness.get(r)), 0, 2, this, 0, 0, FSSpec{}, PREF_SETTING::kTempFolder.get(setting), nullptr,
+      long(PREF_PRINT::kBrightness.get(r)), 0, 2, this, 0, 0, FSSpec{}, CWXUtility::TempFolderSpec(), nullptr,
       nullptr, nullptr, nullptr, 0, 0, 0, nullptr);
   mStartingStitch = false;
   mStitchDialog = wizard;

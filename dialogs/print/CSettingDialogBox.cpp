@@ -116,14 +116,10 @@ FunctionLook LookOf(RecordBytes all, RecordBytes working, uint32_t item, bool fo
   return look;
 }
 
-bool SameSpec(const FSSpec& a, const FSSpec& b) {
-  return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, size_t(a.name[0]) + 1) == 0;
-}
-
 bool FolderExists(const FSSpec& folder) {
   SInt32 dirID = 0;
   Boolean isDirectory = false;
-  return FSpGetDirectoryID(&folder, &dirID, &isDirectory) == noErr && isDirectory;
+  return CWXUtility::StoredFolderID(folder, &dirID, &isDirectory) == noErr && isDirectory;
 }
 
 std::string PascalText(ConstStr255Param text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
@@ -246,7 +242,7 @@ void CSettingDialogBox::FinishCreateSelf() {
 
 void CSettingDialogBox::RestoreSavedTempFolder() {
   const FSSpec working = PREF_SETTING::kTempFolder.get(Working());
-  if (SameSpec(working, PREF_SETTING::kTempFolder.get(mSaved.view()))) return;
+  if (CWXUtility::SameSpec(working, PREF_SETTING::kTempFolder.get(mSaved.view()))) return;
   CWXUtility::Delete_Default_TempDir(working);
   FSSpec temp{};
   CWXUtility::Create_Default_TempDir(PREF_SETTING::kTempBase.get(mSaved.view()), &temp);
@@ -432,7 +428,7 @@ void CSettingDialogBox::OnChooseBase() {
   if (CWXUtility::ChooseTempFolder(chosen, nullptr, start) != 1) return;
   if (!CWXUtility::Create_Default_TempDir(chosen, &temp)) return;
   const FSSpec previous = PREF_SETTING::kTempFolder.get(Working());
-  if (!SameSpec(previous, temp)) CWXUtility::Delete_Default_TempDir(previous);
+  if (!CWXUtility::SameSpec(previous, temp)) CWXUtility::Delete_Default_TempDir(previous);
   PREF_SETTING::kTempBase.set(Working(), chosen);
   PREF_SETTING::kTempFolder.set(Working(), temp);
   WriteTempFolders();

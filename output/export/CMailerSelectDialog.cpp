@@ -1,7 +1,6 @@
 #include "output/export/CMailerSelectDialog.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include "framework/LControl.h"
@@ -9,6 +8,7 @@
 #include "output/export/CPreferenceApplTable.h"
 #include "output/export/WXChoosers.h"
 #include "output/hub/WXLaunch.h"
+#include "prefs/WXDefaultDir.h"
 #include "toolbox/Gestalt.h"
 
 namespace {
@@ -28,10 +28,6 @@ struct KnownMailer {
 };
 constexpr OSType kDesktopMailer = 'emal';
 constexpr KnownMailer kKnownMailers[] = {{'MSNM', false}, {'CSOm', false}, {kDesktopMailer, true}};
-
-bool SameSpec(const FSSpec& a, const FSSpec& b) {
-  return a.vRefNum == b.vRefNum && a.parID == b.parID && std::memcmp(a.name, b.name, size_t(a.name[0]) + 1) == 0;
-}
 
 LControl* Control(LView* view, PaneIDT id) {
   auto* control = dynamic_cast<LControl*>(view->FindPaneByID(id));
@@ -65,7 +61,7 @@ void CMailerSelectDialog::FinishCreateSelf() {
     // Every mail program the desktop knows, after the one that answers for the code.
     if (known.creator == kDesktopMailer)
       for (const FSSpec& handler : CWXUtility::SearchApplicationsForURLScheme("mailto"))
-        if (std::none_of(found.begin(), found.end(), [&](const FSSpec& f) { return SameSpec(f, handler); }))
+        if (std::none_of(found.begin(), found.end(), [&](const FSSpec& f) { return CWXUtility::SameSpec(f, handler); }))
           found.push_back(handler);
     // The first found stands at the top.
     for (auto it = found.rbegin(); it != found.rend(); ++it)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "prefs/LanguageTables.h"
 #include "toolbox/Clock.h"
 #include "toolbox/Files.h"
+#include "toolbox/FolderHold.h"
 #include "toolbox/MacErrors.h"
 
 namespace CWXUtility {
@@ -20,10 +22,53 @@ const unsigned char kNoName[] = {0};
 constexpr UInt32 kBusyLimitTicks = 599;
 constexpr UInt32 kBusyPauseTicks = 5;
 
-// The temporary folder made this run where the settings could not keep it.
-FSSpec sUnstoredTemp{};
+// Runs that share one parent take "WX50Temp", then "WX50Temp 2" and on.
+constexpr int kTempSlots = 64;
 
-bool IsTempFolderName(ConstStr255Param name) { return std::memcmp(name, kTempFolder, sizeof kTempFolder - 1) == 0; }
+// The temporary folder this run holds, and its hold: the run's temporary files are made there
+// alone, and no other run empties it.
+FSSpec sRunTemp{};
+SInt32 sRunHold = 0;
+void (*sSharedHandler)(const FSSpec& held, const FSSpec& own) = nullptr;
+
+void SlotName(int slot, Str255 name) {
+  std::string text(reinterpret_cast<const char*>(kTempFolder + 1), kTempFolder[0]);
+  if (slot > 1) text += " " + std::to_string(slot);
+  name[0] = static_cast<unsigned char>(text.size());
+  std::memcpy(name + 1, text.data(), text.size());
+}
+
+bool IsTempFolderName(ConstStr255Param name) {
+  for (int slot = 1; slot <= kTempSlots; ++slot) {
+    Str255 slotName;
+    SlotName(slot, slotName);
+    if (std::memcmp(name, slotName, size_t(slotName[0]) + 1) == 0) return true;
+  }
+  return false;
+}
+
+bool IsRunTemp(const FSSpec& folder) { return sRunHold != 0 && SameSpec(folder, sRunTemp); }
+
+void LetGoOfRunTemp() {
+  FSLetGoOfFolderHold(sRunHold);
+  sRunHold = 0;
+  sRunTemp = FSSpec{};
+}
+
+// Runs `work` on a folder no other run holds: this run's own, or one held meanwhile. fBsyErr,
+// and nothing done, where another run holds it.
+template <typename Work>
+OSErr WithFolderHeld(const FSSpec& folder, Work work) {
+  if (IsRunTemp(folder)) {
+    work();
+    return noErr;
+  }
+  SInt32 hold = 0;
+  if (FSpTakeFolderHold(&folder, &hold) == fBsyErr) return fBsyErr;
+  work();
+  FSLetGoOfFolderHold(hold);
+  return noErr;
+}
 
 // The files (not subfolders) a folder holds, listed before any is deleted.
 std::vector<FSSpec> FilesIn(const FSSpec& folder) {
@@ -69,7 +114,63 @@ bool IsTempCopyName(ConstStr255Param name) {
   return true;
 }
 
+// Holds a temporary folder in the folder (vRefNum, dirID), made where missing: "WX50Temp", or
+// where another run holds that one, the first that no run holds of those after it. The run's
+// own is taken again as it stands; `existed` says whether the one taken was there before.
+OSErr HoldTempIn(SInt16 vRefNum, SInt32 dirID, FSSpec* temp, bool* existed) {
+  for (int slot = 1; slot <= kTempSlots; ++slot) {
+    Str255 name;
+    SlotName(slot, name);
+    FSSpec spec{};
+    OSErr err = FSMakeFSSpec(vRefNum, dirID, name, &spec);
+    *existed = err == noErr;
+    if (err == fnfErr) {
+      SInt32 created = 0;
+      err = FSpDirCreate(&spec, smSystemScript, &created);
+      // Made by another run at the same moment: it is there, held or not.
+      if (err == dupFNErr) err = FSMakeFSSpec(vRefNum, dirID, name, &spec);
+    }
+    if (err != noErr) return err;
+    if (IsRunTemp(spec) && FSFolderHoldStands(sRunHold)) {
+      *temp = spec;
+      return noErr;
+    }
+    SInt32 hold = 0;
+    err = FSpTakeFolderHold(&spec, &hold);
+    if (err == fBsyErr) continue;
+    if (err != noErr) return err;
+    LetGoOfRunTemp();
+    sRunHold = hold;
+    sRunTemp = spec;
+    *temp = spec;
+    return noErr;
+  }
+  return fBsyErr;
+}
+
+// The folders of runs that ended beside the first in the folder (vRefNum, dirID) go, and what
+// they held.
+void RemoveEndedRunsTemps(SInt16 vRefNum, SInt32 dirID) {
+  for (int slot = 2; slot <= kTempSlots; ++slot) {
+    Str255 name;
+    SlotName(slot, name);
+    FSSpec spec{};
+    if (FSMakeFSSpec(vRefNum, dirID, name, &spec) != noErr || IsRunTemp(spec)) continue;
+    WithFolderHeld(spec, [&] {
+      EmptyFolder(spec);
+      DeleteFileWithRetry(spec);
+    });
+  }
+}
+
 }  // namespace
+
+OSErr StoredFolderID(const FSSpec& folder, SInt32* dirID, Boolean* isFolder) {
+  if (folder.vRefNum == 0) return fnfErr;
+  return FSpGetDirectoryID(&folder, dirID, isFolder);
+}
+
+void SetTempFolderSharedHandler(void (*handler)(const FSSpec& held, const FSSpec& own)) { sSharedHandler = handler; }
 
 unsigned char Create_Default_TempDir(const FSSpec& parent, FSSpec* tempFolder) {
   try {
@@ -79,21 +180,27 @@ unsigned char Create_Default_TempDir(const FSSpec& parent, FSSpec* tempFolder) {
       base = PREF_SETTING::kTempBase.get(PREF_ALL::kSetting.in(prefs.PrefAll()));
     }
     SInt32 baseID = 0;
-    if (DirectoryOf(base, &baseID) != noErr) return 0;
+    Boolean isFolder = false;
+    if (StoredFolderID(base, &baseID, &isFolder) != noErr || !isFolder) return 0;
+    const FSSpec before = sRunTemp;
     FSSpec temp{};
-    OSErr err = FSMakeFSSpec(base.vRefNum, baseID, kTempFolder, &temp);
-    if (err == fnfErr) {
-      SInt32 created = 0;
-      err = FSpDirCreate(&temp, smSystemScript, &created);
-    } else if (err == noErr) {
-      DeleteTempFoldersAndFiles(temp);
-    }
-    if (err != noErr) return 0;
+    bool existed = false;
+    if (HoldTempIn(base.vRefNum, baseID, &temp, &existed) != noErr) return 0;
+    // Leftovers of an earlier run go: no running one holds them.
+    if (existed) EmptyFolder(temp);
+    RemoveEndedRunsTemps(base.vRefNum, baseID);
     // Settings that cannot be kept are reported by the store; the folder serves this run all
     // the same.
-    CPreferences prefs(PREFS_FILE_NAME, 0);
-    PREF_SETTING::kTempFolder.set(PREF_ALL::kSetting.in(prefs.PrefAll()), temp);
-    sUnstoredTemp = prefs.Save() == noErr ? FSSpec{} : temp;
+    {
+      CPreferences prefs(PREFS_FILE_NAME, 0);
+      PREF_SETTING::kTempFolder.set(PREF_ALL::kSetting.in(prefs.PrefAll()), temp);
+    }
+    Str255 first;
+    SlotName(1, first);
+    FSSpec held{};
+    if (!SameSpec(temp, before) && FSMakeFSSpec(base.vRefNum, baseID, first, &held) == noErr &&
+        !SameSpec(held, temp) && sSharedHandler)
+      sSharedHandler(held, temp);
     *tempFolder = temp;
     return 1;
   } catch (...) {
@@ -104,14 +211,14 @@ unsigned char Create_Default_TempDir(const FSSpec& parent, FSSpec* tempFolder) {
 OSErr Delete_Default_TempDir(const FSSpec& tempFolder) {
   FSSpec folder = tempFolder;
   try {
-    if (folder.vRefNum == 0 && sUnstoredTemp.name[0] != 0) {
-      folder = sUnstoredTemp;
+    if (folder.vRefNum == 0 && sRunHold != 0) {
+      folder = sRunTemp;
     } else if (folder.vRefNum == 0) {
       CPreferences prefs(PREFS_FILE_NAME, 0);
       RecordBytes setting = PREF_ALL::kSetting.in(prefs.PrefAll());
       folder = PREF_SETTING::kTempFolder.get(setting);
       FSRef ref{};
-      if (FSpMakeFSRef(&folder, &ref) == fnfErr) {
+      if (folder.vRefNum != 0 && FSpMakeFSRef(&folder, &ref) == fnfErr) {
         const FSSpec base = PREF_SETTING::kTempBase.get(setting);
         if (MakeFolderInside(base, kTempFolder, &folder) == noErr) PREF_SETTING::kTempFolder.set(setting, folder);
       }
@@ -119,17 +226,29 @@ OSErr Delete_Default_TempDir(const FSSpec& tempFolder) {
   } catch (...) {
     return ioErr;
   }
-  if (!IsTempFolderName(folder.name)) return paramErr;
-  DeleteTempFoldersAndFiles(folder);
-  return DeleteFileWithRetry(folder);
+  if (folder.vRefNum == 0 || !IsTempFolderName(folder.name)) return paramErr;
+  OSErr result = noErr;
+  const OSErr held = WithFolderHeld(folder, [&] {
+    EmptyFolder(folder);
+    result = DeleteFileWithRetry(folder);
+  });
+  if (held != noErr) return held;
+  if (SameSpec(folder, sRunTemp)) LetGoOfRunTemp();
+  return result;
 }
 
 unsigned char FindTempFolder(SInt16* vRefNum, SInt32* dirID) {
   try {
-    FSSpec temp = sUnstoredTemp;
-    if (temp.name[0] == 0) {
+    FSSpec temp = sRunTemp;
+    if (sRunHold != 0) {
+      // Removed behind the run's back: made again, and held again.
+      bool existed = false;
+      if (!FSFolderHoldStands(sRunHold) && HoldTempIn(sRunTemp.vRefNum, sRunTemp.parID, &temp, &existed) != noErr)
+        return 0;
+    } else {
       CPreferences prefs(PREFS_FILE_NAME, 0);
       temp = PREF_SETTING::kTempFolder.get(PREF_ALL::kSetting.in(prefs.PrefAll()));
+      if (temp.vRefNum == 0) return 0;
     }
     SInt32 id = 0;
     OSErr err = DirectoryOf(temp, &id);
@@ -157,12 +276,14 @@ void DeleteTempFiles() {
   if (!FindTempFolder(&vRef, &dirID)) return;
   FSSpec folder{};
   if (FSMakeFSSpec(vRef, dirID, kNoName, &folder) != noErr) return;
-  for (const FSSpec& file : FilesIn(folder))
-    if (IsTempCopyName(file.name)) DeleteFileWithRetry(file);
+  WithFolderHeld(folder, [&] {
+    for (const FSSpec& file : FilesIn(folder))
+      if (IsTempCopyName(file.name)) DeleteFileWithRetry(file);
+  });
 }
 
 void DeleteTempFoldersAndFiles(const FSSpec& folder) {
-  if (IsTempFolderName(folder.name)) EmptyFolder(folder);
+  if (IsTempFolderName(folder.name)) WithFolderHeld(folder, [&] { EmptyFolder(folder); });
 }
 
 OSErr DeleteFileWithRetry(const FSSpec& spec) {

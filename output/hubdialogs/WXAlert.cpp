@@ -54,6 +54,10 @@ std::string PathAsTheUserKnowsIt(std::string path) {
   return path;
 }
 
+void FolderName(const std::string& folder, Str255 name) {
+  if (!UTF8ToPString(PathAsTheUserKnowsIt(folder), name, sizeof(Str255))) PStrFromString(folder, name);
+}
+
 // The folder-fault list's words for why a folder cannot be used, from item 6 on.
 SInt16 FaultWordsItem(FolderFault fault) {
   switch (fault) {
@@ -71,10 +75,17 @@ SInt16 FaultWordsItem(FolderFault fault) {
 
 void Show_FolderFault(LCommander* super, SInt32 item, const std::string& folder, FolderFault fault) {
   Str255 name, why;
-  if (!UTF8ToPString(PathAsTheUserKnowsIt(folder), name, sizeof name)) PStrFromString(folder, name);
+  FolderName(folder, name);
   why[0] = 0;
   if (const SInt16 words = FaultWordsItem(fault)) GetIndString(why, kFolderFaultList, words);
   Show_Error(kAlertLayout, super, kFolderFaultList, item, 0, 1, name, 0, why);
+}
+
+void Show_FolderPair(LCommander* super, SInt32 item, const std::string& first, const std::string& second) {
+  Str255 one, two;
+  FolderName(first, one);
+  FolderName(second, two);
+  Show_Error(kAlertLayout, super, kFolderFaultList, item, 0, 1, one, 0, two);
 }
 
 void ComposeAlertMessage(ConstStr255Param item, ConstStr255Param param, Str255 out, ConstStr255Param second) {

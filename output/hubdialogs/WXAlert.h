@@ -30,6 +30,7 @@ enum : SInt32 {
   kItemRuntimeFolderFault = 5,
   kItemPrefsLongerKept = 11,
   kItemPrefsNotSaved = 12,
+  kItemTempFolderShared = 13,
 };
 
 // Written by the scanner-button dispatch, read by a waiting prompt; main thread only.
@@ -56,5 +57,7 @@ void Show_WriteError(LCommander* super, const FSSpec& file, UInt64 bytes);
 // Item `item` of the folder-fault list, naming `folder` (as the user knows it, "~/" for the
 // home) and, where the item has a second "%s", why it cannot be used.
 void Show_FolderFault(LCommander* super, SInt32 item, const std::string& folder, FolderFault fault = FolderFault::kNone);
+// Item `item` of the folder-fault list, naming two folders as the user knows them.
+void Show_FolderPair(LCommander* super, SInt32 item, const std::string& first, const std::string& second);
 
 }  // namespace CWXUtility

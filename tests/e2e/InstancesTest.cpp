@@ -10,11 +10,14 @@
 
 #include <cstring>
 #include <future>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "e2e/UserSession.h"
 #include "support/ChildProcess.h"
+#include "support/XScreen.h"
 #include "support/Xvfb.h"
 
 namespace wxe2e {
@@ -26,6 +29,8 @@ namespace fs = std::filesystem;
 constexpr int kNoticeWidth = 422, kNoticeHeight = 152;
 // Its "do not show again" box, counted from the frame's top left corner.
 constexpr Point kNoticeDontShow = {81, 100};
+// The next-page prompt and the straightened page's note, frames included.
+constexpr int kPromptWidth = 422, kPromptHeight = 134, kNoteWidth = 342, kNoteHeight = 112;
 
 class Instances : public UserSession {
  protected:
@@ -71,11 +76,26 @@ class Instances : public UserSession {
     return sizes;
   }
   static bool HasMainWindow(const std::string& display) { return !Windows(display, "^Wendrix$").empty(); }
-  static bool HasNotice(const std::string& display) {
+  static bool HasSized(const std::string& display, int width, int height) {
     for (const auto& size : Windows(display, ".*"))
-      if (size == std::make_pair(kNoticeWidth, kNoticeHeight)) return true;
+      if (size == std::make_pair(width, height)) return true;
     return false;
   }
+  static bool HasPrompt(const std::string& display) { return HasSized(display, kPromptWidth, kPromptHeight); }
+  static bool HasNote(const std::string& display) { return HasSized(display, kNoteWidth, kNoteHeight); }
+  // A window the program titles as its main window, other than the main window, on `display`.
+  bool AlertOn(const std::string& display, Rect* where) const {
+    for (const wxtest::XTopWindow& w : wxtest::XMappedWindows(display))
+      if (w.name == "Wendrix" && (w.width != MainWindow().width || w.height != MainWindow().height)) {
+        *where = {w.left, w.top, w.width, w.height, w.id};
+        return true;
+      }
+    return false;
+  }
+  void FileUpToThePrompt();
+  bool AnswerNotesUntil(const std::function<bool()>& done);
+  fs::path FinishFile(int pages, const std::vector<fs::path>& others = {});
+  static bool HasNotice(const std::string& display) { return HasSized(display, kNoticeWidth, kNoticeHeight); }
   // The files the running program keeps in its runtime folder whose names end with `ending`.
   std::vector<fs::path> RuntimeFiles(const std::string& ending) const {
     std::vector<fs::path> files;
@@ -226,6 +246,136 @@ TEST_F(Instances, ButtonSevenWithNothingToFinishIsRefusedOnlyWithItsNotice) {
   EXPECT_TRUE(WaitForStillScreen());
   EXPECT_FALSE(HasNotice(display)) << "the notice was turned off";
   EXPECT_TRUE(RuntimeFiles(".plist").empty());
+}
+
+// The scanned pages a run keeps in its temporary folder, by name.
+std::set<std::string> RawPages(const fs::path& folder) {
+  std::set<std::string> pages;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    if (entry.path().extension() == ".dat") pages.insert(entry.path().filename().string());
+  return pages;
+}
+
+bool PdfOfPages(const fs::path& file, int pages) {
+  std::string out;
+  return wxtest::Run("qpdf --check '" + file.string() + "' >/dev/null && pdfinfo '" + file.string() +
+                         "' | grep -q '^Pages: *" + std::to_string(pages) + "$'",
+                     &out) == 0;
+}
+
+// Factory settings as the program's own tool writes them, naming no temporary folder.
+void WriteFactorySettings(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  ASSERT_EQ(0, wxtest::Run("'" WX_E2E_PREFS_DUMP "' --factory " WX_E2E_LANGUAGE " 'Dremlo Model A' > '" + file.string() + "'"));
+}
+
+// The File run a push of the fourth button starts, up to its next-page prompt.
+void Instances::FileUpToThePrompt() {
+  ASSERT_EQ(0, PushButton("--button 4"));
+  ASSERT_TRUE(WaitUntil([&] { return HasNotice(Display()); }, 120)) << "File's notice shows on " << Display();
+  EXPECT_TRUE(WaitForStillScreen());
+  Key("Return");
+  ASSERT_TRUE(AnswerNotesUntil([&] { return HasPrompt(Display()); })) << "the next-page prompt shows on " << Display();
+}
+
+// Answers the notes on straightened pages as they show, until `done` holds.
+bool Instances::AnswerNotesUntil(const std::function<bool()>& done) {
+  return WaitUntil(
+      [&] {
+        if (HasNote(Display()) && WaitForStillScreen()) {
+          Key("Return");
+          WaitUntil([&] { return !HasNote(Display()); }, 60);
+        }
+        return done();
+      },
+      300);
+}
+
+// The run finished by the seventh button: its PDF, the one but `others` in the pictures folder
+// that holds `pages` pages.
+fs::path Instances::FinishFile(int pages, const std::vector<fs::path>& others) {
+  EXPECT_EQ(0, PushButton("--button 7"));
+  fs::path done;
+  EXPECT_TRUE(AnswerNotesUntil([&] {
+    for (const fs::path& pdf : FilesIn(PicturesFolder(), ".PDF"))
+      if (std::find(others.begin(), others.end(), pdf) == others.end() && PdfOfPages(pdf, pages)) done = pdf;
+    return !done.empty();
+  })) << "a PDF of " << pages << " pages";
+  return done;
+}
+
+// Two homes run the program side by side from factory settings, which name no temporary
+// folder: the start of the second leaves the first one's scanned page where it waits, and
+// the first run's PDF has it. Nothing goes into the program's own folders.
+TEST_F(Instances, RunsOfTwoHomesFromFactorySettingsKeepEachOthersPages) {
+  WX_REQUIRE_TOOL("qpdf");
+  WX_REQUIRE_TOOL("pdfinfo");
+  const fs::path program = fs::path(WX_E2E_WENDRIX).parent_path().parent_path() / "lib" / "wendrix";
+  WriteFactorySettings(PreferencesFile());
+  wxtest::ScratchDir otherHome;
+  WriteFactorySettings(otherHome.path() / ".config/wendrix" / PreferencesFile().filename());
+  wxtest::Xvfb second;
+  ASSERT_TRUE(second.ok()) << "a second Xvfb starts";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  FileUpToThePrompt();
+  if (HasFatalFailure()) return;
+  const std::set<std::string> waiting = RawPages(ScanTemporaryFolder());
+  ASSERT_EQ(waiting.size(), 1u) << "the first run's page waits in " << ScanTemporaryFolder();
+
+  std::vector<std::string> env = On(second.name());
+  for (std::string& var : env)
+    if (const size_t at = var.find(Root().string()); at != std::string::npos)
+      var.replace(at, Root().string().size(), otherHome.path().string());
+  mStarted.push_back(Spawn(env, otherHome.path() / "two.log"));
+  ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(second.name()); }, 120)) << "the second run's main window shows";
+  EXPECT_EQ(RawPages(ScanTemporaryFolder()), waiting) << "the second run's start left the first run's page";
+
+  FinishFile(1);
+  EXPECT_FALSE(fs::exists(program / "WX50Temp")) << "no temporary folder in the program's own tree";
+}
+
+// Two runs whose settings name one temporary folder (one home, two displays): the second's
+// start leaves the first one's waiting page whole, says that it works in a folder of its own,
+// and scans there; both PDFs come out whole, the first with a page scanned on either side of
+// the second's start.
+TEST_F(Instances, TwoRunsInOneTemporaryFolderKeepEachOthersPages) {
+  if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row reads the alert's English words";
+  WX_REQUIRE_TOOL("qpdf");
+  WX_REQUIRE_TOOL("pdfinfo");
+  wxtest::Xvfb second;
+  ASSERT_TRUE(second.ok()) << "a second Xvfb starts";
+  const fs::path shared = ScanTemporaryFolder(), own = shared.parent_path() / "WX50Temp 2";
+  StartProgram();
+  if (HasFatalFailure()) return;
+  FileUpToThePrompt();
+  if (HasFatalFailure()) return;
+  const std::set<std::string> waiting = RawPages(shared);
+  ASSERT_EQ(waiting.size(), 1u) << "the first run's page waits in " << shared;
+
+  const pid_t other = Start(second.name(), Root() / "two.log");
+  UseDisplay(second);
+  Rect alert;
+  ASSERT_TRUE(WaitUntil([&] { return AlertOn(second.name(), &alert); }, 120)) << "the second run says why it works elsewhere";
+  EXPECT_TRUE(WaitUntil([&] { return TextIn(alert).find("Another Wendrix run") != std::string::npos; }, 60))
+      << TextIn(alert);
+  EXPECT_EQ(RawPages(shared), waiting) << "the second run's start left the first run's page";
+  Key("Return");
+  ASSERT_TRUE(WaitUntil([&] { return !AlertOn(second.name(), &alert); }, 60)) << "the alert is answered";
+  FileUpToThePrompt();
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(RawPages(own).size(), 1u) << "the second run's page waits in " << own;
+  EXPECT_EQ(RawPages(shared), waiting);
+  const fs::path theirs = FinishFile(1, FilesIn(PicturesFolder(), ".PDF"));
+
+  UseDisplay(wxtest::Xvfb::Get());
+  ASSERT_EQ(0, PushButton("--button 4")) << "the first run scans its next page";
+  ASSERT_TRUE(WaitUntil([&] { return !HasPrompt(Display()); }, 60));
+  ASSERT_TRUE(AnswerNotesUntil([&] { return HasPrompt(Display()); })) << "the next-page prompt shows again";
+  FinishFile(2, {theirs});
+  EXPECT_TRUE(wxtest::EndChild(other, SIGTERM, 60));
+  EXPECT_FALSE(fs::exists(own)) << "the second run's folder goes with it";
 }
 
 // A program on its way out: it still holds the display's socket (and perhaps its lock) but

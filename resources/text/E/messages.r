@@ -125,4 +125,5 @@ strings 420 "Folders and settings" {
     "it is a link"  # 10: why: a link
     "Wendrix's settings file was too long: its settings were read, and the whole file kept as \"%s\"."  # 11: a longer preferences file, where it was kept
     "Wendrix cannot save its settings file, so changes to the settings will not be kept."  # 12: a settings file that was read or made but cannot be saved
+    "Another Wendrix run is using the temporary folder \"%s\", so this run keeps its scanned pages in \"%s\" until it quits."  # 13: the temporary folder another run holds, the one this run took
 }

@@ -125,4 +125,5 @@ strings 420 "Folders and settings" {
     "c'est un lien"  # 10: why: a link
     "Fichier de réglages trop long : ses réglages sont lus, et le fichier entier gardé sous « %s »."  # 11: a longer preferences file, where it was kept
     "Wendrix ne peut pas enregistrer son fichier de réglages : les modifications des réglages ne seront pas conservées."  # 12: a settings file that was read or made but cannot be saved
+    "Une autre instance de Wendrix utilise le dossier temporaire « %s » ; celle-ci garde ses pages numérisées dans « %s » jusqu'à sa fermeture."  # 13: the temporary folder another run holds, the one this run took
 }

@@ -125,4 +125,5 @@ strings 420 "Folders and settings" {
     "er ist ein Verweis"  # 10: why: a link
     "Einstellungsdatei zu lang: Ihre Einstellungen sind gelesen, die ganze Datei als „%s“ behalten."  # 11: a longer preferences file, where it was kept
     "Wendrix kann seine Einstellungsdatei nicht sichern, daher werden Änderungen an den Einstellungen nicht beibehalten."  # 12: a settings file that was read or made but cannot be saved
+    "Eine andere Wendrix-Sitzung verwendet den temporären Ordner „%s“; diese behält ihre gescannten Seiten bis zum Beenden in „%s“."  # 13: the temporary folder another run holds, the one this run took
 }

@@ -125,4 +125,5 @@ strings 420 "Folders and settings" {
     "リンクです"  # 10: why: a link
     "設定ファイルが長すぎたため、設定を読み込み、ファイル全体を「%s」として保存しました。"  # 11: a longer preferences file, where it was kept
     "Wendrixの設定ファイルを保存できないため、設定の変更は保持されません。"  # 12: a settings file that was read or made but cannot be saved
+    "別のWendrixが一時フォルダ「%s」を使用中のため、スキャンしたページは終了まで「%s」に保存します。"  # 13: the temporary folder another run holds, the one this run took
 }

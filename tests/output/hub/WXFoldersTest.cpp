@@ -1,9 +1,12 @@
 #include "output/hub/WXFolders.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/ChildProcess.h"
 #include "tests/prefs/PrefsTestEnv.h"
+#include "toolbox/FolderLocations.h"
 
 namespace {
 
@@ -66,6 +69,137 @@ TEST(WXFolders, TemporaryFolderIsRememberedAndFoundAgain) {
 
   fs::remove_all(chosen);
   EXPECT_EQ(CWXUtility::FindTempFolder(&vRef, &dirID), 0);
+}
+
+void StoreTempFolders(const FSSpec& base, const FSSpec& temp) {
+  CPreferences prefs(PREFS_FILE_NAME, 0);
+  RecordBytes setting = PREF_ALL::kSetting.in(prefs.PrefAll());
+  PREF_SETTING::kTempBase.set(setting, base);
+  PREF_SETTING::kTempFolder.set(setting, temp);
+}
+
+// Settings written with no temporary folder (a factory file made by a tool, say) name none:
+// such a folder never stands for the program's own, where every run would share it.
+TEST(WXFolders, AStoredFolderNeverSetOrGoneIsNoFolder) {
+  PrefsEnv env;
+  const fs::path program = env.root() / "program" / "lib" / "wendrix";
+  fs::create_directories(program);
+  FolderSetApplicationDir(program.string());
+  FSSpec named{};
+  named.name[0] = sizeof "WX50Temp" - 1;
+  std::memcpy(named.name + 1, "WX50Temp", named.name[0]);
+  fs::create_directories(env.root() / "Gone");
+  const FSSpec gone = SpecOf(env.root() / "Gone");
+  fs::remove(env.root() / "Gone");
+  const struct {
+    const char* what;
+    FSSpec base, temp;
+  } rows[] = {{"never set", FSSpec{}, FSSpec{}}, {"named but on no volume", named, named}, {"gone", gone, FSSpec{}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    StoreTempFolders(row.base, row.temp);
+    SInt32 dirID = 0;
+    Boolean isFolder = false;
+    EXPECT_EQ(CWXUtility::StoredFolderID(row.base, &dirID, &isFolder), fnfErr);
+    FSSpec made{};
+    EXPECT_EQ(CWXUtility::Create_Default_TempDir(FSSpec{}, &made), 0) << "the start then takes the default";
+    SInt16 vRef = 0;
+    EXPECT_EQ(CWXUtility::FindTempFolder(&vRef, &dirID), 0);
+    EXPECT_EQ(CWXUtility::Delete_Default_TempDir(FSSpec{}), paramErr);
+    EXPECT_TRUE(fs::is_empty(program)) << "nothing is made in the program's own folder";
+  }
+  FolderSetApplicationDir("");
+}
+
+// A run that holds its temporary folder for good, in a child process: it scans a page into it
+// and keeps a Copy page file there until it is killed.
+class OtherRun {
+ public:
+  explicit OtherRun(const fs::path& parent) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    mPid = fork();
+    if (mPid == 0) {
+      FSSpec temp{};
+      char made = 'n';
+      if (CWXUtility::Create_Default_TempDir(SpecOf(parent), &temp) == 1) {
+        Touch(fs::path(PathOf(temp)) / "tmp00001.dat");
+        Touch(fs::path(PathOf(temp)) / "tempcopy0001.TIF");
+        made = 'y';
+      }
+      (void)!write(ready[1], &made, 1);
+      pause();
+      _exit(0);
+    }
+    close(ready[1]);
+    char made = 'n';
+    mReady = read(ready[0], &made, 1) == 1 && made == 'y';
+    close(ready[0]);
+  }
+  ~OtherRun() { Kill(); }
+  bool ready() const { return mReady; }
+  void Kill() {
+    if (mPid > 0) wxtest::EndChild(mPid, SIGKILL);
+    mPid = -1;
+  }
+
+ private:
+  pid_t mPid = -1;
+  bool mReady = false;
+};
+
+std::vector<std::pair<std::string, std::string>> sShared;
+
+void NoteShared(const FSSpec& held, const FSSpec& own) { sShared.emplace_back(PathOf(held), PathOf(own)); }
+
+// Two runs whose settings name one parent (another home's run, another display's): the second
+// leaves the first one's pages whole, works in a folder of its own, and says so; once the first
+// is killed, the next start takes its folder and what it left goes.
+TEST(WXFolders, ASecondRunLeavesTheFirstRunsPagesAndWorksBesideThem) {
+  PrefsEnv env;
+  const fs::path parent = env.root() / "Shared";
+  fs::create_directories(parent / "WX50Temp 3" / "deep");
+  Touch(parent / "WX50Temp 3" / "deep" / "tmp00007.dat");
+  OtherRun first(parent);
+  ASSERT_TRUE(first.ready());
+  const fs::path theirs = parent / "WX50Temp", ours = parent / "WX50Temp 2";
+
+  sShared.clear();
+  CWXUtility::SetTempFolderSharedHandler(&NoteShared);
+  FSSpec temp{};
+  ASSERT_EQ(CWXUtility::Create_Default_TempDir(SpecOf(parent), &temp), 1);
+  EXPECT_EQ(PathOf(temp), ours.string());
+  ASSERT_EQ(sShared.size(), 1u) << "the run says that it works beside another";
+  EXPECT_EQ(sShared[0], std::make_pair(theirs.string(), ours.string()));
+  EXPECT_EQ(PathOf(CWXUtility::TempFolderSpec()), ours.string()) << "the run's files go to its own folder";
+  EXPECT_FALSE(fs::exists(parent / "WX50Temp 3")) << "an ended run's folder goes";
+
+  // Nothing of this run touches what the other keeps.
+  CWXUtility::DeleteTempFiles();
+  CWXUtility::DeleteTempFoldersAndFiles(SpecOf(theirs));
+  EXPECT_EQ(CWXUtility::Delete_Default_TempDir(SpecOf(theirs)), fBsyErr);
+  EXPECT_TRUE(fs::exists(theirs / "tmp00001.dat"));
+  EXPECT_TRUE(fs::exists(theirs / "tempcopy0001.TIF"));
+  ASSERT_EQ(CWXUtility::Create_Default_TempDir(SpecOf(parent), &temp), 1);
+  EXPECT_EQ(PathOf(temp), ours.string()) << "made afresh, the run's folder stays its own";
+  EXPECT_EQ(sShared.size(), 1u) << "said once";
+
+  Touch(ours / "tmp00002.dat");
+  EXPECT_EQ(CWXUtility::Delete_Default_TempDir(FSSpec{}), noErr) << "the run's own folder goes at its end";
+  EXPECT_FALSE(fs::exists(ours));
+  EXPECT_TRUE(fs::exists(theirs / "tmp00001.dat"));
+  ASSERT_EQ(CWXUtility::Create_Default_TempDir(SpecOf(parent), &temp), 1);
+  EXPECT_EQ(PathOf(temp), ours.string());
+
+  first.Kill();
+  Touch(ours / "tmp00002.dat");
+  ASSERT_EQ(CWXUtility::Create_Default_TempDir(SpecOf(parent), &temp), 1);
+  EXPECT_EQ(PathOf(temp), theirs.string()) << "the killed run's folder is free";
+  EXPECT_TRUE(fs::is_empty(theirs)) << "and what it left went";
+  EXPECT_FALSE(fs::exists(ours)) << "the folder this run no longer holds goes";
+  EXPECT_EQ(CWXUtility::Delete_Default_TempDir(FSSpec{}), noErr);
+  EXPECT_FALSE(fs::exists(theirs));
+  CWXUtility::SetTempFolderSharedHandler(nullptr);
 }
 
 TEST(WXFolders, OnlyTempcopyPageFilesAreDeleted) {
