@@ -8,9 +8,10 @@ Each run gets its own X server and root folder, settings written by `prefs-dump 
 a push of the fourth button that starts the program: it answers File's notice, pushes the fourth
 button again at the next-page prompt, then the seventh, answers the notes of straightened pages,
 waits for the PDF and ends the program with SIGTERM. A run passes when its PDF holds both pages
-and no window showed but the main window, the scan information, the notice, the prompt and
-the notes. Prints a line
-a run and exits 1 when one failed, or when anything was written into the program's own tree.
+and no alert showed (a window with the program's name but its main window, the notice, the
+prompt and the notes). Prints a line a run and exits 1 when one failed, or when anything was
+written into the program's own tree.
+SHOTS=folder keeps the screen as an alert shows.
 """
 import os
 import signal
@@ -50,6 +51,8 @@ class Run:
                         SANE_CONFIG_DIR=sane, WX_LANGUAGE="E", CUPS_SERVER=os.path.join(self.root, "no-cups.sock"))
         self.session = Session(build, self.root, self.env)
         self.strange = set()
+        self.seen = []
+        self.step = "starting"
         self.result = "not run"
         os.makedirs(os.path.dirname(self.session.prefs), exist_ok=True)
         with open(self.session.prefs, "wb") as prefs:
@@ -58,8 +61,25 @@ class Run:
 
     def windows(self):
         shown = self.session.windows()
-        self.strange |= {w[1:] for w in shown if w[1:] not in (MAIN, INFO, NOTICE, PROMPT, NOTE)}
+        own = str(self.program())
+        for w in shown:
+            # Alerts bear the program's name, as its main window, prompt and notes do; a window
+            # of another program that took this display's number after its server went is none
+            # of this run's.
+            if w[1:] in (MAIN, INFO, NOTICE, PROMPT, NOTE) or w[1:] in self.strange:
+                continue
+            if (self.session.run("xdotool", "getwindowpid", w[0]).stdout.strip() == own and
+                    self.session.run("xdotool", "getwindowname", w[0]).stdout.strip() == "Wendrix"):
+                self.strange.add(w[1:])
+                self.shot(f"{w[1]}x{w[2]}")
+                self.seen.append(f"{w[1]}x{w[2]} {self.step}")
         return shown
+
+    def shot(self, what):
+        """The screen kept as SHOTS/home-N-WHAT.png, where SHOTS names a folder."""
+        if os.environ.get("SHOTS"):
+            self.session.run("import", "-window", "root",
+                             os.path.join(os.environ["SHOTS"], f"{os.path.basename(self.root)}-{what}.png"))
 
     def sized(self, size):
         return next((w for w in self.windows() if w[1:] == size), None)
@@ -107,20 +127,26 @@ class Run:
 
     def play(self):
         try:
+            self.step = "first push"
             self.push("4")
             notice = self.wait(lambda: self.sized(NOTICE), 180, "File's notice")
+            self.step = "notice answered"
             self.click(notice, NOTICE, (-61, -25))
             self.answer_notes_until(lambda: self.sized(PROMPT), "the next-page prompt")
+            self.step = "second push"
             self.push("4")
+            self.step = "second push taken"
             self.wait(lambda: not self.sized(PROMPT), 60, "the prompt answered by the fourth button")
             self.answer_notes_until(lambda: self.sized(PROMPT), "the next-page prompt again")
+            self.step = "seventh push"
             self.push("7")
+            self.step = "seventh push taken"
             pdf = self.answer_notes_until(
                 lambda: next((p for p in self.session.pictures_ending(".PDF") if self.pages(p) == 2), None),
                 "a PDF of both pages")
             self.result = "2 pages in " + os.path.basename(pdf)
             if self.strange:
-                self.result = f"FAILED: a window of an unknown size showed {sorted(self.strange)}"
+                self.result = f"FAILED: an alert showed: {self.seen}"
         except TimeoutError as waited:
             found = {p: self.pages(p) for p in self.session.pictures_ending(".PDF")}
             self.result = f"FAILED waiting for {waited}; PDFs {found}; windows {sorted(self.strange)}"

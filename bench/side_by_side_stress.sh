@@ -2,9 +2,9 @@
 # RUNS runs of the program side by side (default 6), each in a home of its own from the
 # factory settings `prefs-dump --factory` writes, each a File run of two pages started and
 # finished by the scanner's buttons, with LOAD busy loops beside them (default 6), ROUNDS times
-# (default 3): every run's PDF must hold both its pages, no window but the run's own may show,
-# and nothing may be written into the program's tree. Ends with the count of failed rounds,
-# and status 1 when there was one.
+# (default 3): every run's PDF must hold both its pages, no alert may show, and nothing may be
+# written into the program's tree. Ends with the count of failed rounds, and status 1 when
+# there was one.
 #   bench/side_by_side_stress.sh   (builds the release preset; RUNS=n, LOAD=n, ROUNDS=n)
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
