@@ -58,6 +58,7 @@ pid_t sWatchdogOwner = 0;
 // race its own way out (exit's destructors).
 pthread_t sMainThread;
 std::atomic<bool> sMainHeld{false};
+long sMainTid = 0;
 const int kHoldSignal = SIGRTMIN + 7;
 // The last rites are given this long; then the process ends without them.
 constexpr unsigned kRitesLimitSeconds = 1;
@@ -293,9 +294,20 @@ void EndNow(int) { _exit(sEndStatus.load()); }
 [[noreturn]] void End(int status) {
   sEndStatus.store(status);
   pthread_kill(sMainThread, kHoldSignal);
-  for (int i = 0; i < 10 && !sMainHeld.load(); ++i) {
-    const timespec moment{0, 20 * 1000000};
+  // The loop's thread is given 200 ms of its own to be held: a step the machine kept it from
+  // the processor it wanted counts for nothing, up to three seconds in all.
+  constexpr long kStepNs = 20 * 1000000;
+  TaskTimes before = ReadTaskTimes(sMainTid);
+  for (int counted = 0, steps = 0; counted < 10 && steps < 150 && !sMainHeld.load(); ++steps) {
+    const timespec moment{0, kStepNs};
     nanosleep(&moment, nullptr);
+    const TaskTimes now = ReadTaskTimes(sMainTid);
+    char stat[512];
+    const char* state = TaskState(sMainTid, stat);
+    // A wait is told once it ends: a thread runnable through the step that did not run waited.
+    const bool waiting = now.runNs == before.runNs && state && state[0] == 'R';
+    if (!waiting && !(now.waitNs >= 0 && before.waitNs >= 0 && now.waitNs - before.waitNs >= kStepNs / 2)) ++counted;
+    before = now;
   }
   // Heard here whatever the other threads block.
   SetAction(SIGALRM, EndNow);
@@ -470,6 +482,7 @@ void QSSetLastRites(void (*lastRites)()) {
   sLastRites.store(lastRites);
   if (!lastRites || sWatchdogOwner == getpid()) return;
   sMainThread = pthread_self();
+  sMainTid = long(syscall(SYS_gettid));
   SetAction(kHoldSignal, HoldStill);
   pthread_t watchdog;
   if (pthread_create(&watchdog, nullptr, Watch, nullptr) != 0) return;
