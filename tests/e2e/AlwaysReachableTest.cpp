@@ -168,7 +168,7 @@ TEST_P(QuitWithAnAlert, BringsTheAlertBackAndEndsNothing) {
   if (minimised && wxtest::XWindowMinimised(Display(), MainWindow().window)) {
     // The window manager minimised the program's windows together (openbox): the taskbar
     // brings them back together.
-    wxtest::XActivate(Display(), MainWindow().window);
+    wxtest::XActivate(Display(), MainWindow().window, alert.window);
     ASSERT_TRUE(WaitUntil([&] { return !wxtest::XWindowMinimised(Display(), alert.window); }, 30)) << "the windows come back";
     minimised = false;
   }
@@ -184,7 +184,7 @@ TEST_P(QuitWithAnAlert, BringsTheAlertBackAndEndsNothing) {
   Screenshot("hidden");
   if (std::get<1>(GetParam()) == Gesture::kCtrlQ) {
     // The keys go back to the program as a taskbar gives them.
-    if (cover) wxtest::XActivate(Display(), MainWindow().window);
+    if (cover) wxtest::XActivate(Display(), MainWindow().window, alert.window);
     Key("ctrl+q");
   } else {
     ClickIn(MainWindow(), kCloseBox.x, kCloseBox.y);

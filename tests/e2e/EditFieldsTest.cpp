@@ -200,12 +200,12 @@ class EditKeys : public EditFields, public ::testing::WithParamInterface<FieldKi
       case Field::kPreviewPageName: {
         Key("Return");
         ClickWhenStill(mWindow, kPreviewSend);
-        const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1, 120);
+        const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1, 120, RawPages::kKeptByAWindow);
         return files.size() == 1 ? files[0].stem().string() : std::string();
       }
       case Field::kLayoutTextBox: {
         ClickWhenStill(mWindow, kLayoutPrint);
-        const std::vector<fs::path> prints = WaitForFiles(PrintFolder(), ".pdf", 1, 120);
+        const std::vector<fs::path> prints = WaitForFiles(PrintFolder(), ".pdf", 1, 120, RawPages::kKeptByAWindow);
         return prints.size() == 1 ? Trimmed(PrintedText(prints[0])) : std::string();
       }
     }

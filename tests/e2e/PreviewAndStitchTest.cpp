@@ -132,7 +132,7 @@ TEST_F(PreviewAndStitch, TheTitleAndCommentGivenInThePreviewAreWrittenIntoTheJpe
   ClickWhenStill(exif, kExifOK);
   ASSERT_TRUE(WaitForWindowGone("EXIF information"));
   ClickWhenStill(preview, kPreviewSend);
-  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1);
+  const std::vector<fs::path> files = WaitForFiles(PicturesFolder(), ".JPG", 1, 180, RawPages::kKeptByAWindow);
   Screenshot("saved");
   ASSERT_EQ(1u, files.size());
   fs::copy_file(files[0], wxtest::OutputDir("e2e") / "PreviewAndStitch-PreviewTitle.JPG", fs::copy_options::overwrite_existing);

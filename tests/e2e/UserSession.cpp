@@ -430,7 +430,8 @@ std::vector<fs::path> UserSession::FilesIn(const fs::path& folder, const std::st
   return files;
 }
 
-std::vector<fs::path> UserSession::WaitForFiles(const fs::path& folder, const std::string& ending, size_t count, double seconds) {
+std::vector<fs::path> UserSession::WaitForFiles(const fs::path& folder, const std::string& ending, size_t count, double seconds,
+                                               RawPages raw) {
   std::vector<fs::path> files;
   std::vector<uintmax_t> sizes;
   WaitUntil(
@@ -445,7 +446,7 @@ std::vector<fs::path> UserSession::WaitForFiles(const fs::path& folder, const st
           return file.filename().string().starts_with(".wx-new-");
         });
         const bool busy = working || !FilesIn(folder, ".part").empty() ||
-                          !FilesIn(ScanTemporaryFolder(), "").empty();
+                          (raw == RawPages::kToBeWritten && !FilesIn(ScanTemporaryFolder(), "").empty());
         const bool steady = now.size() == count && now == files && nowSizes == sizes && !busy;
         files = now;
         sizes = nowSizes;

@@ -139,10 +139,13 @@ class UserSession : public ::testing::Test {
   void Screenshot(const std::string& step);
   // The regular files below `folder` (recursively) whose names end with `ending`.
   std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder, const std::string& ending) const;
+  // Where the raw scanned pages are while files are awaited: waiting to be written out, or kept
+  // by a window still open (the preview, Page Layout), which tells nothing of the writer.
+  enum class RawPages { kToBeWritten, kKeptByAWindow };
   // Waits until `count` such files are there, complete (no file of the writer still open
   // beside them, no scanned page waiting to be written, sizes steady between two looks).
   std::vector<std::filesystem::path> WaitForFiles(const std::filesystem::path& folder, const std::string& ending, size_t count,
-                                                  double seconds = 180);
+                                                  double seconds = 180, RawPages raw = RawPages::kToBeWritten);
 
   const std::filesystem::path& Root() const { return mRoot.path(); }
   std::filesystem::path PrintFolder() const { return mRoot.path() / "printed"; }

@@ -227,10 +227,12 @@ bool XMoveByWindowManager(const std::string& display, unsigned long window, int 
   return AskWindowManager(display, window, "_NET_MOVERESIZE_WINDOW", {kStaticGravity | kXAndY | kPager << 12, x, y, 0, 0});
 }
 
-bool XActivate(const std::string& display, unsigned long window) {
+bool XActivate(const std::string& display, unsigned long window, unsigned long orInstead) {
   // A pager's request, as a taskbar's.
-  return AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", {kPager, CurrentTime}) &&
-         WaitUntil([&] { return XActiveWindow(display) == window; });
+  return AskWindowManager(display, window, "_NET_ACTIVE_WINDOW", {kPager, CurrentTime}) && WaitUntil([&] {
+           const unsigned long active = XActiveWindow(display);
+           return active == window || (orInstead != 0 && active == orInstead);
+         });
 }
 
 bool XWindowManagerRuns(const std::string& display) {

@@ -46,8 +46,9 @@ bool XCloseWindow(const std::string& display, unsigned long window);
 // moves it (_NET_MOVERESIZE_WINDOW).
 bool XMoveByWindowManager(const std::string& display, unsigned long window, int x, int y);
 // Asks the window manager to activate the window, as a taskbar does (_NET_ACTIVE_WINDOW
-// from a pager); true once it names the window active.
-bool XActivate(const std::string& display, unsigned long window);
+// from a pager); true once it names the window active, or `orInstead`, which the window's
+// program may give the keys in its place (a modal alert over it).
+bool XActivate(const std::string& display, unsigned long window, unsigned long orInstead = 0);
 // The window's _NET_WM_ICON: for each picture, its width, its height and its pixels
 // (0xAARRGGBB); empty when it has none.
 std::vector<uint32_t> XWindowIcon(const std::string& display, unsigned long window);
