@@ -35,9 +35,11 @@ function(wx_test name)
     WX_RESOURCE_FILE_DEFAULT="${WX_APP_RESOURCE_FILE}"
     WX_PYTHON="${Python3_EXECUTABLE}")
   target_link_libraries(${name} PRIVATE wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  # A slow program's rows (those with a TIMEOUT of their own) start first, the slowest first,
+  # where CTest has no times of its own yet (a fresh clone), so that none of them starts last.
   set(timeout)
   if(ARG_TIMEOUT)
-    set(timeout TIMEOUT ${ARG_TIMEOUT})
+    set(timeout TIMEOUT ${ARG_TIMEOUT} COST ${ARG_TIMEOUT})
   endif()
   # A test that skips itself (a tool or a privilege missing) is counted as skipped, not passed,
   # so a run shows which rows did not run.
