@@ -7,8 +7,9 @@ WX_JOBS=$((2 * $(nproc)))
 # Runs a phase of the run, then tells how long it took (on the standard error, which the
 # phase's own output may be kept from), so the log shows where the time went.
 timed() {
-  local phase=$1 start=$SECONDS
+  local phase=$1 start=$SECONDS status=0
   shift
-  "$@"
+  "$@" || status=$?
   echo "-- $phase took $((SECONDS - start)) s" >&2
+  return "$status"
 }
