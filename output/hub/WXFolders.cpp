@@ -33,7 +33,10 @@ void (*sSharedHandler)(const FSSpec& held, const FSSpec& own) = nullptr;
 
 void SlotName(int slot, Str255 name) {
   std::string text(reinterpret_cast<const char*>(kTempFolder + 1), kTempFolder[0]);
-  if (slot > 1) text += " " + std::to_string(slot);
+  if (slot > 1) {
+    text += ' ';
+    text += std::to_string(slot);
+  }
   name[0] = static_cast<unsigned char>(text.size());
   std::memcpy(name + 1, text.data(), text.size());
 }

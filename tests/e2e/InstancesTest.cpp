@@ -249,7 +249,7 @@ TEST_F(Instances, ButtonSevenWithNothingToFinishIsRefusedOnlyWithItsNotice) {
 }
 
 // The scanned pages a run keeps in its temporary folder, by name.
-std::set<std::string> RawPages(const fs::path& folder) {
+std::set<std::string> PagesWaitingIn(const fs::path& folder) {
   std::set<std::string> pages;
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error))
@@ -321,7 +321,7 @@ TEST_F(Instances, RunsOfTwoHomesFromFactorySettingsKeepEachOthersPages) {
   if (HasFatalFailure()) return;
   FileUpToThePrompt();
   if (HasFatalFailure()) return;
-  const std::set<std::string> waiting = RawPages(ScanTemporaryFolder());
+  const std::set<std::string> waiting = PagesWaitingIn(ScanTemporaryFolder());
   ASSERT_EQ(waiting.size(), 1u) << "the first run's page waits in " << ScanTemporaryFolder();
 
   std::vector<std::string> env = On(second.name());
@@ -330,7 +330,7 @@ TEST_F(Instances, RunsOfTwoHomesFromFactorySettingsKeepEachOthersPages) {
       var.replace(at, Root().string().size(), otherHome.path().string());
   mStarted.push_back(Spawn(env, otherHome.path() / "two.log"));
   ASSERT_TRUE(WaitUntil([&] { return HasMainWindow(second.name()); }, 120)) << "the second run's main window shows";
-  EXPECT_EQ(RawPages(ScanTemporaryFolder()), waiting) << "the second run's start left the first run's page";
+  EXPECT_EQ(PagesWaitingIn(ScanTemporaryFolder()), waiting) << "the second run's start left the first run's page";
 
   FinishFile(1);
   EXPECT_FALSE(fs::exists(program / "WX50Temp")) << "no temporary folder in the program's own tree";
@@ -351,7 +351,7 @@ TEST_F(Instances, TwoRunsInOneTemporaryFolderKeepEachOthersPages) {
   if (HasFatalFailure()) return;
   FileUpToThePrompt();
   if (HasFatalFailure()) return;
-  const std::set<std::string> waiting = RawPages(shared);
+  const std::set<std::string> waiting = PagesWaitingIn(shared);
   ASSERT_EQ(waiting.size(), 1u) << "the first run's page waits in " << shared;
 
   const pid_t other = Start(second.name(), Root() / "two.log");
@@ -360,13 +360,13 @@ TEST_F(Instances, TwoRunsInOneTemporaryFolderKeepEachOthersPages) {
   ASSERT_TRUE(WaitUntil([&] { return AlertOn(second.name(), &alert); }, 120)) << "the second run says why it works elsewhere";
   EXPECT_TRUE(WaitUntil([&] { return TextIn(alert).find("Another Wendrix run") != std::string::npos; }, 60))
       << TextIn(alert);
-  EXPECT_EQ(RawPages(shared), waiting) << "the second run's start left the first run's page";
+  EXPECT_EQ(PagesWaitingIn(shared), waiting) << "the second run's start left the first run's page";
   Key("Return");
   ASSERT_TRUE(WaitUntil([&] { return !AlertOn(second.name(), &alert); }, 60)) << "the alert is answered";
   FileUpToThePrompt();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(RawPages(own).size(), 1u) << "the second run's page waits in " << own;
-  EXPECT_EQ(RawPages(shared), waiting);
+  EXPECT_EQ(PagesWaitingIn(own).size(), 1u) << "the second run's page waits in " << own;
+  EXPECT_EQ(PagesWaitingIn(shared), waiting);
   const fs::path theirs = FinishFile(1, FilesIn(PicturesFolder(), ".PDF"));
 
   UseDisplay(wxtest::Xvfb::Get());
