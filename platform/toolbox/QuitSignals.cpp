@@ -58,7 +58,6 @@ pid_t sWatchdogOwner = 0;
 // race its own way out (exit's destructors).
 pthread_t sMainThread;
 std::atomic<bool> sMainHeld{false};
-long sMainTid = 0;
 const int kHoldSignal = SIGRTMIN + 7;
 // The last rites are given this long; then the process ends without them.
 constexpr unsigned kRitesLimitSeconds = 1;
@@ -291,23 +290,16 @@ std::atomic<int> sEndStatus{0};
 void EndNow(int) { _exit(sEndStatus.load()); }
 
 // Holds the loop's thread still, runs the last rites and ends the process with `status`.
-[[noreturn]] void End(int status) {
+[[noreturn]] void End(pid_t watcher, int status) {
   sEndStatus.store(status);
   pthread_kill(sMainThread, kHoldSignal);
-  // The loop's thread is given 200 ms of its own to be held: a step the machine kept it from
-  // the processor it wanted counts for nothing, up to three seconds in all.
-  constexpr long kStepNs = 20 * 1000000;
-  TaskTimes before = ReadTaskTimes(sMainTid);
+  // The loop's thread is given 200 ms of the program's own to be held: a step the machine kept
+  // the program from the processor counts for nothing, up to three seconds in all.
+  constexpr long kStepMs = 20;
   for (int counted = 0, steps = 0; counted < 10 && steps < 150 && !sMainHeld.load(); ++steps) {
-    const timespec moment{0, kStepNs};
+    const timespec moment{0, kStepMs * 1000000};
     nanosleep(&moment, nullptr);
-    const TaskTimes now = ReadTaskTimes(sMainTid);
-    char stat[512];
-    const char* state = TaskState(sMainTid, stat);
-    // A wait is told once it ends: a thread runnable through the step that did not run waited.
-    const bool waiting = now.runNs == before.runNs && state && state[0] == 'R';
-    if (!waiting && !(now.waitNs >= 0 && before.waitNs >= 0 && now.waitNs - before.waitNs >= kStepNs / 2)) ++counted;
-    before = now;
+    if (StarvedSince(watcher, kStepMs) < kStepMs / 2) ++counted;
   }
   // Heard here whatever the other threads block.
   SetAction(SIGALRM, EndNow);
@@ -346,26 +338,26 @@ void* Watch(void*) {
     const long asked = untakenSince && (!taken || untakenSince < taken) ? untakenSince : taken;
     // What is left of a quit that ran its course (a sanitizer build's leak check) ends as it would.
     if (const int done = sDoneStatus.load(); done >= 0) {
-      if (asked && now - asked >= kAnswerLimitMs) End(done);
+      if (asked && now - asked >= kAnswerLimitMs) End(self, done);
       continue;
     }
     if (held) {
       if (Worked(self)) lastWork = now;
       if (asked && now - asked >= kAnswerLimitMs && now - lastWork >= kAnswerLimitMs) {
         Tell("a quit request found the program standing still for four seconds");
-        End(1);
+        End(self, 1);
       }
       continue;
     }
     lastWork = now;
     if (untakenSince && now - untakenSince >= kAnswerLimitMs) {
       Tell("a quit request was not answered within four seconds");
-      End(1);
+      End(self, 1);
     }
     if (taken && now - taken >= kAnswerLimitMs) {
       static const char kMessage[] = "wendrix: a quit was not over in time; the program ends\n";
       (void)!write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-      End(1);
+      End(self, 1);
     }
   }
 }
@@ -482,7 +474,6 @@ void QSSetLastRites(void (*lastRites)()) {
   sLastRites.store(lastRites);
   if (!lastRites || sWatchdogOwner == getpid()) return;
   sMainThread = pthread_self();
-  sMainTid = long(syscall(SYS_gettid));
   SetAction(kHoldSignal, HoldStill);
   pthread_t watchdog;
   if (pthread_create(&watchdog, nullptr, Watch, nullptr) != 0) return;
