@@ -224,10 +224,19 @@ class ScreenBackend final : public DpyBackend {
         }
       }
     }
+    const SDL_PixelFormat* format = surface->format;
     for (int y = 0; y < height; ++y) {
       const uint8_t* src = base + y * rowBytes;
       Uint32* dst = row(y + edge) + edge;
-      for (int x = 0; x < width; ++x) dst[x] = Sdl().SDL_MapRGB(surface->format, src[x * 4 + 1], src[x * 4 + 2], src[x * 4 + 3]);
+      if (format->palette) {
+        for (int x = 0; x < width; ++x) dst[x] = Sdl().SDL_MapRGB(format, src[x * 4 + 1], src[x * 4 + 2], src[x * 4 + 3]);
+        continue;
+      }
+      // What SDL_MapRGB gives a format of masks, without a library call for each pixel.
+      for (int x = 0; x < width; ++x)
+        dst[x] = Uint32(src[x * 4 + 1] >> format->Rloss) << format->Rshift |
+                 Uint32(src[x * 4 + 2] >> format->Gloss) << format->Gshift |
+                 Uint32(src[x * 4 + 3] >> format->Bloss) << format->Bshift | format->Amask;
     }
     Sdl().SDL_UnlockSurface(surface);
     if (w.state.frameless) {

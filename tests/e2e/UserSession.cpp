@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -362,9 +363,8 @@ std::string ImportArea(const std::string& display, const Rect& area) {
 }  // namespace
 
 size_t UserSession::ColoursIn(const Rect& area) {
-  std::string out;
-  wxtest::Run(ImportArea(mDisplay, area) + " -format %k info:", &out);
-  return std::strtoul(out.c_str(), nullptr, 10);
+  const wxtest::XPixels part = wxtest::XScreenArea(mDisplay, area.x, area.y, area.width, area.height);
+  return std::unordered_set<uint32_t>(part.pixels.begin(), part.pixels.end()).size();
 }
 
 std::string UserSession::TextIn(const Rect& area) {
@@ -415,7 +415,7 @@ void UserSession::Screenshot(const std::string& step) {
   std::snprintf(number, sizeof number, "%02d", ++mShots);
   const std::string desktop = mWindowManager.empty() ? "" : "-" + mWindowManager;
   const fs::path png = wxtest::OutputDir("e2e") / (TestName() + desktop + "-" + number + "-" + step + ".png");
-  wxtest::Run("import -display " + mDisplay + " -window root " + Quoted(png.string()));
+  wxtest::XKeepScreen(mDisplay, png);
 }
 
 std::vector<fs::path> UserSession::FilesIn(const fs::path& folder, const std::string& ending) const {

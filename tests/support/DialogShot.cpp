@@ -24,21 +24,17 @@ int ShootMacWindow(WindowRef window, const std::string& area, const std::string&
   Rect bounds;
   GetWindowBounds(window, kWindowContentRgn, &bounds);
   const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-  const std::string png = (OutputDir(area) / name).string();
-  if (!XKeepScreenArea(display, bounds.left, bounds.top, width, height, png)) {
+  const XPixels shot = XScreenArea(display, bounds.left, bounds.top, width, height);
+  if (!XKeepPNG(shot, OutputDir(area) / name)) {
     ADD_FAILURE() << "the screen " << display << " could not be read";
     return -1;
   }
-  std::string raw;
-  Run("convert '" + png + "' -depth 8 rgb:-", &raw);
   int w = 0, h = 0;
   std::vector<UInt32> port = wxdriver::WindowPixels(window, &w, &h);
-  if (w != width || h != height || raw.size() != size_t(w) * h * 3) return -1;
+  if (w != width || h != height || shot.width != w || shot.height != h) return -1;
   int differ = 0;
-  for (size_t i = 0; i < port.size(); ++i) {
-    const UInt32 s = (UInt32(UInt8(raw[3 * i])) << 16) | (UInt32(UInt8(raw[3 * i + 1])) << 8) | UInt8(raw[3 * i + 2]);
-    if (s != (port[i] & 0xFFFFFF)) ++differ;
-  }
+  for (size_t i = 0; i < port.size(); ++i)
+    if (shot.pixels[i] != (port[i] & 0xFFFFFF)) ++differ;
   return differ;
 }
 

@@ -25,13 +25,12 @@ int ShootDialog(LWindow* dialog, const std::string& area, const std::string& nam
 int ShootMacWindow(WindowRef window, const std::string& area, const std::string& name);
 
 // The fixture `Base` with its windows on the private X screen; skipped where the screen or
-// the screenshot tools are missing.
+// xdpyinfo is missing.
 template <class Base>
 class OnScreen : public Base {
  protected:
   void SetUp() override {
     WX_REQUIRE_TOOL("xdpyinfo");
-    WX_REQUIRE_TOOL("convert");
     WX_REQUIRE_XVFB();
     Base::SetUp();
     ASSERT_TRUE(DpyUseScreen()) << SDL_GetError();

@@ -6,6 +6,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
 
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -293,6 +294,17 @@ std::vector<XArea> XWindowShape(const std::string& display, unsigned long window
   return areas;
 }
 
+namespace {
+
+// The usual screen keeps 0x00RRGGBB in four bytes, least first: its rows are read as they are,
+// which a sanitised build does many times faster than asking for each pixel.
+bool IsPlainRGB32(const XImage* image) {
+  return image->bits_per_pixel == 32 && image->byte_order == LSBFirst && image->red_mask == 0xFF0000 &&
+         image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+}
+
+}  // namespace
+
 XPixels XGrabScreen(const std::string& display) {
   XPixels out;
   XConnection x(display);
@@ -304,52 +316,82 @@ XPixels XGrabScreen(const std::string& display) {
   if (!image) return out;
   out.width = attributes.width;
   out.height = attributes.height;
-  out.pixels.reserve(size_t(out.width) * size_t(out.height));
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) out.pixels.push_back(uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF);
+  out.pixels.resize(size_t(out.width) * size_t(out.height));
+  uint32_t* to = out.pixels.data();
+  const bool plain = IsPlainRGB32(image);
+  for (int y = 0; y < out.height; ++y, to += out.width) {
+    if (plain) {
+      std::memcpy(to, image->data + long(y) * image->bytes_per_line, size_t(out.width) * 4);
+      for (int x = 0; x < out.width; ++x) to[x] &= 0xFFFFFF;
+    } else {
+      for (int x = 0; x < out.width; ++x) to[x] = uint32_t(XGetPixel(image, x, y)) & 0xFFFFFF;
+    }
+  }
   XDestroyImage(image);
   return out;
 }
 
+XPixels XScreenArea(const std::string& display, int left, int top, int width, int height) {
+  const XPixels screen = XGrabScreen(display);
+  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
+  const int x1 = std::min(left + width, screen.width), y1 = std::min(top + height, screen.height);
+  XPixels area;
+  if (x1 <= x0 || y1 <= y0) return area;
+  area.width = x1 - x0;
+  area.height = y1 - y0;
+  area.pixels.reserve(size_t(area.width) * size_t(area.height));
+  for (int y = y0; y < y1; ++y)
+    area.pixels.insert(area.pixels.end(), screen.pixels.begin() + long(y) * screen.width + x0,
+                       screen.pixels.begin() + long(y) * screen.width + x1);
+  return area;
+}
+
 bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path) {
-  // Test programs run side by side may keep pictures of one name: each writes under names of
+  if (screen.width <= 0 || screen.height <= 0) return false;
+  // Test programs run side by side may keep pictures of one name: each writes under a name of
   // its own and renames the picture into place whole.
-  const std::string own = "." + std::to_string(getpid());
-  const std::filesystem::path raw = path.string() + own + ".rgb", png = path.string() + own + ".png";
-  std::vector<uint8_t> bytes;
-  bytes.reserve(screen.pixels.size() * 3);
-  for (uint32_t p : screen.pixels) {
-    bytes.push_back(uint8_t(p >> 16));
-    bytes.push_back(uint8_t(p >> 8));
-    bytes.push_back(uint8_t(p));
+  const std::filesystem::path own = path.string() + "." + std::to_string(getpid()) + ".png";
+  FILE* file = std::fopen(own.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool ok = info != nullptr;
+  std::vector<png_byte> row(size_t(screen.width) * 3);
+  if (ok && setjmp(png_jmpbuf(png)) == 0) {
+    png_init_io(png, file);
+    // Pictures for a person to look at: written fast rather than small.
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, png_uint_32(screen.width), png_uint_32(screen.height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < screen.height; ++y) {
+      for (int x = 0; x < screen.width; ++x) {
+        const uint32_t p = screen.at(x, y);
+        row[size_t(x) * 3] = png_byte(p >> 16);
+        row[size_t(x) * 3 + 1] = png_byte(p >> 8);
+        row[size_t(x) * 3 + 2] = png_byte(p);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+  } else {
+    ok = false;
   }
-  WriteBytes(raw, bytes);
-  const bool ok = Run("convert -size " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
-                      " -depth 8 'rgb:" + raw.string() + "' '" + png.string() + "'") == 0;
-  std::filesystem::remove(raw);
+  png_destroy_write_struct(&png, &info);
+  ok = std::fclose(file) == 0 && ok;
   std::error_code error;
-  if (ok) std::filesystem::rename(png, path, error);
+  if (ok) std::filesystem::rename(own, path, error);
+  if (!ok || error) std::filesystem::remove(own, error);
   return ok && !error;
 }
 
 bool XKeepScreen(const std::string& display, const std::filesystem::path& path) {
-  const XPixels screen = XGrabScreen(display);
-  return screen.width > 0 && XKeepPNG(screen, path);
+  return XKeepPNG(XGrabScreen(display), path);
 }
 
 bool XKeepScreenArea(const std::string& display, int left, int top, int width, int height,
                      const std::filesystem::path& path) {
-  const XPixels screen = XGrabScreen(display);
-  const int x0 = std::max(left, 0), y0 = std::max(top, 0);
-  const int x1 = std::min(left + width, screen.width), y1 = std::min(top + height, screen.height);
-  if (x1 <= x0 || y1 <= y0) return false;
-  XPixels area;
-  area.width = x1 - x0;
-  area.height = y1 - y0;
-  for (int y = y0; y < y1; ++y)
-    area.pixels.insert(area.pixels.end(), screen.pixels.begin() + long(y) * screen.width + x0,
-                       screen.pixels.begin() + long(y) * screen.width + x1);
-  return XKeepPNG(area, path);
+  return XKeepPNG(XScreenArea(display, left, top, width, height), path);
 }
 
 bool XMovePointer(const std::string& display, int x, int y) {

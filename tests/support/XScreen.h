@@ -64,12 +64,15 @@ struct XPixels {
   uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 XPixels XGrabScreen(const std::string& display);
+// The part of the screen from (left, top), width x height, cut to the screen; empty where none
+// of it is on the screen.
+XPixels XScreenArea(const std::string& display, int left, int top, int width, int height);
 // Keeps the picture as a PNG for a person to look at.
 bool XKeepPNG(const XPixels& screen, const std::filesystem::path& path);
 // The whole screen as a PNG. Read from the root window alone: a dump that walks the windows
 // (xwd) fails when one of them goes away meanwhile.
 bool XKeepScreen(const std::string& display, const std::filesystem::path& path);
-// The part of the screen from (left, top), width x height, cut to the screen, as a PNG.
+// That part of the screen as a PNG.
 bool XKeepScreenArea(const std::string& display, int left, int top, int width, int height,
                      const std::filesystem::path& path);
 
