@@ -27,14 +27,11 @@ endfunction()
 # those XFWM4_TESTS names (the rows about which window is active) under xfwm4 too, "<test>/xfwm4".
 function(wx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS;XFWM4_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS} ${CMAKE_SOURCE_DIR}/tests/support/TestMain.cpp)
-  target_compile_definitions(${name} PRIVATE
-    WX_TEST_OUTPUT_DEFAULT="${WX_TEST_OUTPUT_DIR}"
-    WX_SOURCE_DIR_DEFAULT="${CMAKE_SOURCE_DIR}"
-    WX_BINARY_DIR_DEFAULT="${CMAKE_BINARY_DIR}"
-    WX_RESOURCE_FILE_DEFAULT="${WX_APP_RESOURCE_FILE}"
-    WX_PYTHON="${Python3_EXECUTABLE}")
-  target_link_libraries(${name} PRIVATE wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  # Most of a test file's compile is GoogleTest's headers: a program's files are compiled
+  # a few to a unit, so that those are read once for each few.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  target_link_libraries(${name} PRIVATE wx_test_main wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   # A slow program's rows (those with a TIMEOUT of their own) start first, the slowest first,
   # where CTest has no times of its own yet (a fresh clone), so that none of them starts last.
   set(timeout)
