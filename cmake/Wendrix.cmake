@@ -28,9 +28,11 @@ endfunction()
 function(wx_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;WINDOW_MANAGER_TESTS;XFWM4_TESTS" "LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
-  # Most of a test file's compile is GoogleTest's headers: a program's files are compiled
-  # a few to a unit, so that those are read once for each few.
+  # Most of a test file's compile is GoogleTest's headers, so a program's files are compiled
+  # four to a unit, which reads them once. GCC takes the files of a unit for headers and would
+  # warn of each fixture in an anonymous namespace, no fault in a file of its own.
   set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   target_link_libraries(${name} PRIVATE wx_test_main wx_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   # A slow program's rows (those with a TIMEOUT of their own) start first, the slowest first,
   # where CTest has no times of its own yet (a fresh clone), so that none of them starts last.
