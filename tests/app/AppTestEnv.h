@@ -31,6 +31,9 @@
 
 namespace wxapp {
 
+// Where the rows on a real screen put the main window's content.
+inline constexpr SInt16 kTop = 100, kLeft = 100;
+
 // 2026-12-10 09:30:00 local time, seconds since 1904.
 inline UInt32 FixedDate() {
   DateTimeRec d{2026, 12, 10, 9, 30, 0, 0};

@@ -8,17 +8,14 @@
 #include "jpeg/complib.h"
 #include "jpeg/complibMac.h"
 #include "jpeg/jpgStatus.h"
+#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
 #include "toolbox/MacErrors.h"
 
 namespace {
 
-HFSUniStr255 Uni(const std::string& s) {
-  HFSUniStr255 u{};
-  u.length = static_cast<UInt16>(s.size());
-  for (size_t i = 0; i < s.size(); ++i) u.unicode[i] = static_cast<UniChar>(s[i]);
-  return u;
-}
+using wxtest::FolderRef;
+using wxtest::Uni;
 
 std::string Narrow(const HFSUniStr255& u) { return std::string(u.unicode, u.unicode + u.length); }
 
@@ -26,13 +23,6 @@ std::string PathOf(const FSRef& ref) {
   UInt8 path[1024] = {};
   EXPECT_EQ(FSRefMakePath(&ref, path, sizeof(path)), noErr);
   return reinterpret_cast<const char*>(path);
-}
-
-FSRef FolderRef(const std::filesystem::path& p) {
-  FSRef ref{};
-  Boolean isDir = 0;
-  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(p.c_str()), &ref, &isDir), noErr);
-  return ref;
 }
 
 _complibFileName NameIn(const FSRef& folder, const std::string& name) {

@@ -12,6 +12,7 @@
 #include "jpeg/jpgArch.h"
 #include "jpeg/jpgShare.h"
 #include "jpeg/jpgWMac.h"
+#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
@@ -19,6 +20,9 @@
 using namespace jpgtest;
 
 namespace {
+
+using wxtest::FolderRef;
+using wxtest::Uni;
 
 // A memory context released at the end of the test whatever happened.
 struct MemoryEncoder {
@@ -51,20 +55,6 @@ struct Strip {
       : picture(MakeScene(width, height, channels, seed)),
         rect{width, height, width * channels, 8 * channels, channels, 8, picture.pixels.data()} {}
 };
-
-HFSUniStr255 Uni(const std::string& s) {
-  HFSUniStr255 u{};
-  u.length = static_cast<UInt16>(s.size());
-  for (size_t i = 0; i < s.size(); ++i) u.unicode[i] = static_cast<UniChar>(s[i]);
-  return u;
-}
-
-FSRef FolderRef(const std::filesystem::path& p) {
-  FSRef ref{};
-  Boolean isDir = 0;
-  EXPECT_EQ(FSPathMakeRef(reinterpret_cast<const UInt8*>(p.c_str()), &ref, &isDir), noErr);
-  return ref;
-}
 
 }  // namespace
 

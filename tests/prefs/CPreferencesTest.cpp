@@ -36,20 +36,20 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 
 uint32_t FileU32(const std::vector<uint8_t>& file, size_t off) { return BEGetU32(file.data() + off); }
 
-struct Tags {
+struct FunctionTags {
   uint32_t copy, print, mail, ocr, save, file, scan1, scan2, setting;
 };
 
-Tags TagsOf(RecordBytes all) {
-  return Tags{PREF_COPY::kTag.get(PREF_ALL::kCopy.in(all)),   PREF_PRINT::kTag.get(PREF_ALL::kPrint.in(all)),
+FunctionTags TagsOf(RecordBytes all) {
+  return FunctionTags{PREF_COPY::kTag.get(PREF_ALL::kCopy.in(all)),   PREF_PRINT::kTag.get(PREF_ALL::kPrint.in(all)),
               PREF_MAIL::kTag.get(PREF_ALL::kMail.in(all)),   PREF_OCR::kTag.get(PREF_ALL::kOCR.in(all)),
               PREF_SAVE::kTag.get(PREF_ALL::kSave.in(all)),   PREF_FILE::kTag.get(PREF_ALL::File(0).in(all)),
               PREF_SCANX::kTag.get(PREF_ALL::kScan1.in(all)), PREF_SCANX::kTag.get(PREF_ALL::kScan2.in(all)),
               PREF_SETTING::kTag.get(PREF_ALL::kSetting.in(all))};
 }
 
-void ExpectTags(RecordBytes all, const Tags& t) {
-  Tags got = TagsOf(all);
+void ExpectTags(RecordBytes all, const FunctionTags& t) {
+  FunctionTags got = TagsOf(all);
   EXPECT_EQ(got.copy, t.copy);
   EXPECT_EQ(got.print, t.print);
   EXPECT_EQ(got.mail, t.mail);
@@ -79,7 +79,7 @@ TEST(CPreferences, FirstUseWritesTheDefaultsAsAFileOfExactSize) {
   EXPECT_EQ(info.fdCreator, FourCharCode('CTTX'));
   EXPECT_EQ(info.fdType, kPrefFileType);
   // Without a site-defaults file the tags are the factory ones whatever the model.
-  ExpectTags(RecordBytes(file.data(), file.size()), Tags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
+  ExpectTags(RecordBytes(file.data(), file.size()), FunctionTags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
 }
 
 TEST(CPreferences, SiteDefaultsNameTheModelAndTheApplications) {
@@ -95,7 +95,7 @@ TEST(CPreferences, SiteDefaultsNameTheModelAndTheApplications) {
   RecordBytes setting = PREF_ALL::kSetting.in(all);
   const uint32_t slots[] = {1, 6, 8, 3};
   for (uint32_t k = 0; k < 4; ++k) EXPECT_EQ(PREF_SETTING::ButtonSlot(k).get(setting), slots[k]) << k;
-  ExpectTags(all, Tags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
+  ExpectTags(all, FunctionTags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
 
   const std::pair<RecordBytes, PrefSpec> fields[] = {
       {PREF_ALL::kScan1.in(all), PREF_SCANX::kTargetApp},
@@ -117,7 +117,7 @@ TEST(CPreferences, SevenButtonSiteModelLeavesSlotTwoUnused) {
   CPreferences prefs(PREFS_FILE_NAME, 0);
   RecordBytes all = prefs.PrefAll();
   EXPECT_EQ(PREF_SETTING::kButtonSlot2.get(PREF_ALL::kSetting.in(all)), 0u);
-  ExpectTags(all, Tags{2000, 0, 2003, 0, 0, 0, 2001, 0, 0});
+  ExpectTags(all, FunctionTags{2000, 0, 2003, 0, 0, 0, 2001, 0, 0});
   EXPECT_TRUE(PREF_SCANX::kTargetApp.get(PREF_ALL::kScan1.in(all)).name[0] == 0);
 }
 
@@ -143,7 +143,7 @@ TEST(CPreferences, MissingOrShortModelResourceIsIgnored) {
     CPreferences prefs(PREFS_FILE_NAME, 0);
     RecordBytes all = prefs.PrefAll();
     EXPECT_EQ(ModelOf(all), "Dremlo Model A") << c.what;
-    ExpectTags(all, Tags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
+    ExpectTags(all, FunctionTags{2000, 0, 2003, 0, 0, 2002, 2001, 0, 0});
     EXPECT_EQ(PREF_SCANX::kTargetApp.get(PREF_ALL::kScan1.in(all)).name[0], c.withDPre ? 3 : 0) << c.what;
   }
 }
@@ -759,16 +759,16 @@ struct SlotCase {
   const char* what;
   unsigned short productID;
   uint32_t slots[4];
-  Tags tags;
+  FunctionTags tags;
 };
 
 TEST(CPreferences, ButtonTagsFollowTheSlots) {
   const SlotCase cases[] = {
-      {"seven-button, slot 9", 0x1200, {9, 6, 8, 3}, Tags{0, 0, 2003, 0, 0, 0, 2001, 0, 0}},
-      {"four-button, slot 9", 0x1240, {9, 6, 8, 3}, Tags{0, 0, 2003, 0, 0, 2002, 2001, 0, 2000}},
-      {"seven-button, 8 is Settings", 0x1250, {8, 6, 2, 5}, Tags{0, 0, 0, 0, 2003, 0, 2001, 0, 2000}},
-      {"same function twice: later slot", 0x1230, {4, 4, 0, 4}, Tags{0, 0, 0, 2003, 0, 0, 0, 0, 0}},
-      {"unknown model, out of range", 0, {0, 10, 7, 2}, Tags{0, 2003, 0, 0, 0, 0, 0, 0, 0}},
+      {"seven-button, slot 9", 0x1200, {9, 6, 8, 3}, FunctionTags{0, 0, 2003, 0, 0, 0, 2001, 0, 0}},
+      {"four-button, slot 9", 0x1240, {9, 6, 8, 3}, FunctionTags{0, 0, 2003, 0, 0, 2002, 2001, 0, 2000}},
+      {"seven-button, 8 is Settings", 0x1250, {8, 6, 2, 5}, FunctionTags{0, 0, 0, 0, 2003, 0, 2001, 0, 2000}},
+      {"same function twice: later slot", 0x1230, {4, 4, 0, 4}, FunctionTags{0, 0, 0, 2003, 0, 0, 0, 0, 0}},
+      {"unknown model, out of range", 0, {0, 10, 7, 2}, FunctionTags{0, 2003, 0, 0, 0, 0, 0, 0, 0}},
   };
   PrefsEnv env("E");
   CPreferences prefs(PREFS_FILE_NAME, 0);

@@ -2,14 +2,15 @@
 
 #include <fstream>
 
+#include "tests/prefs/PrefsDumpTool.h"
 #include "tests/prefs/PrefsTestEnv.h"
 
 namespace {
 
 using wxtest::PrefsEnv;
+using wxtest::kPrefsDump;
 namespace fs = std::filesystem;
 
-const std::string kTool = WX_PREFS_DUMP_PATH;
 
 bool HasLine(const std::string& output, const std::string& line) {
   return output.find(line + "\n") != std::string::npos;
@@ -23,7 +24,7 @@ TEST(PrefsDump, PrintsAFileWrittenByTheStore) {
     PREF_COPY::kBrightness.set(PREF_ALL::kCopy.in(prefs.PrefAll()), 6);
   }
   std::string out;
-  ASSERT_EQ(wxtest::Run("'" + kTool + "' '" + env.PrefsFile().string() + "'", &out), 0);
+  ASSERT_EQ(wxtest::Run("'" + kPrefsDump + "' '" + env.PrefsFile().string() + "'", &out), 0);
   const char* lines[] = {
       "PREF_COPY.kTag = 2000",
       "PREF_COPY.kBrightness = 6",
@@ -46,12 +47,12 @@ TEST(PrefsDump, PrintsAFileWrittenByTheStore) {
 TEST(PrefsDump, WritesTheFactoryFileForALanguageAndModel) {
   PrefsEnv env("E");
   const fs::path file = env.root() / "factory.pref";
-  const std::string run = "WX_RESOURCE_FILE='" + (env.root() / "app.rsrc").string() + "' '" + kTool + "'";
+  const std::string run = "WX_RESOURCE_FILE='" + (env.root() / "app.rsrc").string() + "' '" + kPrefsDump + "'";
   ASSERT_EQ(wxtest::Run(run + " --factory J 'Dremlo Model B' > '" + file.string() + "'"), 0)
       << std::ifstream(file).rdbuf();
   EXPECT_EQ(fs::file_size(file), PREF_ALL::kSize);
   std::string out;
-  ASSERT_EQ(wxtest::Run("'" + kTool + "' '" + file.string() + "'", &out), 0);
+  ASSERT_EQ(wxtest::Run("'" + kPrefsDump + "' '" + file.string() + "'", &out), 0);
   EXPECT_TRUE(HasLine(out, "PREF_SETTING.kModelName = \"Dremlo Model B\""));
   EXPECT_TRUE(HasLine(out, "PREF_SETTING.kButtonSlot2 = 0"));
   EXPECT_TRUE(HasLine(out, "PREF_SAVE.kButtonName = \"Save\""));
@@ -64,9 +65,9 @@ TEST(PrefsDump, RefusesAFileOfTheWrongSize) {
   const fs::path file = env.root() / "short.pref";
   std::ofstream(file) << "short";
   std::string out;
-  EXPECT_NE(wxtest::Run("'" + kTool + "' '" + file.string() + "' 2>&1", &out), 0);
+  EXPECT_NE(wxtest::Run("'" + kPrefsDump + "' '" + file.string() + "' 2>&1", &out), 0);
   EXPECT_NE(out.find("5 bytes"), std::string::npos);
-  EXPECT_NE(wxtest::Run("'" + kTool + "' --factory X > /dev/null 2>&1"), 0);
+  EXPECT_NE(wxtest::Run("'" + kPrefsDump + "' --factory X > /dev/null 2>&1"), 0);
 }
 
 // A huge file is refused by its size, never read: the tool's peak memory stays small.
@@ -80,7 +81,7 @@ TEST(PrefsDump, RefusesAHugeFileWithoutReadingIt) {
     out.put('x');
   }
   std::string out;
-  EXPECT_NE(wxtest::Run("/usr/bin/time -f 'peak %M' '" + kTool + "' '" + file.string() + "' 2>&1", &out), 0);
+  EXPECT_NE(wxtest::Run("/usr/bin/time -f 'peak %M' '" + kPrefsDump + "' '" + file.string() + "' 2>&1", &out), 0);
   EXPECT_NE(out.find(std::to_string(kHuge) + " bytes"), std::string::npos) << out;
   const size_t at = out.rfind("peak ");
   ASSERT_NE(at, std::string::npos) << out;
@@ -92,14 +93,14 @@ TEST(PrefsDump, RefusesAHugeFileWithoutReadingIt) {
 TEST(PrefsDump, ReportsEveryInputAndOutputError) {
   PrefsEnv env("E");
   std::string out;
-  EXPECT_EQ(wxtest::Run("'" + kTool + "' '" + env.root().string() + "' 2>&1", &out), 1);
+  EXPECT_EQ(wxtest::Run("'" + kPrefsDump + "' '" + env.root().string() + "' 2>&1", &out), 1);
   EXPECT_NE(out.find("cannot read " + env.root().string() + ": is a folder"), std::string::npos) << out;
   out.clear();
-  EXPECT_EQ(wxtest::Run("'" + kTool + "' '" + (env.root() / "missing.pref").string() + "' 2>&1", &out), 1);
+  EXPECT_EQ(wxtest::Run("'" + kPrefsDump + "' '" + (env.root() / "missing.pref").string() + "' 2>&1", &out), 1);
   EXPECT_NE(out.find("missing.pref: No such file or directory"), std::string::npos) << out;
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   out.clear();
-  EXPECT_EQ(wxtest::Run("{ '" + kTool + "' --factory E >/dev/full; }", &out), 1);
+  EXPECT_EQ(wxtest::Run("{ '" + kPrefsDump + "' --factory E >/dev/full; }", &out), 1);
   EXPECT_NE(out.find("cannot write the factory file to the standard output: No space left on device"),
             std::string::npos)
       << out;

@@ -3,14 +3,11 @@
 #include <string>
 
 #include "preview/CStitchCheckStitch.h"
+#include "support/Geometry.h"
 
 namespace {
 
-std::string Str(const Rect& r) {
-  return "{" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
-         std::to_string(r.right) + "}";
-}
-std::string Str(const Point& p) { return "(" + std::to_string(p.v) + "," + std::to_string(p.h) + ")"; }
+using wxtest::Str;
 
 const Rect kHalf{0, 0, 800, 1000};
 

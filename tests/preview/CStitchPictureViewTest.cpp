@@ -7,6 +7,7 @@
 #include "preview/CStitchCropPane.h"
 #include "preview/CStitchPicturePane.h"
 #include "preview/CStitchPictureView.h"
+#include "support/Geometry.h"
 #include "tests/preview/PageFiles.h"
 #include "tests/support/HeadlessApp.h"
 #include "tests/support/TestEnv.h"
@@ -76,10 +77,7 @@ class StitchView : public wxtest::HeadlessApp {
   CStitchPictureView* mView = nullptr;
 };
 
-std::string Str(const Rect& r) {
-  return "{" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
-         std::to_string(r.right) + "}";
-}
+using wxtest::Str;
 
 TEST_F(StitchView, HalvesStartSideBySideAndTheCropOverBoth) {
   BothHalves();

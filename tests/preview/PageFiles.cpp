@@ -34,10 +34,4 @@ bool WriteQuarterPage(const std::filesystem::path& path, int w, int h, const std
   return WritePage(path, w, h, 24, 2, rows);
 }
 
-FSSpec SpecOf(const std::filesystem::path& path) {
-  FSSpec spec{};
-  FSpMakeFromPOSIXPath(path.string(), &spec);
-  return spec;
-}
-
 }  // namespace wxtest

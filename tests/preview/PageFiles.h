@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/FileSpecs.h"
 #include "toolbox/Files.h"
 
 namespace wxtest {
@@ -30,6 +31,5 @@ bool WriteQuarterPage(const std::filesystem::path& path, int w, int h, const std
 // as they are stored; false when the writer failed.
 bool WritePage(const std::filesystem::path& path, int w, int h, int bits, int photometric,
                const std::vector<std::vector<uint8_t>>& rows);
-FSSpec SpecOf(const std::filesystem::path& path);
 
 }  // namespace wxtest

@@ -4,15 +4,13 @@
 
 #include "preview/StitchPaneGeometry.h"
 #include "quickdraw/QuickDraw.h"
+#include "support/Geometry.h"
 
 using namespace StitchPaneGeometry;
 
 namespace {
 
-std::string Str(const Rect& r) {
-  return "{" + std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
-         std::to_string(r.right) + "}";
-}
+using wxtest::Str;
 
 TEST(StitchPaneGeometry, HalvesMeetOnTheCentreLineAtOneScale) {
   struct Case {

@@ -44,12 +44,11 @@ TEST_F(TWCapabilitiesTest, WithTheSourcesInterfaceOnlyThePixelFlavourIsSet) {
   EXPECT_EQ((std::vector<std::string>{"cap=111F con=4 type=4 n=2 index=1 default=0"}), Negotiate(shown));
 }
 
-struct LevelCase {
-  long caller, imageMode, level;
-  const char* last;
-};
-
 TEST_F(TWCapabilitiesTest, CopyAndPrintTakeThresholdOrBrightnessFromTheLevel) {
+  struct LevelCase {
+    long caller, imageMode, level;
+    const char* last;
+  };
   const LevelCase cases[] = {
       {1, 1, 4, "cap=1123 con=5 type=7 value=171.0"},
       {1, 1, 0, "cap=1123 con=5 type=7 value=128.0"},

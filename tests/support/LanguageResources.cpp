@@ -11,12 +11,6 @@ namespace {
 
 fs::path ResourceDir() { return SourceDir() / "resources"; }
 
-std::string ShellQuoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 std::vector<fs::path> Sources(const fs::path& dir) {
   std::vector<fs::path> out;
   for (const auto& entry : fs::directory_iterator(dir))
@@ -37,11 +31,11 @@ std::vector<std::string> LanguageDefines(char letter) {
 std::string CompileLanguageResources(const std::string& rescomp, char letter, const fs::path& out) {
   const std::string l(1, letter);
   std::string command =
-      ShellQuoted(rescomp) + " --language " + l + " -D LANGUAGE=" + l + " -D RESOURCES=" + ShellQuoted(ResourceDir().string());
-  for (const std::string& d : LanguageDefines(letter)) command += " -D " + ShellQuoted(d);
-  command += " -o " + ShellQuoted(out.string());
+      Quote(rescomp) + " --language " + l + " -D LANGUAGE=" + l + " -D RESOURCES=" + Quote(ResourceDir().string());
+  for (const std::string& d : LanguageDefines(letter)) command += " -D " + Quote(d);
+  command += " -o " + Quote(out.string());
   for (const auto& dir : {ResourceDir(), ResourceDir() / "text" / l})
-    for (const fs::path& source : Sources(dir)) command += " " + ShellQuoted(source.string());
+    for (const fs::path& source : Sources(dir)) command += " " + Quote(source.string());
   std::string text;
   return Run(command + " 2>&1", &text) == 0 ? "" : text.empty() ? "failed" : text;
 }

@@ -137,6 +137,19 @@ void WriteBytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+int PdfPages(const std::filesystem::path& pdf) {
+  std::string info;
+  if (Run("pdfinfo " + Quote(pdf) + " 2>/dev/null", &info) != 0) return -1;
+  const size_t at = info.find("Pages:");
+  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+
 int Run(const std::string& command, std::string* output, double seconds) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return -1;

@@ -68,6 +68,12 @@ void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& b
 // How long a shell command run by Run may take.
 constexpr double kRunSeconds = 300;
 
+// `word` as one word of a shell command, whatever it holds.
+std::string Quote(const std::string& word);
+
+// The pages pdfinfo counts in `pdf`; -1 where it cannot read it.
+int PdfPages(const std::filesystem::path& pdf);
+
 // Runs a shell command, returns its exit status and (optionally) what it printed. A command
 // not done within `seconds` is ended with all it started: -1, and a note of it in `output`
 // (or on the standard error).

@@ -22,7 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr SInt16 kTop = 100, kLeft = 100;
 
 // A button's artwork and where the window draws it, relative to the window.
 struct SArtwork {

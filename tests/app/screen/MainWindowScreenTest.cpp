@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kScreenWidth = 800, kScreenHeight = 600;
-constexpr SInt16 kTop = 100, kLeft = 100;
 
 // The screen as RGB bytes, and a PNG of it kept under `name` in the test output.
 std::vector<UInt8> Screenshot(const std::string& name) {

@@ -28,7 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kTop = 100, kLeft = 100;  // the main window's content
 constexpr int kButtonRow = 95;          // the function buttons' centres, from the window's top
 constexpr uint32_t kTagPaper = 0xFFFFCC, kTagInk = 0x000000;
 

@@ -41,14 +41,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wxframework;
 
-constexpr SInt16 kLayout = 2000;
 constexpr size_t kMailOffset = PREF_ALL::kMail.off;
-using R = PREF_MAIL;
 
 SInt32 CustomItem() { return IS_J ? 13 : 8; }
 
 class MailDialog : public wxtest::FunctionDialogTest<CMailDialogBox> {
  protected:
+  using R = PREF_MAIL;
+  static constexpr SInt16 kLayout = 2000;
+
   void SetUp() override {
     FunctionDialogTest::SetUp();
     mApp1 = Application("Post");
@@ -105,18 +106,17 @@ TEST_F(MailDialog, ExecutableRegistersTheDialogUnderItsClass) {
   EXPECT_TRUE(found);
 }
 
-struct StoredRow {
-  const char* what;
-  UInt32 code, resolution, size, limit, type;
-  UInt8 driverWindow;
-  // What shows, and what the record holds afterwards.
-  SInt32 shownMode;
-  UInt32 storedCode;
-  SInt32 shownResolution, shownSize, shownLimit, shownType;
-  bool limitEnabled, sizeEnabled, scanChoicesEnabled;
-};
-
 TEST_F(MailDialog, ShowsTheStoredRecordWithItsValuesBroughtIntoTheirMenus) {
+  struct StoredRow {
+    const char* what;
+    UInt32 code, resolution, size, limit, type;
+    UInt8 driverWindow;
+    // What shows, and what the record holds afterwards.
+    SInt32 shownMode;
+    UInt32 storedCode;
+    SInt32 shownResolution, shownSize, shownLimit, shownType;
+    bool limitEnabled, sizeEnabled, scanChoicesEnabled;
+  };
   const StoredRow rows[] = {
       {"grey JPEG at 75 dpi", 2, 1, 1, 4, 1, 0, 2, 2, 1, 1, 4, 1, true, true, true},
       {"colour PDF keeps 400 dpi", 3, 6, 1, 1, 2, 0, 4, 3, 6, 1, 1, 2, false, true, true},
@@ -164,14 +164,13 @@ TEST_F(MailDialog, ShowsTheStoredRecordWithItsValuesBroughtIntoTheirMenus) {
   }
 }
 
-struct ResolutionRow {
-  const char* what;
-  SInt32 mode, size, limit, type, resolution;
-  const char* enabled;  // resolution items left enabled
-  SInt32 shown;
-};
-
 TEST_F(MailDialog, ResolutionsOfferedFollowTheEstimatedSizeTheFileTypeAndTheMode) {
+  struct ResolutionRow {
+    const char* what;
+    SInt32 mode, size, limit, type, resolution;
+    const char* enabled;  // resolution items left enabled
+    SInt32 shown;
+  };
   const ResolutionRow rows[] = {
       {"A4 colour within 150 KB: 75 dpi alone", 4, 1, 1, 1, 5, "1", 1},
       {"A4 grey within 300 KB", 2, 1, 2, 1, 9, "12", 2},

@@ -40,11 +40,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace wxframework;
 
-constexpr SInt16 kLayout = 3000;
 constexpr size_t kOCROffset = PREF_ALL::kOCR.off;
 
 class OcrDialog : public wxtest::FunctionDialogTest<COcrDialogBox> {
  protected:
+  static constexpr SInt16 kLayout = 3000;
+
   void SetUp() override {
     FunctionDialogTest::SetUp();
     mApp1 = Application("Reader");
@@ -76,16 +77,15 @@ TEST_F(OcrDialog, ExecutableRegistersTheDialogUnderItsClass) {
   EXPECT_TRUE(found);
 }
 
-struct StoredRow {
-  const char* what;
-  UInt32 mode, resolution, size, type;
-  UInt8 driverWindow;
-  // What shows, and what the record holds afterwards.
-  SInt32 shownMode, shownResolution, shownSize, shownType;
-  bool jpegOffered, scanChoicesEnabled;
-};
-
 TEST_F(OcrDialog, ShowsTheStoredRecordWithItsItemsBroughtIntoTheirMenus) {
+  struct StoredRow {
+    const char* what;
+    UInt32 mode, resolution, size, type;
+    UInt8 driverWindow;
+    // What shows, and what the record holds afterwards.
+    SInt32 shownMode, shownResolution, shownSize, shownType;
+    bool jpegOffered, scanChoicesEnabled;
+  };
   const SInt32 custom = IS_J ? 13 : 8;
   const StoredRow rows[] = {
       {"colour JPEG at 400 dpi", 3, 2, 1, 2, 0, 3, 2, 1, 2, true, true},

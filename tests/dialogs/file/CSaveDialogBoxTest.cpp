@@ -26,11 +26,12 @@
 
 namespace {
 
-constexpr SInt16 kLayout = 4000;
 constexpr size_t kSaveOffset = PREF_ALL::kSave.off;
 
 class SaveDialog : public wxtest::FunctionDialogTest<CSaveDialogBox> {
  protected:
+  static constexpr SInt16 kLayout = 4000;
+
   void SetUp() override {
     FunctionDialogTest::SetUp();
     // The file starts as the defaults with a known name history.
@@ -101,17 +102,16 @@ TEST_F(SaveDialog, FilmAdapterOffersAllThreeSources) {
   EXPECT_EQ(Popup('RESL')->GetMenuID(), 4004);  // the last source's menu
 }
 
-struct ResolutionRow {
-  const char* what;
-  UInt32 fileType;
-  UInt32 code;
-  int32_t* size;
-  UInt32 storedItem;
-  UInt32 item;
-  SInt16 firstDisabled;  // items from here on are disabled; 10 = none
-};
-
 TEST_F(SaveDialog, ResolutionFollowsTheFileTypeSizeAndMode) {
+  struct ResolutionRow {
+    const char* what;
+    UInt32 fileType;
+    UInt32 code;
+    int32_t* size;
+    UInt32 storedItem;
+    UInt32 item;
+    SInt16 firstDisabled;  // items from here on are disabled; 10 = none
+  };
   const ResolutionRow rows[] = {
       {"PICT on A4: 600 dpi and up off", 1, 3, &Paper_Size_A4, 7, 6, 7},
       {"PICT on letter: 400 dpi at most", 1, 3, &Paper_Size_letter, 9, 6, 7},

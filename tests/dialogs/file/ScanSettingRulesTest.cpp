@@ -39,13 +39,6 @@ TEST(ScanSettingRules, ResolutionOfEachItem) {
   EXPECT_EQ(ResolutionOfItem(9, kSourceFilm), 600);
 }
 
-struct ResolutionRow {
-  const char* what;
-  ResolutionSetting setting;
-  uint32_t item;
-  const char* enabled;  // items 1..9: '+' enabled, '-' disabled
-};
-
 std::string EnabledItems(const ResolutionChoice& choice) {
   std::string out;
   for (uint32_t n = 1; n <= kResolutionItems; ++n) out += choice.Enabled(n) ? '+' : '-';
@@ -53,6 +46,12 @@ std::string EnabledItems(const ResolutionChoice& choice) {
 }
 
 TEST(ScanSettingRules, ResolutionPopupByTable) {
+  struct ResolutionRow {
+    const char* what;
+    ResolutionSetting setting;
+    uint32_t item;
+    const char* enabled;  // items 1..9: '+' enabled, '-' disabled
+  };
   const ResolutionRow rows[] = {
       {"JPEG colour, all allowed", {9, kTypeJPEG, 3, false, false, 2100}, 9, "+++++++++"},
       {"PDF stops at 400 dpi", {9, 4, 3, false, false, 2100}, 6, "++++++---"},

@@ -24,13 +24,13 @@ namespace {
 const std::vector<uint8_t> kSamples = {255, 0,   0,   0,   255, 0,   0,   0,   255, 255, 255, 255, 0,   0,  0,
                                        128, 128, 128, 64,  64,  64,  224, 172, 150, 198, 134, 66,  141, 85, 36,
                                        135, 206, 235, 70,  130, 180, 255, 255, 0,   0,   255, 255, 255, 0,  255};
-constexpr long kWidth = 5, kRows = 3, kRowLength = 16;
+constexpr long kPageWidth = 5, kPageRows = 3, kRowLength = 16;
 constexpr uint8_t kPad = 0xA5;  // not the zero a scan writes, so a stray write shows
 
 std::vector<uint8_t> RawFile(const std::vector<uint8_t>& rgb) {
   std::vector<uint8_t> raw;
-  for (size_t i = 0; i < rgb.size(); i += kWidth * 3) {
-    raw.insert(raw.end(), rgb.begin() + i, rgb.begin() + i + kWidth * 3);
+  for (size_t i = 0; i < rgb.size(); i += kPageWidth * 3) {
+    raw.insert(raw.end(), rgb.begin() + i, rgb.begin() + i + kPageWidth * 3);
     raw.push_back(kPad);
   }
   return raw;
@@ -81,17 +81,17 @@ TEST_F(RawColorSync, ColourRowsAgreeWithTransiccAndKeepTheirPadByte) {
   ASSERT_FALSE(want.empty());
   for (SInt32 bits : {24, 32}) {
     SCOPED_TRACE(bits);
-    ASSERT_EQ(Convert(RawFile(kSamples), {kWidth, kRows, bits}), noErr);
+    ASSERT_EQ(Convert(RawFile(kSamples), {kPageWidth, kPageRows, bits}), noErr);
     const std::vector<uint8_t> raw = wxtest::ReadBytes(rawPath);
-    ASSERT_EQ(raw.size(), size_t(kRows * kRowLength));
+    ASSERT_EQ(raw.size(), size_t(kPageRows * kRowLength));
     std::vector<uint8_t> got;
-    for (long y = 0; y < kRows; ++y) {
-      got.insert(got.end(), raw.begin() + y * kRowLength, raw.begin() + y * kRowLength + kWidth * 3);
-      EXPECT_EQ(raw[y * kRowLength + kWidth * 3], kPad) << "row " << y;
+    for (long y = 0; y < kPageRows; ++y) {
+      got.insert(got.end(), raw.begin() + y * kRowLength, raw.begin() + y * kRowLength + kPageWidth * 3);
+      EXPECT_EQ(raw[y * kRowLength + kPageWidth * 3], kPad) << "row " << y;
     }
     ExpectNear(got, want);
     if (bits == 24) {
-      std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kRows) + "\n255\n";
+      std::string ppm = "P6\n" + std::to_string(kPageWidth) + " " + std::to_string(kPageRows) + "\n255\n";
       std::vector<uint8_t> sample(ppm.begin(), ppm.end());
       sample.insert(sample.end(), got.begin(), got.end());
       wxtest::WriteBytes(wxtest::OutputDir("color") / "srgb-to-adobergb.ppm", sample);
@@ -102,25 +102,25 @@ TEST_F(RawColorSync, ColourRowsAgreeWithTransiccAndKeepTheirPadByte) {
 TEST_F(RawColorSync, GreyAndBilevelFilesAreRefusedUntouched) {
   const std::vector<uint8_t> bytes = RawFile(kSamples);
   for (SInt32 bits : {1, 8, 16, 0}) {
-    EXPECT_EQ(Convert(bytes, {kWidth, kRows, bits}), paramErr) << bits;
+    EXPECT_EQ(Convert(bytes, {kPageWidth, kPageRows, bits}), paramErr) << bits;
     EXPECT_EQ(wxtest::ReadBytes(rawPath), bytes) << bits;
   }
 }
 
 TEST_F(RawColorSync, OneProfileIsAnErrorAndChangesNothing) {
   const std::vector<uint8_t> bytes = RawFile(kSamples);
-  EXPECT_EQ(Convert(bytes, {kWidth, kRows, 24}, false), cmProfileError);
+  EXPECT_EQ(Convert(bytes, {kPageWidth, kPageRows, 24}, false), cmProfileError);
   EXPECT_EQ(wxtest::ReadBytes(rawPath), bytes);
 }
 
 TEST_F(RawColorSync, AShortFileStopsAfterItsLastWholeRow) {
   std::vector<uint8_t> bytes = RawFile(kSamples);
   bytes.resize(kRowLength + 7);  // one whole row, then part of the next
-  EXPECT_EQ(Convert(bytes, {kWidth, kRows, 24}), eofErr);
+  EXPECT_EQ(Convert(bytes, {kPageWidth, kPageRows, 24}), eofErr);
   const std::vector<uint8_t> raw = wxtest::ReadBytes(rawPath);
   ASSERT_EQ(raw.size(), bytes.size());
-  ExpectNear({raw.begin(), raw.begin() + kWidth * 3}, Reference({kSamples.begin(), kSamples.begin() + kWidth * 3}));
-  EXPECT_EQ(raw[kWidth * 3], kPad);
+  ExpectNear({raw.begin(), raw.begin() + kPageWidth * 3}, Reference({kSamples.begin(), kSamples.begin() + kPageWidth * 3}));
+  EXPECT_EQ(raw[kPageWidth * 3], kPad);
   EXPECT_EQ(std::vector<uint8_t>(raw.begin() + kRowLength, raw.end()),
             std::vector<uint8_t>(bytes.begin() + kRowLength, bytes.end()));
 }
@@ -132,7 +132,7 @@ TEST_F(RawColorSync, AFailedWriteIsReturned) {
   CRawFileColorSync sync;
   ASSERT_EQ(sync.SetSourceProfile(srgb), noErr);
   ASSERT_EQ(sync.SetDestinationPrilfile(adobe), noErr);
-  RawFileInfo info{kWidth, kRows, 24};
+  RawFileInfo info{kPageWidth, kPageRows, 24};
   sync.SetRawFile(file, info);
   FSTestSetWriteLimit(20);  // the second row's write fails
   EXPECT_EQ(sync.ColorSync(), dskFulErr);

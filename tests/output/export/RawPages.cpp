@@ -86,12 +86,6 @@ double PSNR(const Pnm& a, const Pnm& b) {
   return 10 * std::log10(255.0 * 255.0 * double(sa.size()) / sum);
 }
 
-FSSpec SpecOf(const std::filesystem::path& path) {
-  FSSpec spec{};
-  FSpMakeFromPOSIXPath(path.string(), &spec);
-  return spec;
-}
-
 std::filesystem::path PathOf(const FSSpec& spec) {
   std::string path;
   FSpGetPOSIXPath(&spec, &path);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/FileSpecs.h"
 #include "tests/output/export/Pnm.h"
 #include "toolbox/MacTypes.h"
 
@@ -37,7 +38,6 @@ double PSNR(const Pnm& a, const Pnm& b);
 // Grey or colour samples of any kind, one byte each (P4: 0 black, 255 white).
 std::vector<uint8_t> Samples(const Pnm& image);
 
-FSSpec SpecOf(const std::filesystem::path& path);
 std::filesystem::path PathOf(const FSSpec& spec);
 // The application's temporary folder (made when missing), where raw pages and copies lie.
 FSSpec TemporaryFolder();

@@ -18,20 +18,16 @@
 #include "output/formats/ExifSettings.h"
 #include "output/formats/ExifWriter.h"
 #include "output/formats/mtTIFF.h"
+#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
 #include "tests/prefs/PrefsTestEnv.h"
 #include "toolbox/Files.h"
 #include "toolbox/MacErrors.h"
 
 namespace fs = std::filesystem;
+using wxtest::SpecOf;
 
 namespace {
-
-FSSpec SpecOf(const fs::path& path) {
-  FSSpec spec{};
-  FSpMakeFromPOSIXPath(path.string(), &spec);
-  return spec;
-}
 
 long WriteTIFF(const fs::path& target) {
   MTHandle h = MTOpen(target.c_str(), "w");

@@ -22,7 +22,7 @@ using gluetest::GlueTest;
 using gluetest::Item;
 namespace fs = std::filesystem;
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using wxtest::Quote;
 
 // The PDFs Debian ships with the packages scripts/setup installs.
 const char kLinearised[] = "/usr/share/doc/liblcms2-dev/LittleCMS2.14 API.pdf.gz";

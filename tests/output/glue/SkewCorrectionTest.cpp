@@ -21,12 +21,12 @@ using gluetest::GlueTest;
 using gluetest::Item;
 namespace fs = std::filesystem;
 
-constexpr int kDpi = 200;
+constexpr int kPageDpi = 200;
 constexpr int kWidth = 900, kHeight = 700;
 
 enum class Depth { Bilevel, Grey, Colour };
 
-std::string Quote(const std::string& s) { return "'" + s + "'"; }
+using wxtest::Quote;
 
 // The text page with a red patch, turned by `after` (ImageMagick options), as a single-strip
 // uncompressed TIFF of `depth`.
@@ -47,7 +47,7 @@ bool MakeTIFF(const fs::path& tif, Depth depth, const std::string& after) {
                      : depth == Depth::Grey  ? "-colorspace gray -type grayscale -depth 8"
                                              : "-type truecolor -depth 8";
   std::ostringstream command;
-  command << "convert " << Quote(pnm.string()) << " " << kind << " -units PixelsPerInch -density " << kDpi
+  command << "convert " << Quote(pnm.string()) << " " << kind << " -units PixelsPerInch -density " << kPageDpi
           << " -compress none -define tiff:rows-per-strip=" << kHeight << " " << Quote(tif.string());
   const bool ok = wxtest::Run(command.str()) == 0;
   fs::remove(pnm);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "support/ChildProcess.h"
+#include "support/FileSpecs.h"
 #include "tests/prefs/PrefsTestEnv.h"
 #include "toolbox/FolderLocations.h"
 
@@ -12,6 +13,8 @@ namespace {
 
 using wxtest::FromP;
 using wxtest::PrefsEnv;
+using wxtest::SpecOf;
+using wxtest::Touch;
 namespace fs = std::filesystem;
 
 std::string PathOf(const FSSpec& spec) {
@@ -19,14 +22,6 @@ std::string PathOf(const FSSpec& spec) {
   FSpGetPOSIXPath(&spec, &path);
   return path;
 }
-
-FSSpec SpecOf(const fs::path& path) {
-  FSSpec spec{};
-  FSpMakeFromPOSIXPath(path.string(), &spec);
-  return spec;
-}
-
-void Touch(const fs::path& path) { std::fclose(std::fopen(path.c_str(), "wb")); }
 
 TEST(WXFolders, DefaultOutputFolderIsMadeWithItsParent) {
   PrefsEnv env;

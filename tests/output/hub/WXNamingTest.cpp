@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "support/FileSpecs.h"
 #include "tests/prefs/PrefsTestEnv.h"
 
 namespace {
@@ -12,6 +13,7 @@ namespace {
 using wxtest::FromP;
 using wxtest::PrefsEnv;
 using wxtest::PStr;
+using wxtest::Touch;
 namespace fs = std::filesystem;
 
 FSSpec FolderSpec(const fs::path& path) {
@@ -19,8 +21,6 @@ FSSpec FolderSpec(const fs::path& path) {
   FSpMakeFromPOSIXPath(path.string(), &spec);
   return spec;
 }
-
-void Touch(const fs::path& path) { std::fclose(std::fopen(path.c_str(), "wb")); }
 
 std::string FinalName(const fs::path& folder, const std::string& base, OSType type, unsigned char alwaysNumber = 0,
                       long day = 0, unsigned char underscore = 0, FSSpec* spec = nullptr) {

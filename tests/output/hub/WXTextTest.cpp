@@ -15,8 +15,10 @@
 #include "output/hub/CFSConverter.h"
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/QuickDrawText.h"
+#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
 #include "tests/output/DialogTestEnv.h"
+#include "tests/prefs/PrefsTestEnv.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/TextConvert.h"
@@ -24,21 +26,14 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FromP(ConstStr255Param s) { return std::string(reinterpret_cast<const char*>(s + 1), s[0]); }
+using wxtest::FromP;
+using wxtest::SpecOf;
+using wxtest::Touch;
 
 void ToP(const std::string& s, Str255 out) {
   out[0] = static_cast<unsigned char>(s.size());
   std::memcpy(out + 1, s.data(), s.size());
 }
-
-FSSpec SpecOf(const fs::path& path) {
-  FSSpec spec{};
-  FSpMakeFromPOSIXPath(path.string(), &spec);
-  return spec;
-}
-
-void Touch(const fs::path& path) { std::fclose(std::fopen(path.c_str(), "wb")); }
 
 // Each test starts in the Roman script and leaves it so.
 class WXText : public ::testing::Test {

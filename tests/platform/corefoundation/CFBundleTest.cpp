@@ -6,16 +6,14 @@
 
 #include "corefoundation/CoreFoundation.h"
 #include "support/TestEnv.h"
+#include "tests/platform/corefoundation/CFText.h"
 #include "toolbox/Folders.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(CFStringRef s) {
-  char buffer[1024];
-  return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<none>";
-}
+using cftest::Text;
 
 std::string Plist(const std::string& body) {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "corefoundation/CoreFoundation.h"
+#include "tests/platform/corefoundation/CFText.h"
 #include "toolbox/TextConvert.h"
 
 namespace {
@@ -16,10 +17,7 @@ class CFObjects : public ::testing::Test {
   CFIndex mLive = 0;
 };
 
-std::string UTF8Of(CFStringRef s) {
-  char buffer[512];
-  return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<none>";
-}
+using cftest::Text;
 
 TEST_F(CFObjects, HoldsCountAndTheLastReleaseFrees) {
   CFStringRef s = CFStringCreateWithCString(nullptr, "abc", kCFStringEncodingUTF8);
@@ -48,7 +46,7 @@ TEST_F(CFObjects, TypeIDsTellTheKindsApart) {
 TEST_F(CFObjects, ConstantStringsAreSharedAndNeverFreed) {
   EXPECT_EQ(CFSTR("FileID"), CFSTR("FileID"));
   CFRelease(CFSTR("FileID"));
-  EXPECT_EQ(UTF8Of(CFSTR("FileID")), "FileID");
+  EXPECT_EQ(Text(CFSTR("FileID")), "FileID");
 }
 
 TEST_F(CFObjects, StringsConvertBetweenUTF8AndTheScripts) {
@@ -65,7 +63,7 @@ TEST_F(CFObjects, StringsConvertBetweenUTF8AndTheScripts) {
   for (const Case& c : cases) {
     CFStringRef s = CFStringCreateWithCString(nullptr, c.bytes, c.encoding);
     ASSERT_NE(s, nullptr) << c.bytes;
-    EXPECT_EQ(UTF8Of(s), c.utf8);
+    EXPECT_EQ(Text(s), c.utf8);
     char back[64];
     ASSERT_TRUE(CFStringGetCString(s, back, sizeof back, c.encoding));
     EXPECT_STREQ(back, c.bytes);
@@ -145,7 +143,7 @@ TEST_F(CFObjects, DictionariesHoldTheirKeysAndValues) {
   CFRelease(value);
   EXPECT_EQ(CFDictionaryGetCount(d), 2);
   // Found by value, not by identity.
-  EXPECT_EQ(UTF8Of(static_cast<CFStringRef>(CFDictionaryGetValue(d, CFSTR("DeviceName")))), "Dremlo");
+  EXPECT_EQ(Text(static_cast<CFStringRef>(CFDictionaryGetValue(d, CFSTR("DeviceName")))), "Dremlo");
   EXPECT_EQ(CFDictionaryGetValue(d, CFSTR("EventData")), nullptr);
   EXPECT_TRUE(CFDictionaryContainsKey(d, CFSTR("FileID")));
   CFRelease(d);

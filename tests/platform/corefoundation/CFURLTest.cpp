@@ -5,6 +5,7 @@
 
 #include "corefoundation/CoreFoundation.h"
 #include "support/TestEnv.h"
+#include "tests/platform/corefoundation/CFText.h"
 #include "toolbox/Folders.h"
 #include "toolbox/MacErrors.h"
 
@@ -17,10 +18,7 @@ std::string PathOf(CFURLRef url) {
   return CFURLGetFileSystemRepresentation(url, true, path, sizeof path) ? reinterpret_cast<char*>(path) : "<none>";
 }
 
-std::string Text(CFStringRef s) {
-  char buffer[1024];
-  return CFStringGetCString(s, buffer, sizeof buffer, kCFStringEncodingUTF8) ? buffer : "<none>";
-}
+using cftest::Text;
 
 CFURLRef FromPath(const std::string& path, bool isDirectory = false) {
   return CFURLCreateFromFileSystemRepresentation(nullptr, reinterpret_cast<const UInt8*>(path.c_str()),

@@ -11,6 +11,7 @@
 #include "display/Display.h"
 #include "quickdraw/QuickDraw.h"
 #include "quickdraw/QuickDrawText.h"
+#include "support/Geometry.h"
 #include "support/TestEnv.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 class Screen : public ::testing::Test {
  protected:

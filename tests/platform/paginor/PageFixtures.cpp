@@ -20,14 +20,10 @@ const char kJapaneseFont[] = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"
 
 namespace {
 
+using wxtest::Quote;
+
 int32_t RowLength(int32_t type, int width) {
   return type == kPATIMGBilevel ? (width + 7) / 8 : type == kPATIMGGrey ? width : 3 * width;
-}
-
-std::string Quote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
 }
 
 // Reads a PNM header's next number, skipping white space and comments.

@@ -11,6 +11,7 @@
 
 #include "QDTestSupport.h"
 #include "quickdraw/qdDraw.h"
+#include "support/Geometry.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 #include "toolbox/RecordAccess.h"
@@ -18,8 +19,7 @@
 namespace {
 
 using qdtest::World;
-
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 void Word(std::vector<uint8_t>* o, int v) {
   o->push_back(uint8_t(v >> 8));

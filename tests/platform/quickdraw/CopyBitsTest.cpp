@@ -2,13 +2,13 @@
 
 #include "QDTestSupport.h"
 #include "quickdraw/QuickDraw.h"
+#include "support/Geometry.h"
 
 namespace {
 
 using qdtest::Rows;
 using qdtest::World;
-
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 const std::map<char, uint32_t> kColors = {{'.', 0xFFFFFF}, {'#', 0x000000}, {'r', 0xFF0000}, {'g', 0x00FF00},
                                           {'b', 0x0000FF}, {'m', 0xFF00FF}, {'h', 0x808080}};

@@ -5,13 +5,13 @@
 #include "QDTestSupport.h"
 #include "quickdraw/QuickDraw.h"
 #include "quickdraw/qdDraw.h"
+#include "support/Geometry.h"
 
 namespace {
 
 using qdtest::Rows;
 using qdtest::World;
-
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 TEST(Draw, PaintFrameEraseInvertRect) {
   World w(6, 5);

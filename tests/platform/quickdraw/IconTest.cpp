@@ -7,6 +7,7 @@
 #include "quickdraw/Appearance.h"
 #include "quickdraw/Icons.h"
 #include "quickdraw/qdResources.h"
+#include "support/Geometry.h"
 #include "support/TestEnv.h"
 #include "toolbox/Files.h"
 #include "toolbox/RecordAccess.h"
@@ -15,8 +16,7 @@ namespace {
 
 using qdtest::Rows;
 using qdtest::World;
-
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 // A stored 4x4 'cicn' of depth 8: red on the left half, blue on the right, its mask a
 // diamond-ish shape without the four corners.

@@ -7,6 +7,7 @@
 
 #include "QDTestSupport.h"
 #include "quickdraw/QuickDrawText.h"
+#include "support/Geometry.h"
 #include "support/TestEnv.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
@@ -15,8 +16,7 @@
 namespace {
 
 using qdtest::World;
-
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 // The picture-output procedure of a file writer: bytes after the header go to the file.
 std::vector<uint8_t>* sStream = nullptr;

@@ -5,6 +5,7 @@
 #include "QDTestSupport.h"
 #include "quickdraw/QuickDraw.h"
 #include "quickdraw/qdRegion.h"
+#include "support/Geometry.h"
 #include "toolbox/MacMemory.h"
 
 namespace {
@@ -28,7 +29,7 @@ std::string Draw(RgnHandle rgn, int w, int h) {
   return out;
 }
 
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
+using wxtest::R;
 
 TEST(Region, BooleanOperationsOfTwoOverlappingSquares) {
   Rgn a(R(0, 0, 4, 4)), b(R(2, 2, 6, 6)), out;

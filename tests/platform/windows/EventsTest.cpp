@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "display/Display.h"
+#include "support/Geometry.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "windows/TestDriver.h"
@@ -26,7 +27,7 @@ class Events : public ::testing::Test {
   static inline std::vector<std::string> sDrops;
 };
 
-Point P(int h, int v) { return Point{static_cast<SInt16>(v), static_cast<SInt16>(h)}; }
+using wxtest::P;
 
 TEST_F(Events, ClickKeysAndTextArriveInOrder) {
   wxdriver::Click(P(10, 20), shiftKey);

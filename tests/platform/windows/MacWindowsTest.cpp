@@ -6,6 +6,7 @@
 #include "display/Display.h"
 #include "quickdraw/QDOffscreen.h"
 #include "quickdraw/QuickDraw.h"
+#include "support/Geometry.h"
 #include "support/TestEnv.h"
 #include "windows/Events.h"
 #include "windows/MacWindows.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-Rect R(int l, int t, int r, int b) { return Rect{SInt16(t), SInt16(l), SInt16(b), SInt16(r)}; }
-Point P(int h, int v) { return Point{static_cast<SInt16>(v), static_cast<SInt16>(h)}; }
+using wxtest::R;
+using wxtest::P;
 
 class Windows : public ::testing::Test {
  protected:

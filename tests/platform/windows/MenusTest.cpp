@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "display/Display.h"
+#include "support/Geometry.h"
 #include "toolbox/Clock.h"
 #include "windows/Events.h"
 #include "windows/Menus.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-Point P(int h, int v) { return Point{static_cast<SInt16>(v), static_cast<SInt16>(h)}; }
+using wxtest::P;
 
 // The popup opens at (100, 100) with its first item there; items are 18 pixels apart.
 constexpr int kLeft = 100, kTop = 100, kItemHeight = 18;

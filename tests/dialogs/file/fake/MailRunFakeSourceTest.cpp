@@ -48,16 +48,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using R = PREF_MAIL;
-
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-int PDFPages(const fs::path& pdf) {
-  std::string info;
-  if (wxtest::Run("pdfinfo " + Quote(pdf) + " 2>/dev/null", &info) != 0) return -1;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using wxtest::Quote;
 
 // A colour picture of random pixels, which JPEG cannot make small.
 void WriteNoise(const fs::path& path, int width, int height) {
@@ -73,6 +64,8 @@ void WriteNoise(const fs::path& path, int width, int height) {
 
 class MailRunFakeSource : public wxtest::HeadlessApp {
  protected:
+  using R = PREF_MAIL;
+
   static void SetUpTestSuite() { wxfake::UseFakeSource(); }
   void SetUp() override {
     setenv("WENDRIX_ROOT", mRoot.path().c_str(), 1);
@@ -245,7 +238,7 @@ TEST_F(MailRunFakeSource, ADiskThatFillsInTheSecondPassKeepsTheFirstPassInTheRun
   const std::vector<fs::path> written = In(mOut);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(wxtest::Run("qpdf --check " + Quote(written[0]) + " >/dev/null 2>&1"), 0);
-  EXPECT_EQ(PDFPages(written[0]), 1);
+  EXPECT_EQ(wxtest::PdfPages(written[0]), 1);
   EXPECT_FALSE(In(TempFolder()).empty()) << "the second pass stays in the temporary folder";
   EXPECT_NE(Log("post").find(written[0].string()), std::string::npos) << "the run PDF is handed on";
 }
@@ -268,7 +261,7 @@ TEST_F(MailRunFakeSource, AnAppendThatFailsKeepsTheRunPDFAndThePassesPDF) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), "not a PDF");
   const std::vector<fs::path> parts = In(TempFolder(), ".PDF");
   ASSERT_EQ(parts.size(), 1u) << "the pass's PDF stays";
-  EXPECT_EQ(PDFPages(parts[0]), 1);
+  EXPECT_EQ(wxtest::PdfPages(parts[0]), 1);
 }
 
 // What the source refuses is said once, after it is down; nothing is written or handed on and
@@ -350,7 +343,7 @@ TEST_F(MailRunFakeSource, PlugInPagesAreAddedToTheCopyOfTheChosenPDFLikeTWAINPag
   fs::create_directories(mRoot / "docs");
   const fs::path chosen = mRoot / "docs" / "Report.pdf";
   fs::rename(mOut / "Trip.PDF", chosen);
-  const int chosenPages = PDFPages(chosen);
+  const int chosenPages = wxtest::PdfPages(chosen);
   fs::remove(mRoot / "post.log");
   if (Dialog()) delete Dialog();
 
@@ -377,7 +370,7 @@ TEST_F(MailRunFakeSource, PlugInPagesAreAddedToTheCopyOfTheChosenPDFLikeTWAINPag
   const fs::path copy = mRoot / "docs" / "Report_New.PDF";
   ASSERT_TRUE(fs::exists(copy)) << "the plug-in's pages were written";
   EXPECT_EQ(wxtest::Run("qpdf --check " + Quote(copy) + " >/dev/null 2>&1"), 0);
-  EXPECT_EQ(PDFPages(copy), chosenPages + 2);
+  EXPECT_EQ(wxtest::PdfPages(copy), chosenPages + 2);
   EXPECT_NE(Log("post").find(copy.string()), std::string::npos);
 }
 

@@ -47,9 +47,6 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 using F = PREF_FILE;
 
@@ -145,12 +142,6 @@ class FileRun : public wxsane::HandOnRun<CFileDialogBox> {
     std::sort(files.begin(), files.end());
     return files;
   }
-  static int Pages(const fs::path& pdf) {
-    std::string out;
-    if (wxtest::Run("pdfinfo '" + pdf.string() + "'", &out) != 0) return -1;
-    const size_t at = out.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 6);
-  }
   static bool Valid(const fs::path& pdf) { return wxtest::Run("qpdf --check '" + pdf.string() + "' >/dev/null 2>&1") == 0; }
   static std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -176,7 +167,7 @@ TEST_F(FileRun, PDFPerPageGoesToTheApplication) {
   const std::vector<fs::path> written = Written(mOut);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_TRUE(Valid(written[0]));
-  EXPECT_EQ(Pages(written[0]), 1);
+  EXPECT_EQ(wxtest::PdfPages(written[0]), 1);
   Keep(written[0], "per-page.pdf");
   EXPECT_TRUE(mPrompts.empty()) << "one file a page asks for no next page";
   EXPECT_EQ(Lines("apps/Viewer", 1), std::vector<std::string>{written[0].string()});
@@ -197,7 +188,7 @@ TEST_F(FileRun, AMultiPagePDFGrowsOverThreePassesAndGoesOutAsOneFile) {
   const std::vector<fs::path> written = Written(mOut);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_TRUE(Valid(written[0]));
-  EXPECT_EQ(Pages(written[0]), 3);
+  EXPECT_EQ(wxtest::PdfPages(written[0]), 3);
   Keep(written[0], "multi-page.pdf");
   EXPECT_EQ(Lines("apps/Viewer", 1), std::vector<std::string>{written[0].string()});
   EXPECT_EQ(Dialog(), nullptr);
@@ -228,7 +219,7 @@ TEST_F(FileRun, FourButtonModelsAskForTheNextPageWithLayout350) {
   EXPECT_EQ(mPrompts, (std::vector<PaneIDT>(2, PaneIDT(350))));
   const std::vector<fs::path> written = Written(mOut);
   ASSERT_EQ(written.size(), 1u);
-  EXPECT_EQ(Pages(written[0]), 2);
+  EXPECT_EQ(wxtest::PdfPages(written[0]), 2);
   EXPECT_EQ(Lines("apps/Viewer", 1), std::vector<std::string>{written[0].string()});
 }
 
@@ -248,7 +239,7 @@ TEST_F(FileRun, PagesGoIntoANewCopyOfTheChosenPDFAndItsFolderIsShown) {
   ASSERT_EQ(Lines("opener", 1), std::vector<std::string>{mOut.string()});
   fs::remove(mRoot / "opener.log");
   delete Dialog();
-  ASSERT_EQ(Pages(chosen), 1);
+  ASSERT_EQ(wxtest::PdfPages(chosen), 1);
   const std::string original = Bytes(chosen);
   Configure(3, false, chosen);
   wxframework::AnswerNextDialog(msg_OK);  // adding to the chosen PDF
@@ -261,7 +252,7 @@ TEST_F(FileRun, PagesGoIntoANewCopyOfTheChosenPDFAndItsFolderIsShown) {
   const fs::path copy = docs / "Chosen_New.PDF";
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_TRUE(Valid(copy));
-  EXPECT_EQ(Pages(copy), 3);
+  EXPECT_EQ(wxtest::PdfPages(copy), 3);
   Keep(copy, "added-to-copy.pdf");
   EXPECT_TRUE(Written(mOut).empty());
   EXPECT_EQ(Lines("opener", 1), std::vector<std::string>{docs.string()}) << "the folder holding the copy";
@@ -297,7 +288,7 @@ TEST_F(FileRun, ADiskFullInTheSecondPassKeepsTheFirstPassesPagesAndHandsThemOn) 
   const std::vector<fs::path> written = Written(mOut);
   ASSERT_EQ(written.size(), 1u);
   EXPECT_TRUE(Valid(written[0]));
-  EXPECT_EQ(Pages(written[0]), 1) << "pass 1's page is kept";
+  EXPECT_EQ(wxtest::PdfPages(written[0]), 1) << "pass 1's page is kept";
   EXPECT_EQ(Lines("apps/Viewer", 1), std::vector<std::string>{written[0].string()});
 }
 

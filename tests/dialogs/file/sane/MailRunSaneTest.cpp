@@ -37,20 +37,10 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 using R = PREF_MAIL;
 
-std::string Quote(const fs::path& path) { return "'" + path.string() + "'"; }
-
-int PDFPages(const fs::path& pdf) {
-  std::string info;
-  if (wxtest::Run("pdfinfo " + Quote(pdf) + " 2>/dev/null", &info) != 0) return -1;
-  const size_t at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using wxtest::Quote;
 
 class MailRun : public wxsane::HandOnRun<CMailDialogBox> {
  protected:
@@ -187,7 +177,7 @@ TEST_F(MailRun, EachPDFTypeWritesCheckedFilesAndHandsThemOn) {
     EXPECT_EQ(written[0].filename().string(), "Trip.PDF");
     for (const fs::path& file : written) {
       EXPECT_EQ(wxtest::Run("qpdf --check " + Quote(file) + " >/dev/null 2>&1"), 0);
-      EXPECT_EQ(PDFPages(file), row.pages);
+      EXPECT_EQ(wxtest::PdfPages(file), row.pages);
     }
     fs::copy_file(written[0], wxtest::OutputDir("dialogs/mail") / ("type-" + std::to_string(row.type) + ".pdf"),
                   fs::copy_options::overwrite_existing);
@@ -227,7 +217,7 @@ TEST_F(MailRun, PagesAddedToAChosenPDFGoIntoANewCopyAndTheChosenOneStaysAsItWas)
   const fs::path copy = mRoot / "docs" / "Report_New.PDF";
   ASSERT_TRUE(fs::exists(copy));
   EXPECT_EQ(wxtest::Run("qpdf --check " + Quote(copy) + " >/dev/null 2>&1"), 0);
-  EXPECT_EQ(PDFPages(copy), 3);
+  EXPECT_EQ(wxtest::PdfPages(copy), 3);
   EXPECT_EQ(Lines("apps/Post", 1), std::vector<std::string>{copy.string()});
   EXPECT_TRUE(Written().empty()) << "nothing goes to the folder";
   fs::copy_file(copy, wxtest::OutputDir("dialogs/mail") / "added.pdf", fs::copy_options::overwrite_existing);

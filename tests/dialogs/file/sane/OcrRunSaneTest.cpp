@@ -38,9 +38,6 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 
 class OcrRun : public wxsane::HandOnRun<COcrDialogBox> {
@@ -84,13 +81,12 @@ class OcrRun : public wxsane::HandOnRun<COcrDialogBox> {
   }
 };
 
-struct OutputRow {
-  UInt32 type;
-  const char* extension;
-  const char* check;  // an outside tool, the file's path appended
-};
-
 TEST_F(OcrRun, EachFileTypeIsWrittenCheckedAndHandedToTheOCRApplication) {
+  struct OutputRow {
+    UInt32 type;
+    const char* extension;
+    const char* check;  // an outside tool, the file's path appended
+  };
   const OutputRow rows[] = {
       {1, ".PIC", "identify"},
       {2, ".JPG", "djpeg -fast -outfile /dev/null"},

@@ -28,9 +28,6 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 
 class SaveRun : public wxtest::HeadlessApp {
@@ -122,13 +119,12 @@ class SaveRun : public wxtest::HeadlessApp {
   CSaveDialogBox* mDialog = nullptr;
 };
 
-struct OutputRow {
-  UInt32 type;
-  const char* file;
-  const char* check;  // an outside tool's command, the file's path appended
-};
-
 TEST_F(SaveRun, EachSingleFileOutputIsWrittenCheckedAndItsFolderShown) {
+  struct OutputRow {
+    UInt32 type;
+    const char* file;
+    const char* check;  // an outside tool's command, the file's path appended
+  };
   const OutputRow rows[] = {
       {2, "Page.JPG", "djpeg -fast -outfile /dev/null"},
       {3, "Page.TIF", "tiffinfo"},

@@ -36,9 +36,6 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 using R = PREF_SCANX;
 
@@ -145,13 +142,12 @@ class ScanRun : public wxtest::HeadlessApp {
   WindowRef mWindow = nullptr;
 };
 
-struct OutputRow {
-  UInt32 type;
-  const char* file;
-  const char* check;  // an outside tool's command, the file's path appended
-};
-
 TEST_F(ScanRun, ScanOneWritesEachFormatHandsItToTheApplicationAndCloses) {
+  struct OutputRow {
+    UInt32 type;
+    const char* file;
+    const char* check;  // an outside tool's command, the file's path appended
+  };
   const OutputRow rows[] = {
       {2, "Page.JPG", "djpeg -fast -outfile /dev/null"},
       {3, "Page.TIF", "tiffinfo"},

@@ -25,9 +25,6 @@
 
 namespace {
 
-::testing::Environment* const gSaneEnvironment =
-    ::testing::AddGlobalTestEnvironment(new wxsane::SaneTestEnvironment(WX_TWAIN_SOURCE_DIR));
-
 namespace fs = std::filesystem;
 
 class ScannerFault : public wxsane::HandOnRun<LDialogBox> {
