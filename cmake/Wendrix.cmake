@@ -54,13 +54,6 @@ function(wx_test name)
   endif()
 endfunction()
 
-# wx_test_alone(<files...>)
-# Test files of this folder compiled each on its own, outside the units of four: a helper of
-# theirs shares its name with a neighbour's.
-function(wx_test_alone)
-  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-endfunction()
-
 # The tests of `name` that `filter` names, registered again as "<test>/<manager>".
 function(wx_managed_tests name manager filter environment timeout)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "${filter}" TEST_SUFFIX /${manager}

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -25,22 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A blank spot at the bottom of a dialog: a click there only brings it forward.
-constexpr Point kForward = {8, -8};
-// The main window's close box; the OCR, Print and File dialogs' Scan buttons; Page Layout's Back.
-constexpr Point kCloseBox = {25, 14};
-constexpr Point kOcrScan = {393, 351}, kPrintScan = {393, 231}, kFileScan = {393, 431}, kLayoutBack = {381, 551};
-// The Save dialog's size popup (A4 shown) and its Scan button; the stitch wizard's Next and
-// Cancel buttons.
-constexpr Point kSaveSize = {300, 110}, kSaveScan = {391, 379};
-constexpr Point kStitchNext = {610, 430}, kStitchCancel = {506, 431};
+// The stitch wizard's Cancel button.
+constexpr Point kStitchCancel = {506, 431};
 // "A3 (Stitch)" stands eight items below A4 in the size menu, items 18 pixels apart.
 constexpr int kToStitchSize = 8 * 18;
-// The notice before a File run by a scanner button, the next-page prompt and its Finish.
-constexpr int kNoticeWidth = 420, kNoticeHeight = 150, kPromptWidth = 420, kPromptHeight = 132;
-constexpr Point kFinish = {-162, -27};
-// The note that a page was straightened.
-constexpr int kNoteWidth = 340, kNoteHeight = 110;
 constexpr const char* kModel = "Dremlo Model A";
 
 class Reach : public UserSession {
@@ -187,7 +176,7 @@ TEST_P(QuitWithAnAlert, BringsTheAlertBackAndEndsNothing) {
     if (cover) wxtest::XActivate(Display(), MainWindow().window, alert.window);
     Key("ctrl+q");
   } else {
-    ClickIn(MainWindow(), kCloseBox.x, kCloseBox.y);
+    ClickIn(MainWindow(), kCloseBox);
   }
   EXPECT_TRUE(ComesToTheFront(alert)) << "the alert shows again and has the keys";
   Screenshot("back");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 
 namespace wxe2e {
@@ -18,13 +19,11 @@ namespace fs = std::filesystem;
 // From the main window's top left corner: "?" and Scan-1.
 constexpr int kHelpX = 557, kHelpY = 15;
 constexpr int kScan1X = 347, kScan1Y = 92;
-// In the Scan-1 dialog: a blank spot near its bottom left (the first click only brings it
-// forward), and the Choose... of its application.
-constexpr int kBlankFromBottom = 8;
+// In the Scan-1 dialog: the Choose... of its application.
 constexpr int kChooseAppX = 412, kChooseAppY = 370;
 // In the chooser: the folder popup, whose menu opens with its first item under the pointer,
 // items 18 pixels apart; and the list of items.
-constexpr int kPathX = 221, kPathY = 59, kMenuItemHeight = 18;
+constexpr int kPathX = 221, kPathY = 59;
 constexpr Rect kChooserItems = {21, 79, 400, 200};
 
 class DesktopConventions : public UserSession {
@@ -114,7 +113,7 @@ TEST_F(DesktopConventions, TheChooserOffersTheEntriesOfEveryDataFolderButTheHidd
   ClickIn(main, kScan1X, kScan1Y);
   ASSERT_TRUE(WaitForWindow("Scan-1", &dialog)) << "the Scan-1 dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kBlankFromBottom, dialog.height - kBlankFromBottom);
+  ClickIn(dialog, kForward);
   EXPECT_TRUE(WaitForStillScreen());
   ClickIn(dialog, kChooseAppX, kChooseAppY);
   ASSERT_TRUE(WaitForWindow("Choose", &chooser)) << "the application chooser opens";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -15,27 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points of the English layouts, counted from a window's top left corner, its frame included.
-// The main window: Scan-1's name, the close box, the Save button.
-constexpr Point kScan1Name = {347, 123};
-constexpr Point kCloseBox = {25, 14};
-constexpr Point kMainSave = {288, 92};
-// The Save dialog: a blank spot at its bottom, the preview check box, the Scan button. The
-// preview: its first page's name and the send button (Save).
-constexpr Point kSaveBlank = {8, 402};
-constexpr Point kSavePreview = {29, 219};
-constexpr Point kSaveScan = {391, 379};
-constexpr Point kPreviewFirstName = {67, 149};
-constexpr Point kPreviewSend = {595, 308};
-// The Print dialog: a blank spot at its bottom and the Scan button.
-constexpr Point kPrintBlank = {8, -8};
-constexpr Point kPrintScan = {393, 231};
+// Points of the English layouts, as in Layouts.h.
 // The page layout (its layout 620 x 568): Add text, Font and Print, and the page area.
 constexpr int kLayoutWidth = 620, kLayoutHeight = 568;
 constexpr Point kLayoutAddText = {521, 255};
 constexpr Point kLayoutFont = {521, 283};
 constexpr Point kLayoutPrint = {471, 551};
-constexpr Point kLayoutBlank = {8, -8};
 constexpr Rect kLayoutPage = {21, 171, 400, 360};
 // The font dialog (its layout 320 x 204): the size field, the bold and underline check boxes,
 // Cancel and OK; and the bold check box with its name.
@@ -87,7 +73,7 @@ class EditFields : public UserSession {
     if (HasFatalFailure()) return;
     Rect print;
     ASSERT_TRUE(OpenFunction("Print", "Print", &print)) << "the Print dialog opens";
-    ClickWhenStill(print, kPrintBlank);
+    ClickWhenStill(print, kForward);
     ClickWhenStill(print, kPrintScan);
     ASSERT_TRUE(WaitForWindowSized(kLayoutWidth, kLayoutHeight, layout)) << "the page layout opens";
     EXPECT_TRUE(WaitForStillScreen());
@@ -124,7 +110,7 @@ class EditFields : public UserSession {
   void CloseFontDialog(const Rect& layout, const Rect& font, Point button) {
     ClickWhenStill(font, button);
     EXPECT_TRUE(WaitForWindowGone(font));
-    ClickWhenStill(layout, kLayoutBlank);
+    ClickWhenStill(layout, kForward);
     int x = 0, y = 0;
     EXPECT_TRUE(WaitUntil([&] { return !FindSelectedBox(layout, &x, &y); }, 60)) << "the box stays selected";
     EXPECT_TRUE(WaitForStillScreen());

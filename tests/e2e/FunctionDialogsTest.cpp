@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -18,17 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A blank spot at the bottom of a dialog: a click there only brings it forward.
-constexpr Point kForward = {8, -8};
 // The Copy dialog's paper size popup (A4 shown) and the next item of its menu (Letter); its
 // Apply button.
 constexpr Point kCopyPaper = {301, 111}, kCopyNextPaper = {301, 129}, kCopyApply = {151, 291};
-// The File dialog's Scan button; the next-page prompt's Finish; the straightened note's OK.
-constexpr Point kFileScan = {393, 431};
-constexpr Point kFinish = {-162, -27}, kNoteOK = {-56, -25}, kNoticeOK = {-61, -25};
-// The layouts' sizes of the next-page prompt, the straightened note and the notice before a
-// run by a button.
-constexpr int kPromptWidth = 420, kPromptHeight = 132, kNoteWidth = 340, kNoteHeight = 110, kNoticeHeight = 150;
+// The straightened note's OK, and the OK of the notice before a run by a button.
+constexpr Point kNoteOK = {-56, -25}, kNoticeOK = {-61, -25};
 
 class FunctionDialogs : public UserSession {
  protected:

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/ChildProcess.h"
 
@@ -26,10 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kMainWidth = 580;
 constexpr int kNobody = 65534;
-// The Copy dialog: its forward arrow, then its Start button.
-constexpr int kForwardX = 8, kForwardY = -8, kCopyStartX = 391, kCopyStartY = 289;
 
 class HomeFolders : public UserSession {
  protected:
@@ -84,9 +82,9 @@ class HomeFolders : public UserSession {
     Rect dialog;
     ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog)) << "the Copy dialog opens";
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    ClickIn(dialog, kForward);
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, kCopyStartX, kCopyStartY);
+    ClickIn(dialog, kCopyStart);
     EXPECT_EQ(1u, WaitForFiles(PrintFolder(), ".pdf", 1).size()) << "Copy printed";
   }
 
@@ -401,7 +399,7 @@ TEST_P(SettingsNotKept, ASettingAppliedInADialogIsToldOnce) {
   std::string said = AnswerStartAlerts();
   Rect save;
   ASSERT_TRUE(OpenFunction("Save", "Save", &save)) << "the Save dialog opens";
-  ClickWhenStill(save, {kForwardX, kForwardY});
+  ClickWhenStill(save, kForward);
   ClickWhenStill(save, {kSavePreviewX, kSavePreviewY});
   ClickWhenStill(save, {kSaveApplyX, kSaveApplyY});
   said += AnswerAlertsUntil([&](int) { return WaitForStillScreen(); }, 60);

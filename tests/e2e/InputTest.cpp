@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 #include "support/Xvfb.h"
@@ -15,13 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The Save button of the main window, from its top left corner.
-constexpr int kSaveX = 288, kSaveY = 92;
-// Scan-1's name under its button, and the part of the window it is drawn in.
-constexpr int kScan1NameX = 347, kScan1NameY = 123;
-constexpr Rect kScan1Name = {318, 119, 60, 14};
-// The close box at the left of the title strip.
-constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
+// The part of the main window Scan-1's name is drawn in.
+constexpr Rect kScan1NameArea = {318, 119, 60, 14};
 
 class Input : public UserSession {
  protected:
@@ -41,14 +37,14 @@ class Input : public UserSession {
     EXPECT_TRUE(WaitForStillScreen());
     const wxtest::XPixels screen = wxtest::XGrabScreen(Display());
     std::vector<uint32_t> pixels;
-    for (int y = kScan1Name.y; y < kScan1Name.y + kScan1Name.height; ++y)
-      for (int x = kScan1Name.x; x < kScan1Name.x + kScan1Name.width; ++x)
+    for (int y = kScan1NameArea.y; y < kScan1NameArea.y + kScan1NameArea.height; ++y)
+      for (int x = kScan1NameArea.x; x < kScan1NameArea.x + kScan1NameArea.width; ++x)
         pixels.push_back(screen.at(MainWindow().x + x, MainWindow().y + y));
     return pixels;
   }
   // Scan-1 renamed in place: a click on its name, the new one typed over the old.
   void RenameScan1(const std::string& name) {
-    ClickIn(MainWindow(), kScan1NameX, kScan1NameY);
+    ClickIn(MainWindow(), kScan1Name);
     Type(name);
   }
 };
@@ -57,7 +53,7 @@ TEST_F(Input, AClickRightAfterTheWindowShowsOpensTheDialog) {
   StartProgram();
   if (HasFatalFailure()) return;
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ClickIn(MainWindow(), kSaveX, kSaveY);
+  ClickIn(MainWindow(), kMainSave);
   EXPECT_TRUE(SaveOpens());
 }
 
@@ -68,7 +64,7 @@ TEST_F(Input, AClickWhileTheProgramIsBusyActsOnceItIsFree) {
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
   Signal(SIGSTOP);
-  ClickIn(MainWindow(), kSaveX, kSaveY);
+  ClickIn(MainWindow(), kMainSave);
   std::this_thread::sleep_for(std::chrono::seconds(1));
   Signal(SIGCONT);
   EXPECT_TRUE(SaveOpens());
@@ -80,7 +76,7 @@ TEST_F(Input, APressEndsWithItsReleaseWhateverWaitsBeforeIt) {
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
-  Press(MainWindow().x + kSaveX, MainWindow().y + kSaveY);
+  Press(MainWindow().x + kMainSave.x, MainWindow().y + kMainSave.y);
   Key("a");
   Release();
   EXPECT_TRUE(SaveOpens());
@@ -90,7 +86,7 @@ TEST_F(Input, AQuitRequestEndsTheProgramDuringAPress) {
   StartProgram();
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
-  Press(MainWindow().x + kSaveX, MainWindow().y + kSaveY);
+  Press(MainWindow().x + kMainSave.x, MainWindow().y + kMainSave.y);
   Key("a");
   EXPECT_TRUE(WaitForStillScreen());
   Signal(SIGTERM);
@@ -138,7 +134,7 @@ TEST_F(Input, RenamingAButtonShowsOnlyTheNewNameAndReturnEndsIt) {
   Key("Return");
   Type("x");
   const std::vector<uint32_t> afterReturn = Scan1Name();
-  ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+  ClickIn(MainWindow(), kCloseBox);
   int status = 0;
   ASSERT_TRUE(WaitForEnd(&status)) << "the program ends";
 

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/ChildProcess.h"
 #include "support/XScreen.h"
@@ -25,12 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The notice File shows when the scanner's fourth button starts it, frame included.
-constexpr int kNoticeWidth = 422, kNoticeHeight = 152;
-// Its "do not show again" box, counted from the frame's top left corner.
+// The "do not show again" box of the notice File shows when the scanner's fourth button
+// starts it.
 constexpr Point kNoticeDontShow = {81, 100};
-// The next-page prompt and the straightened page's note, frames included.
-constexpr int kPromptWidth = 422, kPromptHeight = 134, kNoteWidth = 342, kNoteHeight = 112;
 
 class Instances : public UserSession {
  protected:
@@ -76,9 +74,10 @@ class Instances : public UserSession {
     return sizes;
   }
   static bool HasMainWindow(const std::string& display) { return !Windows(display, "^Wendrix$").empty(); }
+  // A window of the layout's size, with its one-pixel frame.
   static bool HasSized(const std::string& display, int width, int height) {
     for (const auto& size : Windows(display, ".*"))
-      if (size == std::make_pair(width, height)) return true;
+      if (size == std::make_pair(width + 2, height + 2)) return true;
     return false;
   }
   static bool HasPrompt(const std::string& display) { return HasSized(display, kPromptWidth, kPromptHeight); }
@@ -177,7 +176,6 @@ TEST_F(Instances, ThePushToolsOutputEndsWithTheToolNotWithTheProgramItStarts) {
 // with it.
 TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the row finds the main window by its English title";
-  constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
   for (const char* end : {"Ctrl+Q", "the close box", "SIGTERM", "SIGINT"}) {
     SCOPED_TRACE(end);
     StartProgram();
@@ -189,7 +187,7 @@ TEST_F(Instances, EveryCleanEndRemovesTheLockAndTheSocket) {
       MovePointer(MainWindow().x + 200, MainWindow().y + 60);
       Key("ctrl+q");
     } else if (how == "the close box") {
-      ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+      ClickIn(MainWindow(), kCloseBox);
     } else {
       Signal(how == "SIGTERM" ? SIGTERM : SIGINT);
     }
@@ -238,7 +236,7 @@ TEST_F(Instances, ButtonSevenWithNothingToFinishIsRefusedOnlyWithItsNotice) {
   const std::string display = Display();
   EXPECT_EQ(3, PushOn(display, "--device 'Dremlo Model A' --button 7")) << "the notice says why";
   Rect notice;
-  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth - 2, kNoticeHeight - 2, &notice, 60)) << "the notice shows";
+  ASSERT_TRUE(WaitForWindowSized(kNoticeWidth, kNoticeHeight, &notice, 60)) << "the notice shows";
   ClickWhenStill(notice, kNoticeDontShow);
   Key("Return");
   ASSERT_TRUE(WaitUntil([&] { return !HasNotice(display); }, 30)) << "the notice is answered";

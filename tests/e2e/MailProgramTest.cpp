@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 
 namespace wxe2e {
@@ -16,9 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Mail's dialog: its application's "Choose..." and Scan; the mail-application list: its first
-// row and OK (from the top left corner of each window, the layouts' frames).
-constexpr Point kMainButtonMail = {167, 92}, kMailChoose = {412, 350}, kMailScan = {392, 406};
-constexpr Point kMailersFirstRow = {180, 25}, kMailersOK = {300, 234};
+// row (from the top left corner of each window, the layouts' frames).
+constexpr Point kMailChoose = {412, 350}, kMailScan = {392, 406};
+constexpr Point kMailersFirstRow = {180, 25};
 constexpr Rect kMailersRows = {20, 16, 320, 54};
 constexpr const char* kComposeTitle = "[no subject] - Compose message";
 
@@ -79,25 +80,25 @@ TEST_F(MailProgram, ClawsMailComposesAMessageWithTheScanAttached) {
 
   Rect dialog, mailers;
   ASSERT_TRUE(WaitForStillScreen());
-  ClickIn(MainWindow(), kMainButtonMail.x, kMainButtonMail.y);
+  ClickIn(MainWindow(), kMainMail);
   ASSERT_TRUE(WaitForWindow("Mail", &dialog));
   EXPECT_TRUE(WaitForStillScreen());
   ClickIn(dialog, 8, dialog.height - 8);
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kMailChoose.x, kMailChoose.y);
+  ClickIn(dialog, kMailChoose);
   ASSERT_TRUE(WaitForWindow("Mail Application", &mailers)) << "the mail applications show";
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("mailers");
   // The desktop's mail program stands first.
   const Rect rows{mailers.x + kMailersRows.x, mailers.y + kMailersRows.y, kMailersRows.width, kMailersRows.height};
   EXPECT_NE(TextIn(rows).find("Claws Mail"), std::string::npos) << TextIn(rows);
-  ClickIn(mailers, kMailersFirstRow.x, kMailersFirstRow.y);
+  ClickIn(mailers, kMailersFirstRow);
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(mailers, kMailersOK.x, kMailersOK.y);
+  ClickIn(mailers, kMailersOK);
   ASSERT_TRUE(WaitForWindowGone("Mail Application", 30));
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("chosen");
-  ClickIn(dialog, kMailScan.x, kMailScan.y);
+  ClickIn(dialog, kMailScan);
 
   const std::vector<fs::path> written = WaitForFiles(PicturesFolder(), ".JPG", 1);
   ASSERT_EQ(written.size(), 1u);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -24,21 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A blank spot at the bottom of a dialog: a click there only brings it forward.
-constexpr Point kForward = {8, -8};
-// Buttons that open a further window: Save's options and folder chooser, Copy's page setup and
-// print options, Mail's application chooser, Settings' folder chooser, OCR's and Print's Scan,
-// Page Layout's Back, Add Text and Font; Save's preview and scanner driver's window check boxes
-// and its Scan; the preview's EXIF button.
-constexpr Point kSaveOptions = {395, 139}, kSaveFolder = {413, 334}, kCopyPageSetup = {96, 237}, kCopyOptions = {256, 237};
-constexpr Point kMailApplication = {413, 351}, kSettingsFolder = {391, 277}, kOcrScan = {393, 351}, kPrintScan = {393, 231};
-constexpr Point kLayoutBack = {381, 551}, kAddText = {521, 255}, kFont = {521, 283};
-constexpr Point kSavePreview = {26, 220}, kSaveDriverWindow = {26, 172}, kSaveScan = {391, 379}, kPreviewExif = {592, 97};
+// Buttons that open a further window, besides those of Layouts.h: Copy's print options, Mail's
+// application chooser, Settings' folder chooser, Page Layout's Add Text and Font; Save's
+// scanner driver's window check box.
+constexpr Point kCopyOptions = {256, 237};
+constexpr Point kMailApplication = {413, 351}, kSettingsFolder = {391, 277};
+constexpr Point kAddText = {521, 255}, kFont = {521, 283};
+constexpr Point kSaveDriverWindow = {26, 172};
 // The Settings dialog's Close button.
 constexpr Point kSettingsClose = {305, 333};
-// Where the main window shows the Copy button.
-constexpr Point kCopyButton = {47, 92};
-
 class ManagedWindows : public UserSession {
  protected:
   void SetUp() override {
@@ -96,7 +91,7 @@ const CloseRow kCloseRows[] = {
     {"SettingsDialog", "Settings", {}, Answer::kCloses},
     {"FileDialog", "File", {}, Answer::kCloses},
     {"SaveOptions", "Save", {{kSaveOptions}}, Answer::kCloses},
-    {"SaveFolderChooser", "Save", {{kSaveFolder}}, Answer::kCloses},
+    {"SaveFolderChooser", "Save", {{kSaveChoose}}, Answer::kCloses},
     {"CopyPageSetup", "Copy", {{kCopyPageSetup}}, Answer::kCloses},
     {"CopyPrintOptions", "Copy", {{kCopyOptions}}, Answer::kCloses},
     {"MailApplicationChooser", "Mail", {{kMailApplication}}, Answer::kCloses},
@@ -162,9 +157,7 @@ INSTANTIATE_TEST_SUITE_P(EndToEnd, CloseButton, ::testing::ValuesIn(kCloseRows),
 // ---- An alert with OK alone ---------------------------------------------------------------
 
 // The File dialog's Scan button, the next-page prompt's Finish.
-constexpr Point kFileScan = {393, 431}, kFinish = {-162, -27};
 // The layouts' sizes of the next-page prompt, the straightened note and button 7's notice.
-constexpr int kPromptWidth = 420, kPromptHeight = 132, kNoteWidth = 340, kNoteHeight = 110, kNoticeHeight = 150;
 
 class OkAlone;
 
@@ -395,12 +388,12 @@ TEST_F(ManagedWindows, AHelpTagGoesWhenItsButtonOpensADialog) {
     ASSERT_TRUE(WaitUntil([&] { return WaitForWindow("Wendrix", &main) && main.y != MainWindow().y; }, 30)) << "the window moves";
   }
   EXPECT_TRUE(WaitForStillScreen());
-  MovePointer(main.x + kCopyButton.x + 10, main.y + kCopyButton.y);
-  MovePointer(main.x + kCopyButton.x, main.y + kCopyButton.y);
+  MovePointer(main.x + kMainCopy.x + 10, main.y + kMainCopy.y);
+  MovePointer(main.x + kMainCopy.x, main.y + kMainCopy.y);
   ASSERT_TRUE(WaitUntil([&] { return unnamed().size() > before.size(); }, 30)) << "the help tag shows";
   Screenshot("tag");
   Rect copy;
-  Click(main.x + kCopyButton.x, main.y + kCopyButton.y);
+  Click(main.x + kMainCopy.x, main.y + kMainCopy.y);
   ASSERT_TRUE(WaitForWindow("Copy", &copy));
   // Longer than a tag waits before it shows.
   EXPECT_TRUE(WaitForStillScreen());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -18,23 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Points of the English layouts.
-// The main window's Save button.
-constexpr Point kMainSave = {288, 92};
-// The Save dialog: a blank spot at its bottom (the main window may cover its top), the
-// preview check box, the size and file-type popups and the Scan button.
-constexpr Point kSaveBlank = {8, 402};
-constexpr Point kSavePreview = {29, 219};
-constexpr Point kSaveSize = {300, 110};
-constexpr Point kSaveFileType = {260, 138};
-constexpr Point kSaveScan = {391, 379};
-// The preview: its first thumbnail's picture, the EXIF button and the send button (Save).
+// Points of the English layouts, as in Layouts.h.
+// The preview: its first thumbnail's picture and its close button.
 constexpr Rect kPreviewFirstPicture = {32, 27, 76, 60};
-constexpr Point kPreviewExif = {605, 96};
-constexpr Point kPreviewSend = {595, 308};
-// The preview's close button and its first page's name.
 constexpr Point kPreviewClose = {495, 308};
-constexpr Point kPreviewFirstName = {67, 149};
 // The EXIF dialog: the title's and the comment's check boxes (each gives its field the
 // keyboard) and OK.
 constexpr Point kExifTitle = {29, 61};
@@ -46,14 +34,10 @@ constexpr Point kExifYear = {197, 131};
 constexpr Point kExifMonth = {266, 131};
 // An alert's OK, from its bottom right corner (alerts grow with their text).
 constexpr Point kAlertOKFromCorner = {56, 25};
-// The stitch wizard's Next button, whatever its label.
-constexpr Point kStitchNext = {610, 430};
-// The wizard's picture view, from the window's top left corner: the first half stands left of
+// The stitch wizard's picture view, from the window's top left corner: the first half stands left of
 // its middle, the second right of it.
 constexpr Rect kStitchBesideLeftHalf = {351, 141, 130, 220};
 constexpr Point kStitchRightHalf = {461, 251};
-// A popup menu's items are this far apart.
-constexpr int kMenuItemHeight = 18;
 // The Save dialog's sizes: A4 first, "A3 (Stitch)" ninth; its file types: JPEG second, TIFF third.
 constexpr int kSizeA4 = 1, kSizeA3Stitch = 9;
 constexpr int kTypeJPEG = 2, kTypeTIFF = 3;

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/CuttingProxy.h"
 #include "support/PrivateCupsd.h"
@@ -30,25 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main window's Copy button; in the Copy dialog a blank spot at its bottom (the first
-// click only brings it forward) and its Copy button, from the top left corner (the bottom
-// right where negative).
-constexpr int kCopyX = 47, kCopyY = 92;
-constexpr int kForwardX = 8, kForwardY = -8;
-constexpr int kCopyStartX = 391, kCopyStartY = 289;
-// The main window's Print button; the Print dialog's Scan button.
-constexpr int kPrintX = 107, kPrintY = 92;
-constexpr int kPrintScanX = 393, kPrintScanY = 231;
-// The Copy dialog's Page Setup button; the middle of Page Setup's Printer and Paper popups;
-// the height of a menu's item and the width of the tick before it.
-constexpr int kPageSetupX = 96, kPageSetupY = 237;
+// The Copy dialog's print options button; the middle of Page Setup's Printer and Paper popups;
+// the width of the tick before a menu's item.
 constexpr int kPrintOptionsX = 255, kPrintOptionsY = 237;
 constexpr int kPrinterX = 241, kPrinterY = 27;
 constexpr int kPaperX = 241, kPaperY = 59;
-constexpr int kMenuItemHeight = 18, kMenuTickWidth = 16;
-// The main window's title strip, where a double click folds the window, and its close box.
+constexpr int kMenuTickWidth = 16;
+// The main window's title strip, where a double click folds the window.
 constexpr int kStripX = 300, kStripY = 15;
-constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
 // Where the hanging-up server cuts a connection: past every question, inside the page's PDF.
 constexpr size_t kCutAfter = 1 << 20;
 
@@ -88,12 +78,12 @@ class PrintService : public UserSession {
     Rect main, dialog;
     ASSERT_TRUE(WaitForWindow("Wendrix", &main));
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(main, kCopyX, kCopyY);
+    ClickIn(main, kMainCopy);
     ASSERT_TRUE(WaitForWindow("Copy", &dialog)) << "the Copy dialog opens";
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    ClickIn(dialog, kForward);
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, kCopyStartX, kCopyStartY);
+    ClickIn(dialog, kCopyStart);
   }
   // The text of the alert over the Copy dialog, on one line.
   std::string AlertText() {
@@ -145,9 +135,9 @@ TEST_F(PrintService, PageSetupTicksEachQueuesOwnDefaultPaper) {
   Rect dialog, setup;
   ASSERT_TRUE(OpenFunction("Copy", "Copy", &dialog));
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+  ClickIn(dialog, kForward);
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kPageSetupX, kPageSetupY);
+  ClickIn(dialog, kCopyPageSetup);
   ASSERT_TRUE(WaitForWindow("Page Setup", &setup)) << "Page Setup opens";
   EXPECT_TRUE(WaitForStillScreen());
   const Rect field = {setup.x + kPaperX - 120, setup.y + kPaperY - 10, 240, 20};
@@ -305,12 +295,12 @@ struct HeldRow {
   bool atOpening;
 };
 const HeldRow kHeldRows[] = {
-    {"CopyAtOpening", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, true},
+    {"CopyAtOpening", kMainCopy.x, kMainCopy.y, nullptr, "Copy", kCopyStart.x, kCopyStart.y, true},
     {"CopyByTheFirstScannerButton", 0, 0, "--button 1", "Copy", 0, 0, true},
-    {"CopyAtStart", kCopyX, kCopyY, nullptr, "Copy", kCopyStartX, kCopyStartY, false},
-    {"CopyPageSetup", kCopyX, kCopyY, nullptr, "Copy", kPageSetupX, kPageSetupY, false},
-    {"CopyPrintOptions", kCopyX, kCopyY, nullptr, "Copy", kPrintOptionsX, kPrintOptionsY, false},
-    {"PrintAtStart", kPrintX, kPrintY, nullptr, "Print", kPrintScanX, kPrintScanY, false},
+    {"CopyAtStart", kMainCopy.x, kMainCopy.y, nullptr, "Copy", kCopyStart.x, kCopyStart.y, false},
+    {"CopyPageSetup", kMainCopy.x, kMainCopy.y, nullptr, "Copy", kCopyPageSetup.x, kCopyPageSetup.y, false},
+    {"CopyPrintOptions", kMainCopy.x, kMainCopy.y, nullptr, "Copy", kPrintOptionsX, kPrintOptionsY, false},
+    {"PrintAtStart", kMainPrint.x, kMainPrint.y, nullptr, "Print", kPrintScan.x, kPrintScan.y, false},
 };
 
 void PrintTo(const HeldRow& row, std::ostream* out) { *out << row.name; }
@@ -366,7 +356,7 @@ TEST_P(HeldServer, TheMainWindowAnswersWhileTheFunctionWaits) {
   ASSERT_TRUE(WaitForWindow(row.dialog, &dialog, 30)) << "the dialog opens";
   if (!row.push) {
     EXPECT_TRUE(WaitForStillScreen());
-    ClickIn(dialog, kForwardX, dialog.height + kForwardY);
+    ClickIn(dialog, kForward);
     EXPECT_TRUE(WaitForStillScreen());
     if (!row.atOpening) mCupsd->Hold();
     ClickIn(dialog, row.startX, row.startY);
@@ -428,9 +418,9 @@ TEST_F(PrintService, APushForTheOpenCopyAfterAFailureBringsItsDialogUp) {
   EXPECT_TRUE(FilesIn(Printed(), ".pdf").empty()) << "nothing is printed";
 }
 
-enum class Quit { kTerm, kCtrlQ, kCloseBox };
+enum class QuitRequest { kTerm, kCtrlQ, kCloseBox };
 
-class QuitWhileCopyWaits : public PrintService, public ::testing::WithParamInterface<Quit> {};
+class QuitWhileCopyWaits : public PrintService, public ::testing::WithParamInterface<QuitRequest> {};
 
 // A quit request while Copy waits for a held server is taken before the dialog is made.
 TEST_P(QuitWhileCopyWaits, EndsTheProgramWithoutTheDialog) {
@@ -440,12 +430,12 @@ TEST_P(QuitWhileCopyWaits, EndsTheProgramWithoutTheDialog) {
   if (HasFatalFailure()) return;
   EXPECT_TRUE(WaitForStillScreen());
   mCupsd->Hold();
-  ClickIn(MainWindow(), kCopyX, kCopyY);
+  ClickIn(MainWindow(), kMainCopy);
   int signal = 0;
   switch (GetParam()) {
-    case Quit::kTerm: signal = SIGTERM; break;
-    case Quit::kCtrlQ: Key("ctrl+q"); break;
-    case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+    case QuitRequest::kTerm: signal = SIGTERM; break;
+    case QuitRequest::kCtrlQ: Key("ctrl+q"); break;
+    case QuitRequest::kCloseBox: ClickIn(MainWindow(), kCloseBox); break;
   }
   const int status = EndProgram(signal, 30);
   mCupsd->Release();
@@ -456,13 +446,14 @@ TEST_P(QuitWhileCopyWaits, EndsTheProgramWithoutTheDialog) {
   EXPECT_EQ(std::string::npos, written.find("dialog shown")) << "the quit waited for the server";
 }
 
-std::string QuitName(const ::testing::TestParamInfo<Quit>& info) {
+std::string QuitRequestName(const ::testing::TestParamInfo<QuitRequest>& info) {
   constexpr const char* kNames[] = {"Sigterm", "CtrlQ", "CloseBox"};
   return kNames[static_cast<int>(info.param)];
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, QuitWhileCopyWaits, ::testing::Values(Quit::kTerm, Quit::kCtrlQ, Quit::kCloseBox),
-                         QuitName);
+INSTANTIATE_TEST_SUITE_P(Requests, QuitWhileCopyWaits,
+                         ::testing::Values(QuitRequest::kTerm, QuitRequest::kCtrlQ, QuitRequest::kCloseBox),
+                         QuitRequestName);
 
 }  // namespace
 }  // namespace wxe2e

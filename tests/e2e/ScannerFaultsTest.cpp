@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/ProcessTable.h"
 #include "support/SaneServer.h"
@@ -25,17 +26,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The notice a File run by a scanner button shows first, and the prompt after each page of a
-// run (its Scan Next button counted from the bottom right).
-constexpr int kNoticeWidth = 420, kNoticeHeight = 150;
-constexpr int kPromptWidth = 420, kPromptHeight = 132;
-constexpr int kScanNextX = -66, kScanNextY = -27, kFinishX = -162, kFinishY = -27;
-// The note that page 1 was straightened on its way into the PDF.
-// An alert's OK.
+// The next-page prompt's Scan Next button, counted from the bottom right.
+constexpr int kScanNextX = -66, kScanNextY = -27;
+// An alert's OK; the OK of the note that page 1 was straightened on its way into the PDF.
 constexpr int kAlertOkX = -61, kAlertOkY = -27;
-constexpr int kNoteWidth = 340, kNoteHeight = 110, kNoteOkX = -56, kNoteOkY = -25;
-// The close box at the left of the main window's title strip.
-constexpr int kCloseBoxX = 25, kCloseBoxY = 14;
+constexpr int kNoteOkX = -56, kNoteOkY = -25;
 // Each read of the test device waits this long: a page takes several seconds.
 constexpr long kSlowReadUs = 50000;
 constexpr const char* kModel = "Dremlo Model A";
@@ -127,7 +122,7 @@ class ScannerFaults : public UserSession {
     EXPECT_TRUE(WaitForWindowGone(prompt));
   }
   // The run ended there.
-  void Finish() { AnswerPromptAgain(kFinishX, kFinishY); }
+  void Finish() { AnswerPromptAgain(kFinish.x, kFinish.y); }
 
   // An alert or the prompt: a window with the program's name other than the main window.
   bool WaitForProgramAlert(Rect* where, double seconds) {
@@ -446,7 +441,7 @@ TEST_P(ReplyCutShort, TheUserIsHeardWhileTheRestIsAwaited) {
     status = EndProgram(SIGTERM, 60);
   } else {
     if (GetParam() == Stop::kCtrlQ) Key("ctrl+q");
-    else ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY);
+    else ClickIn(MainWindow(), kCloseBox);
     status = EndProgram(0, 60);
   }
   ASSERT_NE(status, -1) << "the program did not end:\n" << Log();
@@ -480,7 +475,7 @@ class QuitMidPage : public ScannerFaults, public ::testing::WithParamInterface<Q
     switch (GetParam()) {
       case Quit::kTerm: signal = SIGTERM; break;
       case Quit::kInt: signal = SIGINT; break;
-      case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBoxX, kCloseBoxY); break;
+      case Quit::kCloseBox: ClickIn(MainWindow(), kCloseBox); break;
     }
     const int status = EndProgram(signal, 60);
     ASSERT_NE(status, -1) << "the program did not end";

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "platform/twain/sane/SaneTestConfig.h"
 #include "support/ChildProcess.h"
@@ -28,22 +29,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The main window's width, and its Save and Settings buttons.
-constexpr int kMainWidth = 580;
-constexpr Point kMainSave = {288, 92};
+// The main window's Settings button.
 constexpr Point kMainSettings = {536, 92};
 // The Settings dialog's scanner popup and Cancel button.
 constexpr Rect kSettingsScanner = {150, 20, 280, 20};
 constexpr Point kSettingsCancel = {304, 332};
-// The Save dialog: a blank spot at its bottom, the file-type popup (the menu opens over it
-// with JPEG, the chosen type, there) and the Scan button.
-constexpr Point kSaveBlank = {8, 402};
-constexpr Point kSaveFileType = {260, 137};
+// The Save dialog: TIFF in its file-type menu (which opens with JPEG, the chosen type, under
+// the pointer), and its Close button.
 constexpr Point kSaveAsTiff = {220, 155};
-constexpr Point kSaveScan = {391, 379};
 constexpr Point kSaveClose = {302, 380};
-// The close box at the left of the main window's title strip.
-constexpr Point kCloseBox = {25, 14};
 
 // A search of the net backend as its log tells it (SANE_DEBUG_NET=3): one per listing of
 // every backend, the program's and its search program's alike.
@@ -134,7 +128,9 @@ class Scanners : public UserSession {
       text = TextIn(alert);
       for (char& c : text)
         if (c == '\n') c = ' ';
-      Key("Return");
+      // The window that shows File's settings while it scans is no alert: it goes by itself, and
+      // a key sent to it waits for the program's next window, the alert looked for.
+      if (text.find("Image mode:") == std::string::npos) Key("Return");
       EXPECT_TRUE(WaitForWindowGone(alert));
     }
     return text;

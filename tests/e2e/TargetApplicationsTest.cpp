@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/XScreen.h"
 
@@ -17,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Centres of the controls, from the top left corner of their window (the layouts' frames).
-constexpr Point kMainButtonMail = {167, 92}, kMainButtonOcr = {227, 92}, kMainButtonScan1 = {347, 92},
-                kMainButtonScan2 = {407, 92};
+constexpr Point kMainOcr = {227, 92}, kMainScan1 = {347, 92}, kMainScan2 = {407, 92};
 
 // A function's dialog: where its application's "Choose...", Apply, Close and Scan are.
 struct FunctionDialog {
@@ -28,20 +28,17 @@ struct FunctionDialog {
   // The mail dialog chooses among mail applications, where "Add..." opens the chooser.
   bool mailApplications = false;
 };
-constexpr FunctionDialog kScan1 = {"Scan-1", kMainButtonScan1, {412, 370}, {150, 430}, {302, 430}, {392, 430}};
-constexpr FunctionDialog kScan2 = {"Scan-2", kMainButtonScan2, {412, 370}, {150, 430}, {302, 430}, {392, 430}};
-constexpr FunctionDialog kMail = {"Mail", kMainButtonMail, {412, 350}, {150, 406}, {302, 406}, {392, 406}, true};
-constexpr FunctionDialog kOcr = {"OCR", kMainButtonOcr, {412, 274}, {150, 350}, {302, 350}, {392, 350}};
+constexpr FunctionDialog kScan1 = {"Scan-1", kMainScan1, {412, 370}, {150, 430}, {302, 430}, {392, 430}};
+constexpr FunctionDialog kScan2 = {"Scan-2", kMainScan2, {412, 370}, {150, 430}, {302, 430}, {392, 430}};
+constexpr FunctionDialog kMail = {"Mail", kMainMail, {412, 350}, {150, 406}, {302, 406}, {392, 406}, true};
+constexpr FunctionDialog kOcr = {"OCR", kMainOcr, {412, 274}, {150, 350}, {302, 350}, {392, 350}};
 
-// The mail-application list: Add... and OK.
+// The mail-application list: Add...
 constexpr const char* kMailersTitle = "Mail Application";
-constexpr Point kMailersAdd = {70, 198}, kMailersOK = {300, 234};
+constexpr Point kMailersAdd = {70, 198};
 // The file chooser: the typed location, the first listed item, Choose.
 constexpr const char* kChooserTitle = "Choose";
 constexpr Point kChooserLocation = {270, 299}, kChooserFirstItem = {120, 88}, kChooserChoose = {380, 336};
-// A blank spot near the bottom left of a dialog: the first click into a dialog the main
-// window opened only brings it forward.
-constexpr int kBlankFromBottom = 8;
 // An alert's OK, from its bottom right corner.
 constexpr Point kAlertOK = {-56, -25};
 
@@ -54,7 +51,7 @@ struct MenuChoice {
 constexpr MenuChoice kScanAsTiff = {{260, 138}, {220, 156}};
 constexpr MenuChoice kMailAsPdf = {{260, 138}, {220, 156}};
 
-struct Row {
+struct TargetRow {
   const char* name;
   const FunctionDialog* dialog;
   // Chosen in the dialog before anything else.
@@ -79,7 +76,7 @@ struct Row {
   const char* code = "%F";
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TargetRow& row, std::ostream* out) { *out << row.name; }
 
 // A JPEG with valid Exif data of the test device's 200 mm square at `size` ("2362 2362 300":
 // pixels and dots per inch).
@@ -95,7 +92,7 @@ std::vector<std::string> MailJpeg() {
   return checks;
 }
 
-const Row kRows[] = {
+const TargetRow kTargetRows[] = {
     {.name = "Scan1ByAClick", .dialog = &kScan1, .ending = ".JPG", .checks = kJpeg300},
     {.name = "Scan1ByItsScannerButton", .dialog = &kScan1, .push = "--button 2", .ending = ".JPG", .checks = kJpeg300},
     {.name = "Scan2ByAClick", .dialog = &kScan2, .ending = ".JPG", .checks = kJpeg300},
@@ -119,7 +116,7 @@ const Row kRows[] = {
     {.name = "OcrDroppedOnItsButton", .dialog = &kOcr, .dropped = true, .ending = ".JPG", .checks = kJpeg300},
 };
 
-class TargetApplication : public UserSession, public ::testing::WithParamInterface<Row> {
+class TargetApplication : public UserSession, public ::testing::WithParamInterface<TargetRow> {
  protected:
   // What the stand-in was handed: a copy of each file.
   fs::path Received() const { return Root() / "received"; }
@@ -211,7 +208,7 @@ class TargetApplication : public UserSession, public ::testing::WithParamInterfa
 };
 
 TEST_P(TargetApplication, ReceivesTheScannedFiles) {
-  const Row& row = GetParam();
+  const TargetRow& row = GetParam();
   const FunctionDialog& fn = *row.dialog;
   if (std::string(WX_E2E_LANGUAGE) != "E") GTEST_SKIP() << "the rows find windows by their English names";
   RegisterStandIn(row.code);
@@ -231,7 +228,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   ClickIn(main, fn.mainButton);
   ASSERT_TRUE(WaitForWindow(fn.title, &dialog)) << "the " << fn.title << " dialog opens";
   EXPECT_TRUE(WaitForStillScreen());
-  ClickIn(dialog, kBlankFromBottom, dialog.height - kBlankFromBottom);
+  ClickIn(dialog, kForward);
   EXPECT_TRUE(WaitForStillScreen());
   Screenshot("dialog");
   for (const MenuChoice& menu : row.menus) {
@@ -292,7 +289,7 @@ TEST_P(TargetApplication, ReceivesTheScannedFiles) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EndToEnd, TargetApplication, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(EndToEnd, TargetApplication, ::testing::ValuesIn(kTargetRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/Layouts.h"
 #include "e2e/UserSession.h"
 #include "support/Xvfb.h"
 
@@ -31,8 +32,11 @@ namespace fs = std::filesystem;
 // to the second (a popup menu's item). Text given is then typed; "{pictures}" in it stands for
 // the pictures folder.
 struct DialogClick {
+  constexpr DialogClick(int x, int y, int toX = -1, int toY = -1) : x(x), y(y), toX(toX), toY(toY) {}
+  constexpr DialogClick(Point at, Point to = {-1, -1}, const char* typed = "")
+      : x(at.x), y(at.y), toX(to.x), toY(to.y), typed(typed) {}
   int x, y;
-  int toX = -1, toY = -1;
+  int toX, toY;
   const char* typed = "";
 };
 
@@ -80,29 +84,12 @@ std::string Expanded(std::string text, const std::vector<std::pair<std::string, 
   return text;
 }
 
-// Points are counted from a window's top left corner (from its bottom right where negative),
-// its one-pixel frame included: a layout's point (x, y) is (x + 1, y + 1).
-//
-// A blank spot at the bottom of every dialog (the main window may cover its top): the first
-// click into a dialog the main window opened only brings it forward.
-constexpr DialogClick kForward = {8, -8};
-// The Save dialog's Scan button, its file types (the menu opens over the popup with the chosen
-// type, JPEG at first, under the pointer), the file type's options and the chooser of the
-// folder or of the PDF to add to.
-constexpr DialogClick kSaveScan = {391, 379};
-constexpr DialogClick kSaveAsTiff = {260, 137, 220, 155};
-constexpr DialogClick kSaveAsPdf = {260, 137, 220, 173};
-constexpr DialogClick kSaveAsMultiPagePdf = {260, 137, 220, 191};
-constexpr DialogClick kSaveAddingToPdf = {260, 137, 220, 209};
-constexpr DialogClick kSaveOptions = {395, 139};
-constexpr DialogClick kSaveChoose = {413, 334};
-constexpr DialogClick kSavePreview = {29, 219};
-// The preview's Save button.
-constexpr DialogClick kPreviewSave = {595, 308};
-// The Copy dialog's Copy button, the Print and File dialogs' Scan buttons.
-constexpr DialogClick kCopyStart = {391, 289};
-constexpr DialogClick kPrintScan = {393, 231};
-constexpr DialogClick kFileScan = {393, 431};
+// Points are those of Layouts.h. The Save dialog's file types (the menu opens over the popup
+// with the chosen type, JPEG at first, under the pointer):
+constexpr DialogClick kSaveAsTiff = {kSaveFileType, {220, 155}};
+constexpr DialogClick kSaveAsPdf = {kSaveFileType, {220, 173}};
+constexpr DialogClick kSaveAsMultiPagePdf = {kSaveFileType, {220, 191}};
+constexpr DialogClick kSaveAddingToPdf = {kSaveFileType, {220, 209}};
 
 // The note that a page was straightened, and its OK.
 const Step kStraightened = {340, 110, {{-56, -25}}};
@@ -120,7 +107,7 @@ const Step kPdfOptionsKept = {400, 236, {{341, 211}}};
 // The Save dialog closed, its settings kept in the preferences.
 const Step kSaveClosed = {460, 410, {{303, 381}}};
 // The chooser with a location typed and chosen.
-Step Choosing(const char* location) { return {440, 360, {{.x = 271, .y = 300, .typed = location}, {381, 337}}}; }
+Step Choosing(const char* location) { return {440, 360, {DialogClick({271, 300}, {-1, -1}, location), {381, 337}}}; }
 // The page layout printing its page (to the chosen printer at once), which stays open, then
 // finished with.
 const Step kLayoutPrint = {620, 568, {{471, 551}}, true};
@@ -432,7 +419,7 @@ TEST_P(AddToPdfQuestion, SigtermAnswersItAsCancelAndAddsNothing) {
     Rect window;
     ASSERT_TRUE(WaitForWindow("Preview", &window, 120)) << "the preview opens";
     EXPECT_TRUE(WaitForStillScreen());
-    ClickAt(window, kPreviewSave);
+    ClickAt(window, kPreviewSend);
     ASSERT_TRUE(WaitForWindowSized(question.width, question.height, &window)) << "the question shows";
   }
   Screenshot("asked to quit");
