@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 
 // The stitch wizard's Cancel button.
 constexpr Point kStitchCancel = {506, 431};
-// "A3 (Stitch)" stands eight items below A4 in the size menu, items 18 pixels apart.
-constexpr int kToStitchSize = 8 * 18;
+// "A3 (Stitch)" stands eight items below A4 in the size menu.
+constexpr int kToStitchSize = 8 * kMenuItemHeight;
 constexpr const char* kModel = "Dremlo Model A";
 
 class Reach : public UserSession {

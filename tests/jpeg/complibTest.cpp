@@ -8,8 +8,8 @@
 #include "jpeg/complib.h"
 #include "jpeg/complibMac.h"
 #include "jpeg/jpgStatus.h"
-#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
+#include "support/ToolboxFiles.h"
 #include "toolbox/MacErrors.h"
 
 namespace {

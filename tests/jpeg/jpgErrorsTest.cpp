@@ -12,8 +12,8 @@
 #include "jpeg/jpgArch.h"
 #include "jpeg/jpgShare.h"
 #include "jpeg/jpgWMac.h"
-#include "support/FileSpecs.h"
 #include "support/TestEnv.h"
+#include "support/ToolboxFiles.h"
 #include "toolbox/MacErrors.h"
 #include "toolbox/MacMemory.h"
 

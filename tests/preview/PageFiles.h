@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/FileSpecs.h"
+#include "support/ToolboxFiles.h"
 #include "toolbox/Files.h"
 
 namespace wxtest {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/FileSpecs.h"
+#include "support/ToolboxFiles.h"
 #include "tests/output/export/Pnm.h"
 #include "toolbox/MacTypes.h"
 

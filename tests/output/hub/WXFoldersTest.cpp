@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "support/ChildProcess.h"
-#include "support/FileSpecs.h"
+#include "support/ToolboxFiles.h"
 #include "tests/prefs/PrefsTestEnv.h"
 #include "toolbox/FolderLocations.h"
 

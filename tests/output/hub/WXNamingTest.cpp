@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "support/FileSpecs.h"
+#include "support/ToolboxFiles.h"
 #include "tests/prefs/PrefsTestEnv.h"
 
 namespace {

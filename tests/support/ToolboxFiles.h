@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <filesystem>
 #include <string>
 
@@ -26,15 +28,17 @@ inline FSRef FolderRef(const std::filesystem::path& path) {
   return ref;
 }
 
-// A plain ASCII name as the file system's Unicode names are stored.
+// A plain ASCII name as the file system's Unicode names are stored, cut to the 255 they hold.
 inline HFSUniStr255 Uni(const std::string& name) {
   HFSUniStr255 u{};
-  u.length = static_cast<UInt16>(name.size());
-  for (size_t i = 0; i < name.size(); ++i) u.unicode[i] = static_cast<UniChar>(name[i]);
+  u.length = static_cast<UInt16>(std::min<size_t>(name.size(), std::size(u.unicode)));
+  for (size_t i = 0; i < u.length; ++i) u.unicode[i] = static_cast<UniChar>(name[i]);
   return u;
 }
 
-// An empty file at `path`, made or emptied.
-inline void Touch(const std::filesystem::path& path) { std::fclose(std::fopen(path.c_str(), "wb")); }
+// An empty file at `path`, made or emptied; nothing where it cannot be written.
+inline void Touch(const std::filesystem::path& path) {
+  if (FILE* file = std::fopen(path.c_str(), "wb")) std::fclose(file);
+}
 
 }  // namespace wxtest
